@@ -1,0 +1,61 @@
+#pragma once
+
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "figures.h"
+#include "support/corpus.h"
+#include "yardstick.h"
+
+/// What the library and the yardstick are timed on.
+namespace bench {
+
+/// The number of random parameters at which each shape is asked.
+inline constexpr int parametersAShape = 64;
+
+/// The corpus, or generated curves and surfaces (without samples) where there is none.
+corpus::Models const& models();
+
+/// A wavy rational curve on uneven clamped knots.
+corpus::Curve generatedCurve(int degree, int pointCount);
+/// A wavy rational surface on uneven clamped knots, with `pointCount` points each way.
+corpus::Surface generatedSurface(int degree, int pointCount);
+
+/// Random parameters within a shape's domain, the same at every call.
+std::vector<double> parametersOf(corpus::Curve const& curve);
+std::vector<KOVAPoint2D> parametersOf(corpus::Surface const& surface);
+
+/// The same shape, as the yardstick takes it.
+yardstick::Curve yardstickOf(corpus::Curve const& curve);
+yardstick::Surface yardstickOf(corpus::Surface const& surface);
+
+/// The work of calling `ask(subject, question)` for every record. `prepare(record)` is called once for each, and gives
+/// the pair of its subject and its `parametersAShape` questions.
+template <class Record, class Prepare, class Ask>
+Work askingEach(std::vector<Record> const& records, Prepare prepare, Ask ask) {
+  std::vector<decltype(prepare(records.front()))> cases;
+  for (Record const& record : records) cases.push_back(prepare(record));
+  auto run = [cases = std::move(cases), ask]() mutable {
+    for (auto const& [subject, questions] : cases)
+      for (auto const& question : questions) benchmark::DoNotOptimize(ask(subject, question));
+  };
+  return {std::move(run), static_cast<double>(records.size()) * parametersAShape};
+}
+
+/// The yardstick's `evaluate<Order>` at the random parameters of every record.
+template <int Order, class Record>
+Work yardstickWork(std::vector<Record> const& records) {
+  auto const prepare = [](Record const& record) { return std::pair(yardstickOf(record), parametersOf(record)); };
+  return askingEach(records, prepare, [](auto const& shape, auto const& at) {
+    if constexpr (std::is_same_v<Record, corpus::Curve>) {
+      return yardstick::evaluate<Order>(shape, at);
+    } else {
+      return yardstick::evaluate<Order>(shape, at[0], at[1]);
+    }
+  });
+}
+
+}  // namespace bench

@@ -1,0 +1,3 @@
+#include "kova/exchange/KOVARepresentation.h"
+
+bool KOVAExportRepresentation::IsExporter() const { return true; }

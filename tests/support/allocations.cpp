@@ -1,0 +1,44 @@
+#include "support/allocations.h"
+
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KOVA_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KOVA_SANITIZED
+#endif
+#endif
+
+namespace {
+
+thread_local HeapUse used;
+
+void count(std::size_t bytes) {
+  ++used.allocations;
+  used.bytes += static_cast<long>(bytes);
+}
+
+}  // namespace
+
+HeapUse heapUseSoFar() { return used; }
+
+#ifdef KOVA_SANITIZED
+
+// A sanitizer keeps its own operator new, with the checks that go with it, and calls this hook.
+extern "C" void __sanitizer_malloc_hook(void const volatile*, std::size_t bytes) { count(bytes); }
+
+#else
+
+void* operator new(std::size_t bytes) {
+  count(bytes);
+  if (void* const memory = std::malloc(bytes > 0 ? bytes : 1)) return memory;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
+
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+#endif
