@@ -1,0 +1,71 @@
+#include <gmock/gmock.h>
+
+#include "kova/base/KOVATrelinLibrary.h"
+#include "kova/base/KOVAUnit.h"
+
+#include "support/reports.h"
+
+namespace {
+
+TEST(Reports, NameTheirPlaceOrTextAndReturn) {
+  int line = 0;
+  auto const reports = reportsOf([&] {
+    EXPECT_TRUE(KOVA_CHECK(1 < 2));
+    KOVAAssert(true, "quiet");
+    line = __LINE__ + 1;
+    EXPECT_FALSE(KOVA_CHECK(2 < 1));
+    KOVAAssert(false, "100%s");
+    KOVAWarningEvent::Fire("%s and %d", std::string(2000, 'x').c_str(), 7);
+  });
+  ASSERT_EQ(reports.size(), 3U);
+  EXPECT_THAT(reports[0].file, testing::EndsWith("services_test.cpp"));
+  EXPECT_EQ(reports[0].line, line);
+  EXPECT_EQ(reports[1].text, "100%s");
+  EXPECT_EQ(reports[2].text, std::string(2000, 'x') + " and 7");
+}
+
+TEST(Reports, GoToStandardErrorWithoutAHandler) {
+  Gk_ErrMgr::Handler const previous = Gk_ErrMgr::setHandler({});
+  testing::internal::CaptureStderr();
+  Gk_ErrMgr::doAssert("here.cpp", 12);
+  KOVAAssert(false, "not there\n");
+  KOVAWarningEvent::Fire("careful");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "KOVA: check failed at here.cpp:12\nKOVA: not there\nKOVA warning: careful\n");
+  Gk_ErrMgr::setHandler(previous);
+}
+
+TEST(Result, KeepsTheFirstFailure) {
+  KOVIResult result;
+  for (long const code : {0L, KOVIResult::NotImplemented, KOVIResult::Failure, 0L}) result &= code;
+  EXPECT_EQ(result, 0x1000005);
+}
+
+TEST(StreamFormatter, IndentsNestedBlocks) {
+  auto const write = [](KOVAStreamFormatter& out) {
+    out.line("a", out.separator, 1);
+    {
+      KOVAStreamFormatter::Indent const nested(out);
+      out.line(2.5, true);
+    }
+    out.line("b");
+  };
+  EXPECT_EQ(textOf(write), "a 1\n  2.51\nb\n");
+}
+
+TEST(Units, AreMeasuredInMillimetres) {
+  double factor = 0;
+  EXPECT_TRUE(GetUnitScaleFactor(KOVAUnit::Inch, factor).IsSuccess());
+  EXPECT_FALSE(GetUnitScaleFactor(KOVAUnit::Unknown, factor).IsSuccess());
+  EXPECT_EQ(factor, 25.4);
+}
+
+TEST(Loader, FailsForALibraryThatIsNotThere) {
+  KOVATrelinLibrary library(L"KOVANoSuchLibrary", L"", L"");
+  void* entry = &library;
+  EXPECT_FALSE(library.Load().IsSuccess());
+  EXPECT_FALSE(library.GetFunction(L"malloc", entry).IsSuccess());
+  EXPECT_EQ(entry, nullptr);
+}
+
+}  // namespace
