@@ -1,1 +1,0 @@
-// Gives the library a source until the foundation has its own.
