@@ -1,0 +1,74 @@
+#pragma once
+
+#include "kova/surfaces/gk_surface.h"
+
+/// The points at a signed distance from a reference surface, along its normal, as plain data.
+///
+/// Copies share the reference. Only copying and the accessors may be asked of a definition that has none.
+class Gk_OffsetSurface3Def {
+ public:
+  /// No reference, distance 0.
+  Gk_OffsetSurface3Def() = default;
+  /// The offset of `surface` as its registered wrapper presents it; a surface that has none gets a plain, forward one.
+  Gk_OffsetSurface3Def(Gk_BaseSurface3Handle const& surface, double distance);
+  /// The offset of `reference`.
+  Gk_OffsetSurface3Def(Gk_Surface3Handle const& reference, double distance)
+      : _reference(reference), _distance(distance) {}
+  /// The offset of the same reference as `other`, farther by `delta`.
+  Gk_OffsetSurface3Def(Gk_OffsetSurface3Def const& other, double delta)
+      : Gk_OffsetSurface3Def(other._reference, other._distance + delta) {}
+  Gk_OffsetSurface3Def(Gk_OffsetSurface3Def const&) = default;             ///< Shares the reference.
+  Gk_OffsetSurface3Def& operator=(Gk_OffsetSurface3Def const&) = default;  ///< Shares the reference.
+  virtual ~Gk_OffsetSurface3Def() = default;
+
+  /// The surface that is offset, and whose parameters the offset has.
+  Gk_Surface3Handle const& ReferenceSurface() const { return _reference; }
+  /// The distance: positive on the side to which the reference's normal points.
+  double distance() const { return _distance; }
+
+  /// Computes no box: empties `box` and succeeds.
+  virtual KOVIResult GetBoundingBox(Gk_Span const& span, KOVABox3D& box) const;
+  /// Transforms the reference, for all its holders, and scales the distance. Where a mirror turns the reference's
+  /// normal over, the distance changes its sign, so that the offset stays on its side.
+  void apply(KOVAMorph3D const& morph);
+  /// Writes the surface inside the reference wrapper, and the distance.
+  void dump(KOVAStreamFormatter& out) const;
+
+ private:
+  Gk_Surface3Handle _reference;
+  double _distance = 0;
+};
+
+/// An offset as a surface. It has no poles, and its `dump` writes nothing.
+class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3Def {
+ public:
+  /// The surface of this definition, whose reference it shares.
+  explicit Gk_OffsetSurface3(Gk_OffsetSurface3Def const& definition) : Gk_OffsetSurface3Def(definition) {}
+  /// The surface of the definition that these values make.
+  Gk_OffsetSurface3(Gk_BaseSurface3Handle const& surface, double distance) : Gk_OffsetSurface3Def(surface, distance) {}
+
+  /// The same offset of a `Copy` of the reference; the empty handle when that cannot be copied.
+  Gk_BaseSurface3Handle clone() const override;
+  int GetGkSurfaceType3() const override { return Gk_SurfaceType3::Offset; }
+
+  /// A frame receives the offset's point and first derivatives; its normal and its higher entries are the
+  /// reference's. At a pole of the reference there is no side to choose, and the point is the reference's.
+  KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
+  /// Starts from the foot on the reference, and ends with `invertNewton`.
+  KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
+  Gk_Domain uPrincipalRange() const override { return ReferenceSurface()->uPrincipalRange(); }
+  Gk_Domain vPrincipalRange() const override { return ReferenceSurface()->vPrincipalRange(); }
+
+  /// Computes no box: empties `box` and succeeds.
+  KOVIResult GetBoundingBox(Gk_Span const& span, KOVABox3D& box) const override {
+    return Gk_OffsetSurface3Def::GetBoundingBox(span, box);
+  }
+
+  void apply(KOVAMorph3D const& morph) override { Gk_OffsetSurface3Def::apply(morph); }
+  void traverse(Gk_SurfaceCallback3* visitor) const override;
+  /// The reference's snapper, which snaps to the reference and not to the offset.
+  KOVASnapper3D* getSnapper() const override { return ReferenceSurface()->getSnapper(); }
+  using Gk_BaseSurface3::dump;
+};
+
+using Gk_OffsetSurface3Handle = KOVAHandle<Gk_OffsetSurface3>;  ///< A counted reference to an offset surface.
