@@ -1,0 +1,51 @@
+#include "kova/foundation/gk_tridiagsys.h"
+
+#include "kova/base/KOVAStreamFormatter.h"
+#include "kova/base/gk_func.h"
+
+namespace {
+
+constexpr int cubic = 3;
+
+bool isClampedCubic(Gk_Partition const& knots) {
+  return knots.degree() == cubic && knots.breakCount() >= 2 && knots.breaks().front().multiplicity == cubic &&
+         knots.breaks().back().multiplicity == cubic;
+}
+
+}  // namespace
+
+Gk_TriDiagSys::Gk_TriDiagSys(Gk_Partition const& knots, bool periodic) {
+  if (!isClampedCubic(knots)) return;
+  KOVADynamicArray<double> const intervals = knots.knotIntrvls(periodic);
+  auto const isZero = [&](int i) { return Gk_Func::equal(intervals[i], 0, knots.tolerance()); };
+
+  // The row of control point i - 1 belongs to flat knot i. The curve is evaluated there only at the last copy of a
+  // simple or double break; every other data item is a Bezier point.
+  for (int i = 1; i < intervals.size(); ++i) {
+    bool const atEnd = i < cubic || i > intervals.size() - cubic;
+    if (atEnd || isZero(i) || (isZero(i - 1) && isZero(i - 2))) {
+      addEquation(0, 1, 0);
+      continue;
+    }
+    double const a = intervals[i - 2];
+    double const b = intervals[i - 1];
+    double const c = intervals[i];
+    double const d = intervals[i + 1];
+    addEquation(c * c / (a + b + c) / (b + c), (c * (a + b) / (a + b + c) + b * (c + d) / (b + c + d)) / (b + c),
+                b * b / (b + c + d) / (b + c));
+  }
+}
+
+void Gk_TriDiagSys::addEquation(double lower, double diagonal, double upper) {
+  _lower.add(lower);
+  _diagonal.add(diagonal);
+  _upper.add(upper);
+}
+
+bool Gk_TriDiagSys::debug(KOVAStreamFormatter& out) const {
+  for (int row = 0; row < size(); ++row) {
+    for (int step = 1; step < row; ++step) out << "      ";
+    out << _lower[row] << out.separator << _diagonal[row] << out.separator << _upper[row] << out.endLine;
+  }
+  return true;
+}
