@@ -105,8 +105,6 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   void dump(KOVAStreamFormatter& out) const override;
 
  private:
-  void decidePoles(bool collapse);
-
   bool _vPeriodic = false;
   Gk_Partition _vKnots;
   Pole _uPole = Pole::Undecided;

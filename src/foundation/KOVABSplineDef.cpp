@@ -1,0 +1,128 @@
+#include "kova/foundation/KOVABSplineDef.h"
+
+#include "kova/base/KOVAStreamFormatter.h"
+#include "kova/foundation/gk_polygonutil.h"
+
+#include "foundation/blending.h"
+#include "foundation/definition_support.h"
+#include "foundation/quotient_rule.h"
+
+namespace {
+
+/// Calls `use(derivatives)` with the homogeneous derivatives of `curve` at `t`.
+template <int Dim, class Order, class Use>
+[[gnu::flatten]] void withDerivatives(KOVABSplineDefOf<Dim> const& curve, double t, Order order, Use use) {
+  kova::Basis const basis(curve.knots(), t, order);
+  kova::HomogeneousRow<Dim, Order> derivatives(order + 1);
+  for (int k = 0; k <= order; ++k) derivatives[k] = {};
+  if (basis.fitsInto(curve.controlPoints().size())) [[likely]]
+    kova::blendPoints(curve.controlPoints().data(), basis, order, derivatives.data());
+  use(derivatives.data());
+}
+
+}  // namespace
+
+void KOVABSplineDef::reparametrize(Gk_Domain const& target) {
+  _knots.detach();
+  _knots.reparametrize(target);
+}
+
+void KOVABSplineDef::apply(Gk_LinMap map) {
+  kova::mapKnots(_knots, map, [this] { reverse(); });
+}
+
+void KOVABSplineDef::reverse() {
+  _knots.detach();
+  _knots.reverse();
+}
+
+void KOVABSplineDef::dump(KOVAStreamFormatter& out) const { out.line("#Periodicity : ", _periodic) << _knots; }
+
+KOVAStreamFormatter& operator<<(KOVAStreamFormatter& out, KOVABSplineDef const& definition) {
+  definition.dump(out);
+  return out;
+}
+
+template <int Dim>
+KOVABSplineDefOf<Dim>::KOVABSplineDefOf(int degree, int nPoints, double const* coordinates, int nBreaks,
+                                        double const* breakValues, int const* multiplicities, double const* weights,
+                                        bool periodic)
+    : KOVABSplineDefOf(Gk_Partition(degree, breakValues, nBreaks, multiplicities, nBreaks, false, Gk_Def::FuzzKnot),
+                       kova::polygonOfArrays<Dim>(coordinates, weights, 0, nPoints), periodic) {}
+
+template <int Dim>
+KOVABSplineDefOf<Dim> KOVABSplineDefOf<Dim>::Copy() const {
+  return {knots().Copy(), _points.Copy(), isPeriodic()};
+}
+
+template <int Dim>
+void KOVABSplineDefOf<Dim>::detach() {
+  knots().detach();
+  _points.detach();
+}
+
+template <int Dim>
+bool KOVABSplineDefOf<Dim>::isRational() const {
+  return Gk_PolygonUtil::checkRationality(_points);
+}
+
+template <int Dim>
+KOVAWeightPointOf<Dim> KOVABSplineDefOf<Dim>::eval(double t) const {
+  WeightPoint point;
+  withDerivatives(*this, t, kova::Fixed<0>(), [&](auto const* homogeneous) { kova::store(point, homogeneous[0]); });
+  return point;
+}
+
+template <int Dim>
+KOVADynamicArray<KOVAWeightPointOf<Dim>> KOVABSplineDefOf<Dim>::evalDeriv(double t, int n) const {
+  KOVADynamicArray<WeightPoint> derivatives(n + 1, WeightPoint());
+  evalDeriv(t, derivatives);
+  return derivatives;
+}
+
+template <int Dim>
+void KOVABSplineDefOf<Dim>::evalDeriv(double t, std::span<WeightPoint> derivatives) const {
+  kova::withOrder(static_cast<int>(derivatives.size()) - 1, [&](auto order) {
+    withDerivatives(*this, t, order, [&](auto const* homogeneous) {
+      for (int k = 0; k <= order; ++k) kova::store(derivatives[k], homogeneous[k]);
+    });
+  });
+}
+
+template <int Dim>
+void KOVABSplineDefOf<Dim>::evalCartesian(double t, std::span<Point> derivatives) const {
+  kova::withOrder(static_cast<int>(derivatives.size()) - 1, [&](auto order) {
+    withDerivatives(*this, t, order,
+                    [&](auto const* homogeneous) { kova::curveQuotients(homogeneous, order, derivatives.data()); });
+  });
+}
+
+template <int Dim>
+void KOVABSplineDefOf<Dim>::adjustError(double t, WeightPoint const& error) {
+  WeightPoint const move = error;  // `error` may be one of the points that change
+  for (auto const [point, factor] : kova::leastNormShares(knots(), isPeriodic(), _points.size(), t))
+    _points[point] += factor * move;
+}
+
+template <int Dim>
+void KOVABSplineDefOf<Dim>::Transform(KOVAMorphOf<Dim> const& morph, bool asVector) {
+  _points.Transform(morph, asVector);
+}
+
+template <int Dim>
+void KOVABSplineDefOf<Dim>::reverse() {
+  _points.detach();
+  _points.reverse();
+  KOVABSplineDef::reverse();
+}
+
+template <int Dim>
+void KOVABSplineDefOf<Dim>::dump(KOVAStreamFormatter& out) const {
+  out.line("#KOVABSplineDef", Dim, "D :");
+  KOVAStreamFormatter::Indent const nested(out);
+  KOVABSplineDef::dump(out);
+  _points.Dump(out);
+}
+
+template class KOVABSplineDefOf<2>;
+template class KOVABSplineDefOf<3>;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "kova/foundation/KOVAPolygon.h"
+#include "kova/foundation/gk_partition.h"
+
+/// @file
+/// What curve and net definitions do alike.
+
+namespace kova {
+
+/// The `count` control points from number `first` on in plain arrays; `weights` may be null for weights of 1.
+template <int Dim>
+KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygonOfArrays(double const* coordinates, double const* weights, int first,
+                                                      int count) {
+  KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygon;
+  polygon.reserve(count);
+  for (int i = first; i < first + count; ++i) {
+    double const weight = weights != nullptr ? weights[i] : 1.0;
+    polygon.add(KOVAWeightPointOf<Dim>(KOVAPointOf<Dim>::fromArray(coordinates + Dim * i), weight, true));
+  }
+  return polygon;
+}
+
+/// Applies a parameter map to the `knots` of a definition, for which `reverse()` turns knots and points round.
+template <class Reverse>
+void mapKnots(Gk_Partition& knots, Gk_LinMap map, Reverse reverse) {
+  if (map.isReversed()) {
+    // The reversal has negated the knots already, which leaves the shift as it is.
+    reverse();
+    map = Gk_LinMap(-map.scale(), map.shift());
+  }
+  knots.detach();
+  knots.apply(map);
+}
+
+/// The part of an error that one control point takes.
+struct ErrorShare {
+  int point;
+  double factor;
+};
+
+/// The smallest moves of the `pointCount` control points that move the spline at `t` by 1. A control point of a
+/// periodic spline and its repetitions count as one, and all of them are listed. Points that stay are not.
+std::vector<ErrorShare> leastNormShares(Gk_Partition const& knots, bool periodic, int pointCount, double t);
+
+}  // namespace kova
