@@ -104,6 +104,13 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   KOVABSplineNetDef3D apply(Gk_BiLinMap const& map);
   void dump(KOVAStreamFormatter& out) const override;
 
+ protected:
+  /// The v knots, detached from every other holder so that they can be changed.
+  Gk_Partition& ownVKnots() {
+    _vKnots.detach();
+    return _vKnots;
+  }
+
  private:
   bool _vPeriodic = false;
   Gk_Partition _vKnots;
