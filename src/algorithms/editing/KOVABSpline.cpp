@@ -1,0 +1,284 @@
+#include "kova/algorithms/KOVABSpline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kova/base/gk_errmgr.h"
+#include "kova/base/gk_func.h"
+#include "kova/foundation/control_item.h"
+
+#include "algorithms/editing/degree_elevation.h"
+#include "algorithms/editing/seam.h"
+
+namespace {
+
+/// Boehm's step: one more copy of break `i`, which may have none so far.
+///
+/// The break may lie outside the domain. The points that could only be had from beyond the stored ones are then left
+/// meaningless: they do not act on the domain, and the caller drops them.
+template <class Def>
+void insertCopy(Def& spline, int i) {
+  Gk_Partition& knots = spline.knots();
+  auto& points = spline.controlPoints();
+  int const p = knots.degree();
+  int const first = std::max(knots.knotIndex(i) - p + 2, 1);
+  int const last = std::min(knots.knotIndex(i - 1) + 1, points.size() - 1);
+
+  points.insert(last + 1, kova::ownCopy(points[last]));
+  for (int j = last; j >= first; --j) {
+    double const low = knots.knot(j - 1);
+    double const high = knots.knot(j + p - 1);
+    double const alpha = (high - knots.value(i)) / (high - low);
+    points[j] = kova::blend(alpha, points[j - 1], 1 - alpha, points[j]);
+  }
+  knots.setMultiplicity(i, knots.multiplicity(i) + 1);
+}
+
+/// Brings break `i` up to `multiplicity`. Returns whether it had fewer copies.
+template <class Def>
+bool raiseBreak(Def& spline, int i, int multiplicity) {
+  if (spline.knots().multiplicity(i) >= multiplicity) return false;
+  spline.detach();
+  while (spline.knots().multiplicity(i) < multiplicity) insertCopy(spline, i);
+  return true;
+}
+
+/// The same for the break at `t`, which is made if there is none. The spline owns its knots.
+template <class Def>
+bool raiseKnot(Def& spline, double t, int multiplicity) {
+  return multiplicity > 0 && raiseBreak(spline, spline.knots().insert(t, 0), multiplicity);
+}
+
+/// Raises the images of `t`, whole periods away, that lie among the stored knots. Only p - 1 knots are kept on either
+/// side of the domain, so no image farther off can count.
+template <class Def>
+void raiseImages(Def& spline, double t, double period, int multiplicity) {
+  double const first = spline.knots().flatKnots().front();
+  double const last = spline.knots().flatKnots().back();
+  for (int turns = 1; turns < spline.degree(); ++turns) {
+    for (double const image : {t - turns * period, t + turns * period})
+      if (first < image && image < last) raiseKnot(spline, image, multiplicity);
+  }
+}
+
+template <class Def>
+void dropOutermost(Def& spline, int nFront, int nBack) {
+  if (nFront == 0 && nBack == 0) return;
+  spline.detach();
+  spline.knots().dropKnots(nFront, nBack);
+  spline.controlPoints().makeOpen(nFront, nBack);
+}
+
+bool hasGap(Gk_Partition const& knots) {
+  for (int i = knots.begin() + 1; i < knots.end(); ++i)
+    if (knots.multiplicity(i) > knots.degree()) return true;
+  return false;
+}
+
+/// One period of periodic knots, clamped at both ends, from the break `cut`, which lands on `start`.
+Gk_Partition knotsOnceRound(Gk_Partition const& knots, int cut, double start) {
+  int const p = knots.degree();
+  double const shift = start - knots.value(cut);
+  double const period = knots.domain().length();
+  Gk_Partition round(p, knots.tolerance());
+  round.insert(start, p);
+  for (int i = cut + 1; i <= knots.end(); ++i) round.insert(knots.value(i) + shift, knots.multiplicity(i));
+  for (int i = knots.begin() + 1; i <= cut; ++i)
+    round.insert(knots.value(i) + period + shift, i == cut ? p : knots.multiplicity(i));
+  return round;
+}
+
+/// The control points that go with `knotsOnceRound`.
+template <class Sequence>
+Sequence pointsOnceRound(Sequence const& points, Gk_Partition const& knots, int cut) {
+  int const p = knots.degree();
+  // The last stored point is the first of the next round.
+  int const repeated = p - knots.multiplicity(knots.end());
+  double const growth = kova::seamFactor(points[repeated], points.back()).value_or(1.0);
+  Sequence round;
+  round.reserve(points.size());
+  for (int i = knots.knotIndex(cut) - p + 1; i < points.size() - 1; ++i) round.add(kova::ownCopy(points[i]));
+  for (int i = repeated; i <= knots.knotIndex(cut - 1) + 1; ++i) round.add(kova::scaled(growth, points[i]));
+  return round;
+}
+
+bool increasesClearly(KOVADynamicArray<double> const& parameters) {
+  auto const stalls = [](double t, double next) { return !std::isfinite(next - t) || next - t <= Gk_Def::FuzzKnot; };
+  return std::adjacent_find(parameters.begin(), parameters.end(), stalls) == parameters.end();
+}
+
+KOVABSplineDef3D hermiteCubic(KOVAPolygonWeight3D const& points, KOVAPolygonWeight3D const& tangents,
+                              KOVADynamicArray<double> const& parameters) {
+  int const n = points.size();
+  if (n < 2 || tangents.size() != n || parameters.size() != n || !increasesClearly(parameters)) return {};
+
+  Gk_Partition knots(3, Gk_Def::FuzzKnot);
+  for (int i = 0; i < n; ++i) knots.insert(parameters[i], i == 0 || i == n - 1 ? 3 : 2);
+
+  // With double knots the inner points need no control point: each lies between two inner Bezier points.
+  KOVAPolygonWeight3D polygon{points.front()};
+  for (int i = 1; i < n; ++i) {
+    double const third = (parameters[i] - parameters[i - 1]) / 3;
+    polygon.add(points[i - 1] + third * tangents[i - 1]);
+    polygon.add(points[i] - third * tangents[i]);
+  }
+  polygon.add(points.back());
+  return {knots, polygon, (points.front() - points.back()).Length() <= Gk_Def::FuzzPos};
+}
+
+}  // namespace
+
+template <class Def>
+template <std::same_as<KOVABSplineDef3D>>
+KOVAEditableBSpline<Def>::KOVAEditableBSpline(KOVAPolygonWeight3D const& points, KOVAPolygonWeight3D const& tangents,
+                                              KOVADynamicArray<double> const& parameters)
+    : Def(hermiteCubic(points, tangents, parameters)) {}
+
+template <class Def>
+bool KOVAEditableBSpline<Def>::isConsistent() const {
+  Gk_Partition const& knots = this->knots();
+  int const n = this->controlPoints().size();
+  return knots.degree() >= 1 && n > knots.degree() && n == knots.pointCount() && knots.begin() < knots.end();
+}
+
+template <class Def>
+bool KOVAEditableBSpline<Def>::insertKnot(double t, int multiplicity) {
+  Gk_Domain const domain = this->domain();
+  if (!isConsistent() || !Gk_Func::equal(t, domain.stick(t), Gk_Def::FuzzReal)) return false;
+  if (this->isPeriodic()) return insertPeriodicKnots(t, multiplicity);
+  if (!domain.isContained(t)) return false;
+
+  Gk_Partition& knots = this->knots();
+  knots.detach();
+  int i = 0;
+  if (knots.bsearch(t, &i)) return addKnot(i, multiplicity);
+  raiseKnot(*this, t, 1);
+  addKnot(i, multiplicity);
+  return true;
+}
+
+template <class Def>
+bool KOVAEditableBSpline<Def>::addKnot(int breakIndex, int multiplicity) {
+  Gk_Partition const& knots = this->knots();
+  if (!isConsistent() || Gk_Func::notInRange(knots.begin(), breakIndex, knots.end())) return false;
+  if (this->isPeriodic()) return insertPeriodicKnots(knots.value(breakIndex), multiplicity);
+  if (knots.multiplicity(breakIndex) == knots.degree()) return false;
+  return raiseBreak(*this, breakIndex, std::min(multiplicity, knots.degree() + 1));
+}
+
+template <class Def>
+bool KOVAEditableBSpline<Def>::refineKnotVector(Gk_Partition const& refinement) {
+  bool const startsEarly = !Gk_Func::lesseq(this->domain().low(), refinement.domain().low(), Gk_Def::FuzzReal);
+  bool const endsLate = !Gk_Func::lesseq(refinement.domain().high(), this->domain().high(), Gk_Def::FuzzReal);
+  if (refinement.breakCount() > 0 && startsEarly && !endsLate) return false;
+
+  // The refinement may be this spline's own partition, which the insertions change.
+  Gk_Partition const wanted = refinement.Copy();
+  bool inserted = true;
+  for (Gk_BreakPt const& point : wanted.breaks()) inserted = insertKnot(point.value, point.multiplicity);
+  return inserted;
+}
+
+template <class Def>
+bool KOVAEditableBSpline<Def>::insertPeriodicKnots(double t, int multiplicity) {
+  Gk_Domain const period = this->domain();
+  if (!isConsistent() || !period.isContained(t)) return false;
+
+  this->detach();
+  int const target = std::min(multiplicity, this->degree());
+  bool inserted = false;
+  if (period.isBoundary(t)) {
+    inserted |= raiseBreak(*this, this->knots().begin(), target);
+    inserted |= raiseBreak(*this, this->knots().end(), target);
+  } else if (raiseKnot(*this, t, target)) {
+    raiseImages(*this, t, period.length(), target);
+    inserted = true;
+  }
+  makeOpen(period.low(), period.high());
+  return inserted;
+}
+
+template <class Def>
+void KOVAEditableBSpline<Def>::clampStart() {
+  if (!isConsistent()) return;
+  int const start = this->knots().begin();
+  raiseBreak(*this, start, this->degree());
+  dropOutermost(*this, this->knots().knotIndex(start) + 1 - this->degree(), 0);
+}
+
+template <class Def>
+void KOVAEditableBSpline<Def>::clampEnd() {
+  if (!isConsistent()) return;
+  int const end = this->knots().end();
+  raiseBreak(*this, end, this->degree());
+  dropOutermost(*this, 0, this->knots().n_knots() - 1 - this->knots().knotIndex(end - 1) - this->degree());
+}
+
+template <class Def>
+void KOVAEditableBSpline<Def>::clampEnds() {
+  clampStart();
+  clampEnd();
+}
+
+template <class Def>
+bool KOVAEditableBSpline<Def>::degreeElevate(int steps) {
+  if (steps < 1 || !isConsistent() || hasGap(this->knots())) return false;
+
+  clampEnds();
+  ControlPoints& points = this->controlPoints();
+  for (int step = 0; step < steps; ++step) {
+    Gk_Partition raised = this->knots().Copy();
+    raised.raiseDegree();
+    points = kova::elevatedPoints(points, this->knots(), raised);
+    this->knots() = raised;
+  }
+  if (this->isPeriodic()) {
+    if (auto const growth = kova::seamFactor(points.front(), points.back()))
+      points.back() = kova::scaled(*growth, points.front());
+  }
+  return true;
+}
+
+template <class Def>
+void KOVAEditableBSpline<Def>::makePeriodic() {
+  if (!isConsistent()) return;
+  this->detach();
+  int const period = this->knots().periodCount();
+  this->controlPoints().makePeriodic(this->degree(), period);
+  this->knots().makePeriodic(period);
+  this->setPeriodicFlag(false);
+}
+
+template <class Def>
+void KOVAEditableBSpline<Def>::makeOpen(double start, double end) {
+  Gk_Domain const domain = this->domain();
+  if (!isConsistent() || !domain.isContained(start) || !domain.isContained(end) || start >= end) return;
+  this->detach();
+  int nFront = 0;
+  int nBack = 0;
+  this->knots().makeOpen(start, end, &nFront, &nBack);
+  this->controlPoints().makeOpen(nFront, nBack);
+  this->setPeriodicFlag(true);
+}
+
+template <class Def>
+KOVAEditableBSpline<Def> KOVAEditableBSpline<Def>::splitOpen(double t) {
+  if (!this->isPeriodic() || !isConsistent()) return {};
+
+  double const folded = this->domain().principalParam(t);
+  insertPeriodicKnots(folded, this->degree());
+  Gk_Partition& knots = this->knots();
+  int cut = 0;
+  if (!KOVA_CHECK(knots.bsearch(folded, &cut) && knots.multiplicity(cut) >= knots.degree())) return {};
+
+  KOVAEditableBSpline const opened(knotsOnceRound(knots, cut, t), pointsOnceRound(this->controlPoints(), knots, cut),
+                                   false);
+  // Far enough from the domain, a whole period is lost in the rounding of t.
+  return opened.isConsistent() ? opened : KOVAEditableBSpline();
+}
+
+template class KOVAEditableBSpline<KOVABSplineDef2D>;
+template class KOVAEditableBSpline<KOVABSplineDef3D>;
+template class KOVAEditableBSpline<KOVABSplineDefPolygon3D>;
+template KOVABSpline3D::KOVAEditableBSpline(KOVAPolygonWeight3D const&, KOVAPolygonWeight3D const&,
+                                            KOVADynamicArray<double> const&);
