@@ -1,0 +1,87 @@
+#pragma once
+
+#include "kova/base/KOVAMorph.h"
+#include "kova/base/KOVAPoint.h"
+#include "kova/curves/snapping/KOVASnapper.h"
+#include "kova/surfaces/gk_basesurface.h"
+
+/// The plane P(u, v) = root + u·U + v·V, as plain data.
+///
+/// The axes are used as they stand. They may have any lengths and meet at any angle, so the parameters are affine
+/// coordinates; the caller keeps them from being parallel.
+class Gk_Plane3Def {
+ public:
+  /// Three zero points.
+  Gk_Plane3Def() = default;
+  /// From the point at (0, 0) and the two axis vectors.
+  Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& uAxis, KOVAPoint3D const& vAxis);
+  /// The plane through `root` with this normal: U is some unit vector perpendicular to it, and V = `normal` × U.
+  Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& normal);
+
+  KOVAPoint3D const& rootPoint() const { return _root; }  ///< The point at (0, 0).
+  KOVAPoint3D const& uAxis() const { return _uAxis; }     ///< The derivative in u.
+  KOVAPoint3D const& vAxis() const { return _vAxis; }     ///< The derivative in v.
+  /// The unit vector along U × V.
+  KOVAPoint3D normal() const { return cross(_uAxis, _vAxis).Normalize(); }
+  /// The morph that takes (x, y, z) to root + x·U + y·V + z·`normal()`. It is rigid only for orthonormal axes.
+  KOVAMorph3D fetchMorph() const;
+
+  /// Transforms the plane; every point keeps its parameters.
+  void apply(KOVAMorph3D const& morph);
+  /// Writes the root and the axes.
+  void dump(KOVAStreamFormatter& out) const;
+
+ private:
+  KOVAPoint3D _root;
+  KOVAPoint3D _uAxis;
+  KOVAPoint3D _vAxis;
+};
+
+/// A plane as a surface. Neither direction has a principal range.
+class Gk_Plane3 final : public Gk_BaseSurface3, public Gk_Plane3Def {
+ public:
+  /// The plane of this definition.
+  explicit Gk_Plane3(Gk_Plane3Def const& definition) : Gk_Plane3Def(definition) {}
+  /// The plane through `root` with this normal.
+  Gk_Plane3(KOVAPoint3D const& root, KOVAPoint3D const& normal) : Gk_Plane3Def(root, normal) {}
+
+  Gk_BaseSurface3Handle clone() const override;
+  int GetGkSurfaceType3() const override { return Gk_SurfaceType3::Plane; }
+  bool isAnalytic() const override { return true; }
+
+  /// Writes the point and the two first derivatives to a frame, and leaves its other entries alone.
+  KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
+  /// The parameters of the orthogonal projection of `point`; not finite when the axes are parallel.
+  KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
+  Gk_Domain uPrincipalRange() const override { return {}; }
+  Gk_Domain vPrincipalRange() const override { return {}; }
+
+  using Gk_BaseSurface3::bspline;
+  /// The bilinear net through the corners of `span`, which has the plane's parameters.
+  KOVABSplineNetDef3D bspline(Gk_Span const& span, Gk_ApproxInfo const* info,
+                              Gk_SurfApproxInfoHandle* record) const override;
+  /// Computes no box: empties `box` and succeeds.
+  KOVIResult GetBoundingBox(Gk_Span const& span, KOVABox3D& box) const override;
+
+  void apply(KOVAMorph3D const& morph) override { Gk_Plane3Def::apply(morph); }
+  void traverse(Gk_SurfaceCallback3* visitor) const override;
+  /// A new `Gk_Plane3Snapper`, which the caller owns.
+  KOVASnapper3D* getSnapper() const override;
+  void dump(KOVAStreamFormatter& out) const override { Gk_Plane3Def::dump(out); }
+};
+
+using Gk_Plane3Handle = KOVAHandle<Gk_Plane3>;  ///< A counted reference to a plane.
+
+/// Snaps points to their foot on a plane, and unit vectors to its normal and its axes.
+///
+/// Points follow the plane when it is transformed; the three directions stay those that it had at first.
+class Gk_Plane3Snapper final : public KOVASnapperStack3D {
+ public:
+  /// The plane must outlive the snapper.
+  explicit Gk_Plane3Snapper(Gk_Plane3 const* plane);
+
+  bool snapPoint(KOVAPoint3D* point) override;
+
+ private:
+  Gk_Plane3 const* _plane;
+};
