@@ -1,0 +1,198 @@
+#include <algorithm>
+#include <functional>
+
+#include "kova/algorithms/KOVABSpline.h"
+
+#include "editing_laws.h"
+#include "support/points.h"
+#include "support/reports.h"
+
+namespace {
+
+using testing::SizeIs;
+
+int multiplicityAt(KOVABSplineDef const& spline, double t) {
+  int i = 0;
+  return spline.knots().find(t, &i) ? spline.knots().multiplicity(i) : 0;
+}
+
+TEST(KnotInsertion, ReachesTheMultiplicityAndKeepsTheSpline) {
+  forEverySpline([](auto const& source) {
+    for (double const t : probesOf(source.knots(), 1)) {
+      for (int const target : {1, source.degree()}) {
+        SCOPED_TRACE(testing::Message() << t << " to " << target);
+        int const before = multiplicityAt(source, t);
+        auto refined = source;
+        ASSERT_EQ(refined.insertKnot(t, target), before < target);
+        EXPECT_EQ(multiplicityAt(refined, t), std::max(before, target));
+        EXPECT_EQ(refined.isPeriodic(), source.isPeriodic());
+        if (before < target) expectOwnPartOf(source, source.domain(), refined);
+      }
+    }
+  });
+}
+
+TEST(KnotInsertion, KeepsAPeriodicSplineRepeatingItself) {
+  for (KnotForm const& form : knotForms()) {
+    if (!form.periodic) continue;
+    SCOPED_TRACE(form);
+    KOVABSpline3D curve = form.curve<3>();
+    for (double const fraction : {0.03, 0.98, 0.0, 0.03, 0.5}) {
+      double const t = curve.domain().locate(fraction);
+      curve.insertKnot(t, multiplicityAt(curve, t) + 1);
+      Gk_Partition const& knots = curve.knots();
+      int const period = knots.periodCount();
+      EXPECT_EQ(knots.knotIndex(knots.begin()), form.degree - 1);
+      for (int k = period; k < knots.n_knots(); ++k)
+        EXPECT_NEAR(knots.knot(k) - knots.knot(k - period), curve.domain().length(), 1e-13);
+      for (int i = period; i < curve.controlPoints().size(); ++i)
+        EXPECT_THAT(curve.controlPoint(i), IsNear(curve.controlPoint(i - period), 1e-13));
+    }
+  }
+}
+
+TEST(KnotInsertion, TakesAMultiplicityAsATarget) {
+  struct Case {
+    char const* form;
+    std::function<bool(KOVABSpline3D&)> edit;
+    bool result;
+    char const* breaks;
+  };
+  auto const insert = [](double t, int m) { return [=](KOVABSpline3D& curve) { return curve.insertKnot(t, m); }; };
+  auto const add = [](int i, int m) { return [=](KOVABSpline3D& curve) { return curve.addKnot(i, m); }; };
+  Case const cases[] = {
+      {"clamped", insert(0.5, 0), true, "0*3 0.5 1 2.5*2 3 4*3"},
+      {"clamped", add(1, 4), true, "0*3 1*4 2.5*2 3 4*3"},
+      {"clamped", add(2, 99), true, "0*3 1 2.5*4 3 4*3"},
+      {"clamped", add(0, 4), false, "0*3 1 2.5*2 3 4*3"},
+      {"polyline", insert(2, 3), true, "-1 0.5 1 2 3"},
+      {"unclamped", add(1, 2), false, "-2 -0.5 0 1 2.5 3 4.5 5"},
+      {"unclamped", add(6, 2), false, "-2 -0.5 0 1 2.5 3 4.5 5"},
+      {"double end break", add(3, 3), true, "-1 0*2 1 2*3 3.5"},
+      {"double end break", add(3, 4), true, "-1 0*2 1 2*4 3.5"},
+      {"periodic unclamped", insert(9, 1), true, "-3 -1 0 2 5 7 9 10 12 15"},
+      {"periodic unclamped", insert(9, 0), false, "-5 -3 0 2 5 7 10 12 15"},
+      {"periodic unclamped", add(3, 9), true, "-5 -3 0 2*3 5 7 10 12*2"},
+      {"periodic unclamped", add(2, 3), true, "0*3 2 5 7 10*3"},
+      {"short period", insert(0.5, 1), true, "-4 -3.5 -3 -1.5 0 0.5 1 2.5 4 4.5 5 6.5 8"},
+  };
+  for (Case const& one : cases) {
+    SCOPED_TRACE(one.breaks);
+    KOVABSpline3D curve = curveOf(one.form);
+    EXPECT_EQ(one.edit(curve), one.result);
+    EXPECT_EQ(breaksOf(curve.knots()), one.breaks);
+    EXPECT_THAT(curve, TracesLike(curveOf(one.form)));
+  }
+}
+
+TEST(KnotInsertion, MovesANearBreakEvenWhenItRefuses) {
+  KOVABSpline3D const source = curveOf("clamped");
+  KOVABSpline3D curve = source;
+  EXPECT_FALSE(curve.insertKnot(1 + 5e-11, 1));
+  EXPECT_EQ(curve.knots().value(1), 1 + 5e-11);
+  EXPECT_EQ(source.knots().value(1), 1);
+}
+
+TEST(KnotInsertion, RefusesParametersOutsideTheDomain) {
+  forEverySpline([](auto const& source) {
+    auto tiny = source;
+    tiny.reparametrize({0, 1e-4});
+    std::string const before = fingerprintOf(tiny);
+    // The first two pass as the domain's ends by `FuzzReal`, but not by the shrunken knot tolerance.
+    for (double const t : {-5e-13, 1e-4 + 5e-13, -1e-6, 1e300, infinite, notANumber})
+      EXPECT_FALSE(tiny.insertKnot(t, tiny.degree())) << t;
+    EXPECT_EQ(fingerprintOf(tiny), before);
+  });
+}
+
+TEST(KnotRefinement, AnswersForItsLastBreakAndRefusesOnlyAnEarlyStart) {
+  struct Case {
+    std::vector<Gk_BreakPt> refinement;
+    bool result;
+    char const* breaks;
+  };
+  Case const cases[] = {
+      {{}, true, "1*4 3*4"},
+      {{{1.5, 2}, {2, 1}}, true, "1*4 1.5*2 2 3*4"},
+      {{{1, 1}, {2, 3}, {3, 1}}, false, "1*4 2*3 3*4"},
+      {{{0, 1}, {2, 1}, {4, 1}}, false, "1*4 2 3*4"},
+      {{{0, 1}, {2, 1}}, false, "1*4 3*4"},
+  };
+  for (Case const& one : cases) {
+    SCOPED_TRACE(one.breaks);
+    KOVABSpline3D curve = curveOf("rational bezier");
+    EXPECT_EQ(curve.refineKnotVector({1, one.refinement, Gk_Def::FuzzKnot}), one.result);
+    EXPECT_EQ(breaksOf(curve.knots()), one.breaks);
+    EXPECT_THAT(curve, TracesLike(curveOf("rational bezier")));
+  }
+}
+
+TEST(Clamping, KeepsTheSplineAndItsFlag) {
+  forEverySpline([](auto const& source) {
+    auto clamped = source.Copy();
+    clamped.clampEnds();
+    EXPECT_TRUE(isFullyClamped(clamped));
+    EXPECT_EQ(clamped.isPeriodic(), source.isPeriodic());
+    expectOwnPartOf(source, source.domain(), clamped);
+  });
+}
+
+TEST(Unwrapping, ContinuesAPeriodicSplineAndIsUndone) {
+  forEverySpline([](auto const& source) {
+    if (!source.isPeriodic()) return;
+    auto spline = source;
+    spline.makePeriodic();
+    EXPECT_FALSE(spline.isPeriodic());
+    EXPECT_EQ(spline.controlPoints().size(), source.controlPoints().size() + 2 * source.degree());
+    EXPECT_THAT(shapeOf(spline), TracesLike(shapeOf(source)));
+
+    spline.makeOpen(notANumber, infinite);
+    spline.makeOpen(source.domain().low(), source.domain().high());
+    EXPECT_EQ(fingerprintOf(spline), fingerprintOf(source));
+  });
+}
+
+TEST(SplitOpen, RunsOnceRoundFromAnyParameter) {
+  forEverySpline([](auto const& source) {
+    if (!source.isPeriodic()) {
+      EXPECT_TRUE(source.Copy().splitOpen(source.domain().locate(0.5)).controlPoints().empty());
+      return;
+    }
+    double const period = source.domain().length();
+    for (double const t : probesOf(source.knots(), 1)) {
+      for (double const start : {t, t - 2 * period}) {
+        SCOPED_TRACE(start);
+        auto cut = source;
+        auto const opened = cut.splitOpen(start);
+        expectOwnPartOf(source, {start, start + period}, opened);
+        EXPECT_TRUE(isFullyClamped(opened) && !opened.isPeriodic());
+        EXPECT_TRUE(cut.isPeriodic());
+        EXPECT_EQ(multiplicityAt(cut, t), source.degree());
+      }
+    }
+  });
+}
+
+TEST(SplitOpen, GivesNothingForAParameterWithoutAPlace) {
+  EXPECT_TRUE(curveOf("double seam").splitOpen(1e300).controlPoints().empty());
+  for (double const t : {infinite, notANumber})
+    EXPECT_THAT(reportsOf([&] { EXPECT_TRUE(curveOf("double seam").splitOpen(t).controlPoints().empty()); }),
+                SizeIs(1));
+}
+
+TEST(InconsistentSpline, RefusesEveryEdit) {
+  KOVABSpline3D tooShort = curveOf("periodic unclamped");
+  tooShort.controlPoints().endShrink(1);
+  for (KOVABSpline3D curve : {KOVABSpline3D(), tooShort}) {
+    std::string const before = fingerprintOf(curve);
+    EXPECT_FALSE(curve.insertKnot(0, 3) || curve.addKnot(2, 3) || curve.insertPeriodicKnots(0, 3));
+    EXPECT_FALSE(curve.degreeElevate(1));
+    EXPECT_TRUE(curve.splitOpen(0).controlPoints().empty());
+    curve.clampEnds();
+    curve.makePeriodic();
+    curve.makeOpen(0, 5);
+    EXPECT_EQ(fingerprintOf(curve), before);
+  }
+}
+
+}  // namespace
