@@ -3,11 +3,11 @@
 Gk_InterpPartition::Gk_InterpPartition(Gk_Partition const& knots, bool periodic)
     : Gk_Partition(knots), _triDiagSys(knots, periodic) {
   if (degree() < 1 || n_knots() < degree()) return;
-  int const nodes = end() - begin() + 1;
-  _dataIndex.reserve(nodes);
-  for (int node = 0, item = 0; node < nodes; ++node) {
+  _firstBreak = begin();
+  _dataIndex = KOVADynamicArray<int>(end() - _firstBreak + 1, 0);
+  for (int node = 0, item = 0; node < nodeCount(); ++node) {
     if (hasMinusTangent(node)) ++item;
-    _dataIndex.add(item++);
+    _dataIndex[node] = item++;
     if (hasPlusTangent(node)) ++item;
   }
 }

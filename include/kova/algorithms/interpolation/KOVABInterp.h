@@ -96,7 +96,7 @@ class KOVABInterpOf : public Gk_InterpPartition {
   enum Side { minus = -1, plus = 1 };
 
   Item& slot(int node, Side side) { return _data[dataIndex()[node] + side]; }
-  double stepFrom(int node, Side side) const { return value(begin() + node + side) - value(begin() + node); }
+  double stepFrom(int node, Side side) const { return breakOf(node + side).value - breakOf(node).value; }
   bool isSolvable() const { return triDiagSys().size() > 0 && triDiagSys().size() == _data.size(); }
   template <class Visit>
   void forEachSlot(Visit visit);

@@ -31,12 +31,15 @@ class Gk_InterpPartition : public Gk_Partition {
   /// The matrix that takes control points to data items.
   Gk_TriDiagSys const& triDiagSys() const { return _triDiagSys; }
 
+  /// The break of `node`.
+  Gk_BreakPt const& breakOf(int node) const { return (*this)[_firstBreak + node]; }
   /// Whether a tangent precedes the point of `node`.
-  bool hasMinusTangent(int node) const { return node != 0 && multiplicity(begin() + node) > 1; }
+  bool hasMinusTangent(int node) const { return node != 0 && breakOf(node).multiplicity > 1; }
   /// Whether a tangent follows the point of `node`.
-  bool hasPlusTangent(int node) const { return begin() + node != end() && multiplicity(begin() + node) > 2; }
+  bool hasPlusTangent(int node) const { return node != nodeCount() - 1 && breakOf(node).multiplicity > 2; }
 
  private:
+  int _firstBreak = 0;
   KOVADynamicArray<int> _dataIndex;
   Gk_TriDiagSys _triDiagSys;
 };
