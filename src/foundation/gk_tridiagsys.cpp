@@ -14,23 +14,25 @@ bool isClampedCubic(Gk_Partition const& knots) {
 
 }  // namespace
 
-Gk_TriDiagSys::Gk_TriDiagSys(Gk_Partition const& knots, bool periodic) {
+Gk_TriDiagSys::Gk_TriDiagSys(Gk_Partition const& knots, bool /*periodic*/) {
   if (!isClampedCubic(knots)) return;
-  KOVADynamicArray<double> const intervals = knots.knotIntrvls(periodic);
-  auto const isZero = [&](int i) { return Gk_Func::equal(intervals[i], 0, knots.tolerance()); };
+  int const rows = knots.pointCount();
+  for (KOVADynamicArray<double>* band : {&_upper, &_diagonal, &_lower}) band->reserve(rows);
+  auto const interval = [flat = knots.flatKnots()](int i) { return flat[i + 1] - flat[i]; };
+  auto const isZero = [&](int i) { return Gk_Func::equal(interval(i), 0, knots.tolerance()); };
 
   // The row of control point i - 1 belongs to flat knot i. The curve is evaluated there only at the last copy of a
   // simple or double break; every other data item is a Bezier point.
-  for (int i = 1; i < intervals.size(); ++i) {
-    bool const atEnd = i < cubic || i > intervals.size() - cubic;
+  for (int i = 1; i <= rows; ++i) {
+    bool const atEnd = i <= 2 || i > rows - 2;
     if (atEnd || isZero(i) || (isZero(i - 1) && isZero(i - 2))) {
       addEquation(0, 1, 0);
       continue;
     }
-    double const a = intervals[i - 2];
-    double const b = intervals[i - 1];
-    double const c = intervals[i];
-    double const d = intervals[i + 1];
+    double const a = interval(i - 2);
+    double const b = interval(i - 1);
+    double const c = interval(i);
+    double const d = interval(i + 1);
     addEquation(c * c / (a + b + c) / (b + c), (c * (a + b) / (a + b + c) + b * (c + d) / (b + c + d)) / (b + c),
                 b * b / (b + c + d) / (b + c));
   }

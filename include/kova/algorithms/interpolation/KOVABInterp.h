@@ -74,7 +74,7 @@ class KOVABInterpOf : public Gk_InterpPartition {
   Definition bspline() const;
 
   /// Reverses the direction, so that new(-t) = old(t), by reordering the data in place. The slots must be in fixed
-  /// form, or else be written again afterwards.
+  /// form, or else be written again afterwards. Other holders of the data see the new order but keep their knots.
   void reverse();
   /// Changes the parameter so that new(map(t)) = old(t); the map may reverse. Slots in tangent form are not rescaled.
   void apply(Gk_LinMap const& map);
