@@ -11,10 +11,10 @@ namespace {
 
 /// Calls `use(derivatives)` with the homogeneous derivatives of `curve` at `t`.
 template <int Dim, class Order, class Use>
-[[gnu::flatten]] void withDerivatives(KOVABSplineDefOf<Dim> const& curve, double t, Order order, Use use) {
+[[gnu::flatten, gnu::noinline]] void withDerivatives(KOVABSplineDefOf<Dim> const& curve, double t, Order order,
+                                                     Use use) {
   kova::Basis const basis(curve.knots(), t, order);
-  kova::HomogeneousRow<Dim, Order> derivatives(order + 1);
-  for (int k = 0; k <= order; ++k) derivatives[k] = {};
+  kova::Sums<Dim, kova::roomFor<Order>, Order> derivatives(order + 1);
   if (basis.fitsInto(curve.controlPoints().size())) [[likely]]
     kova::blendPoints(curve.controlPoints().data(), basis, order, derivatives.data());
   use(derivatives.data());

@@ -1,6 +1,5 @@
 #include "kova/foundation/KOVABSplineNetDef3D.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -38,17 +37,18 @@ Pole reversed(Pole pole) {
 
 /// Calls `use(derivatives)` with the homogeneous derivatives of `surface` at `uv`, laid out as in `evalDeriv`.
 template <class Order, class Use>
-[[gnu::flatten]] void withDerivatives(KOVABSplineNetDef3D const& surface, KOVAPoint2D const& uv, Order order, Use use) {
+[[gnu::flatten, gnu::noinline]] void withDerivatives(KOVABSplineNetDef3D const& surface, KOVAPoint2D const& uv,
+                                                     Order order, Use use) {
   kova::Basis const uBasis(surface.uKnots(), uv[0], order);
   kova::Basis const vBasis(surface.vKnots(), uv[1], order);
   int const size = order + 1;
-  KOVAScratch<kova::Homogeneous<3>, kova::roomFor<Order> * kova::roomFor<Order>> derivatives(size * size);
-  std::fill_n(derivatives.data(), size * size, kova::Homogeneous<3>{});
+  constexpr int room = kova::roomFor<Order>;
+  kova::Sums<3, room * room, Order> derivatives(size * size);
 
   if (uBasis.fitsInto(surface.uSize()) && vBasis.fitsInto(surface.vSize())) [[likely]] {
     KOVAPolygonWeight3D const* const rows = &surface.controlPoint(uBasis.firstPoint());
-    kova::HomogeneousRow<3, Order> alongV(size);
     for (int i = 0; i < uBasis.count(); ++i) {
+      kova::Sums<3, room, Order> alongV(size);
       kova::blendPoints(rows[i].data(), vBasis, order, alongV.data());
       for (int k = 0; k <= order; ++k)
         for (int l = 0; k + l <= order; ++l) kova::accumulate(derivatives[k * size + l], uBasis(k, i), alongV[l]);

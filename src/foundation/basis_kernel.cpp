@@ -2,50 +2,65 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <span>
+#include <utility>
 
 namespace kova {
 namespace {
 
-/// Calls `action(i)` for i from 0 to `count` - 1.
+/// Calls `action(i)` for i from 1 to `count`.
 template <class Action>
 void repeat(int count, Action action) {
-  for (int i = 0; i < count; ++i) action(i);
+  for (int i = 1; i <= count; ++i) action(i);
 }
 
-/// The same without a loop, so that the bounds of the loops inside `action` are known too.
+/// The same without a loop, and with a `Fixed` i. Left to itself, the compiler makes slow vector code of these loops.
 template <int Count, class Action>
 void repeat(Fixed<Count> /*count*/, Action action) {
-  [&]<int... I>(std::integer_sequence<int, I...>) { (action(I), ...); }
+  [&]<int... I>(std::integer_sequence<int, I...>) { (action(Fixed<I + 1>()), ...); }
   (std::make_integer_sequence<int, Count>());
 }
 
-/// The Cox-de Boor triangle for the span from `knot[0]` to `knot[1]`, in the layout of `evalBasis`.
+/// The Cox-de Boor triangle, in the layout of `evalBasis`, for the span from `knot(0)` to `knot(1)`.
 ///
 /// A derivative is a difference of the functions one degree lower, so the k-th enters only in the last k levels.
-template <class Degree, class Order>
-[[gnu::flatten]] void fillTriangle(double const* __restrict knot, double t, Degree degree, Order order,
-                                   double* __restrict values) {
+template <class Knot, class Degree, class Order>
+[[gnu::flatten]] void fillTriangle(Knot knot, double t, Degree degree, Order order, double* __restrict values) {
   auto const at = [=](int k, int i) -> double& { return values[i * (order + 1) + k]; };
   for (int k = 0; k <= order; ++k) at(k, 0) = k == 0 ? 1.0 : 0.0;
 
-  repeat(degree, [&](int level) {
-    int const j = level + 1;
+  repeat(degree, [&](auto j) {
     int const top = order - (degree - j);
-    for (int i = 0; i < j; ++i) {
-      double const inverseSupport = 1 / (knot[i + 1] - knot[i + 1 - j]);
-      for (int k = 0; k < std::max(top, 1); ++k) at(k, i) *= inverseSupport;
-    }
+    repeat(j, [&](int i) {
+      double const inverseSupport = 1 / (knot(i) - knot(i - j));
+      for (int k = 0; k < std::max(top, 1); ++k) at(k, i - 1) *= inverseSupport;
+    });
     for (int k = top; k > 0; --k) {
-      at(k, 0) = -j * at(k - 1, 0);
-      for (int i = 1; i < j; ++i) at(k, i) = j * (at(k - 1, i - 1) - at(k - 1, i));
-      at(k, j) = j * at(k - 1, j - 1);
+      at(k, 0) = 0;
+      repeat(j, [&](int i) {
+        at(k, i) = j * at(k - 1, i - 1);
+        at(k, i - 1) -= at(k, i);
+      });
     }
-    at(0, j) = (t - knot[0]) * at(0, j - 1);
-    for (int i = j - 1; i > 0; --i) at(0, i) = (t - knot[i - j]) * at(0, i - 1) + (knot[i + 1] - t) * at(0, i);
-    at(0, 0) *= knot[1] - t;
+    double carried = -0.0;  // the one zero whose addition the compiler may leave out
+    repeat(j, [&](int i) {
+      double const share = at(0, i - 1);
+      at(0, i - 1) = carried + (knot(i) - t) * share;
+      carried = (t - knot(i - j)) * share;
+    });
+    at(0, j) = carried;
   });
+}
+
+/// `fillTriangle` for the span that starts at `knot[0]`.
+template <class Degree, class Order>
+void fillSpan(double const* knot, double t, Degree degree, Order order, double* values) {
+  // Real models abound in Bezier spans. With only two knot values in sight, the triangle needs a single division.
+  if (degree > 2 && knot[1 - degree] == knot[0] && knot[1] == knot[degree]) {
+    fillTriangle([low = knot[0], high = knot[1]](int i) { return i > 0 ? high : low; }, t, degree, order, values);
+  } else {
+    fillTriangle([knot](int i) { return knot[i]; }, t, degree, order, values);
+  }
 }
 
 /// The highest degree for which the triangle is compiled on its own.
@@ -54,23 +69,17 @@ constexpr int highestFixedDegree = 12;
 template <class Order, int Degree = 1>
 void fillTriangleOfDegree(double const* knot, double t, int degree, Order order, double* values) {
   if constexpr (Degree > highestFixedDegree || std::is_same_v<Order, int>) {
-    fillTriangle(knot, t, degree, order, values);
+    fillSpan(knot, t, degree, order, values);
   } else if (degree == Degree) {
-    fillTriangle(knot, t, Fixed<Degree>(), order, values);
+    fillSpan(knot, t, Fixed<Degree>(), order, values);
   } else {
     fillTriangleOfDegree<Order, Degree + 1>(knot, t, degree, order, values);
   }
 }
 
-/// The last of `count` knots that is not above `t`, or else the first. The search takes no branch on `t`, since the
-/// processor could not predict it.
+/// The last of `count` knots that is not above `t`, or else the first.
 double const* lastKnotUpTo(double const* first, int count, double t) {
-  while (count > 1) {
-    int const half = count / 2;
-    first += first[half] <= t ? half : 0;
-    count -= half;
-  }
-  return first;
+  return std::upper_bound(first + 1, first + count, t) - 1;
 }
 
 /// The knot that lies nearest to `t` if it is within the tolerance, or else `t` itself.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "kova/base/KOVAWeightPoint.h"
@@ -12,9 +13,19 @@ namespace kova {
 template <int Dim>
 using Homogeneous = std::array<double, Dim + 1>;
 
-/// Room for one homogeneous point for each derivative order.
-template <int Dim, class Order>
-using HomogeneousRow = KOVAScratch<Homogeneous<Dim>, roomFor<Order>>;
+/// `count` homogeneous points, all zero, with room on the stack for `Room` of them.
+template <int Dim, int Room, class Order>
+struct Sums : KOVAScratch<Homogeneous<Dim>, Room> {
+  explicit Sums(int count) : KOVAScratch<Homogeneous<Dim>, Room>(count) {
+    std::fill(this->begin(), this->end(), Homogeneous<Dim>{});
+  }
+};
+
+/// For a `Fixed` order the count is `Room`, and a plain array lets the compiler keep the sums in registers.
+template <int Dim, int Room, int Order>
+struct Sums<Dim, Room, Fixed<Order>> : std::array<Homogeneous<Dim>, Room> {
+  explicit Sums(int /*count*/) : std::array<Homogeneous<Dim>, Room>{} {}
+};
 
 /// sum += factor · term, where `term` is a weighted point or its bare components.
 template <std::size_t Count, class Term>
@@ -22,11 +33,10 @@ void accumulate(std::array<double, Count>& sum, double factor, Term const& term)
   for (std::size_t c = 0; c < Count; ++c) sum[c] += factor * term[c];
 }
 
-/// Sets `sums[k]` to the k-th derivative of the spline that `basis` makes of `points`, for k from 0 to `order`.
+/// Adds to `sums[k]` the k-th derivative of the spline that `basis` makes of `points`, for k from 0 to `order`.
 template <int Dim, class Order>
 void blendPoints(KOVAWeightPointOf<Dim> const* points, Basis<Order> const& basis, Order order, Homogeneous<Dim>* sums) {
   points += basis.firstPoint();
-  for (int k = 0; k <= order; ++k) sums[k] = {};
   for (int i = 0; i < basis.count(); ++i)
     for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), points[i]);
 }

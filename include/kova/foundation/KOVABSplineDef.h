@@ -83,7 +83,7 @@ class KOVABSplineDefOf : public KOVABSplineDef {
   WeightPoint eval(double t) const;
   /// The homogeneous curve point at `t` and its derivatives of orders 1 to `n`.
   KOVADynamicArray<WeightPoint> evalDeriv(double t, int n) const;
-  /// Fills entry k with the k-th homogeneous derivative at `t`. Allocates nothing up to degree 15.
+  /// Fills entry k with the k-th homogeneous derivative at `t`. Allocates nothing up to degree and order 15.
   void evalDeriv(double t, std::span<WeightPoint> derivatives) const;
   /// Fills entry k with the k-th Cartesian derivative at `t`; entry 0 is the point. This is the fastest way to them,
   /// and allocates nothing up to degree and order 15.

@@ -81,11 +81,11 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   /// Element (k, l) of the n + 1 by n + 1 result is the homogeneous derivative of order k in u and l in v, or zero
   /// where k + l exceeds `n`.
   KOVAMatrixOfKOVAWeightPoint3D evalDeriv(KOVAPoint2D const& uv, int n) const;
-  /// The same, written to entry k (n + 1) + l of the caller's (n + 1)^2 entries. Allocates nothing up to degree 15.
+  /// The same, written to entry k (n + 1) + l of the caller's (n + 1)^2 entries. Allocates nothing up to degree
+  /// and order 15.
   void evalDeriv(KOVAPoint2D const& uv, int n, std::span<KOVAWeightPoint3D> derivatives) const;
   /// Writes the Cartesian derivative of order k in u and l in v to entry k (n + 1) + l, for k + l up to `n`, and
-  /// leaves the other entries alone. This is the fastest way to them, and allocates nothing up to degree 15 and
-  /// order 3.
+  /// leaves the other entries alone. This is the fastest way to them, and allocates nothing up to degree and order 15.
   void evalCartesian(KOVAPoint2D const& uv, int n, std::span<KOVAPoint3D> derivatives) const;
 
   /// Moves the homogeneous surface point at `uv` by `error`, with the least change of the control points. The
