@@ -28,7 +28,7 @@ class KOVACurveDerivativesOf {
   Point const& operator[](int k) const { return _entries[k]; }  ///< Entry `k`.
   Point const& location() const { return _entries[0]; }         ///< The curve point.
 
-  /// Writes entry `k`. An empty 3D record takes `value` as its only entry, whatever `k` is.
+  /// Writes entry `k`. An empty record takes `value` as its only entry, whatever `k` is.
   void setDerivative(int k, Point const& value);
 
   /// The entries that an evaluation writes. An empty 3D record first grows to hold the point; a 2D one stays empty.

@@ -1,0 +1,79 @@
+#include "kova/curves/KOVACurve.h"
+#include "kova/curves/KOVACurveCallback.h"
+
+#include "curves/registry.h"
+
+namespace {
+
+using Registry = kova::Registry<KOVACurve2D>;
+
+}  // namespace
+
+KOVACurve2D* KOVACurve2D::Create(KOVABaseCurve2DHandle const& base, Gk_LinMap map) {
+  return Registry::intern(base, map);
+}
+
+KOVACurve2D* KOVACurve2D::Get(unsigned long id) { return Registry::find(id); }
+
+KOVACurve2D::~KOVACurve2D() { Registry::forget(*this); }
+
+void KOVACurve2D::negate() { _map = -_map; }
+
+KOVACurve2DHandle KOVACurve2D::Copy() const { return Create(_base->clone(), _map); }
+
+bool KOVACurve2D::isDefined() const { return _base.IsValid() && _base->isDefined(); }
+
+KOVABaseCurve2DHandle KOVACurve2D::clone() const { return new KOVACurve2D(_base->clone(), _map); }
+
+KOVAPoint2D KOVACurve2D::eval(double t, Derivatives* derivatives) const {
+  Point const point = _base->eval(_map.invert(t), derivatives);
+  if (derivatives) derivatives->apply(_map);
+  return point;
+}
+
+double KOVACurve2D::invert(Point const& point, Derivatives* derivatives) const {
+  double const onBase = _base->invert(point, derivatives);
+  if (derivatives) derivatives->apply(_map);
+  return _map(onBase);
+}
+
+double KOVACurve2D::invertNewton(Point const& point, Derivatives* derivatives, double start) const {
+  double const onBase = _base->invertNewton(point, derivatives, _map.invert(start));
+  if (derivatives) derivatives->apply(_map);
+  return _map(onBase);
+}
+
+bool KOVACurve2D::snapToPoint(Point const& point, double t) { return _base->snapToPoint(point, _map.invert(t)); }
+
+double KOVACurve2D::length(Gk_Domain const& domain) const { return _base->length(domain.mapped(_map.inverse())); }
+
+Gk_Domain KOVACurve2D::principalRange() const { return _base->principalRange().mapped(_map); }
+
+void KOVACurve2D::apply(KOVAMorph2D const& morph) {
+  if (_base.IsValid()) _base->apply(morph);
+}
+
+KOVIResult KOVACurve2D::GetBoundingBox(Gk_Domain const& domain, KOVABox2D& box) const {
+  return _base->GetBoundingBox(domain.mapped(_map.inverse()), box);
+}
+
+KOVABSplineDef2D KOVACurve2D::bspline(Gk_Domain const& domain, double tolerance, double* error) const {
+  KOVABSplineDef2D spline = _base->bspline(domain.mapped(_map.inverse()), tolerance, error);
+  spline.apply(_map);
+  return spline;
+}
+
+Gk_Domain KOVACurve2D::getDomain() const { return _base->getDomain(); }
+
+void KOVACurve2D::traverse(KOVACurveCallback2D* callback) const {
+  if (callback) callback->apply(_map);
+  if (_base.IsValid()) _base->traverse(callback);
+}
+
+KOVASnapperOf<2>* KOVACurve2D::getSnapper() const { return _base->getSnapper(); }
+
+void KOVACurve2D::dump(KOVAStreamFormatter& out) const { _base->dump(out << _map); }
+
+unsigned long KOVACurve2D::GetPersistentIdentifier() const {
+  return _base.IsValid() ? _base->GetPersistentIdentifier() : 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "kova/base/gk_def.h"
+#include "kova/curves/KOVACurveDerivatives.h"
+
+namespace kova {
+
+/// A curve point with its first and second derivative.
+template <int Dim>
+using Jet = std::array<KOVAPointOf<Dim>, 3>;
+
+/// Where the search for the foot of a perpendicular ended.
+template <int Dim>
+struct Foot {
+  double t = 0;
+  Jet<Dim> jet;         ///< Of the last evaluation.
+  bool settled = true;  ///< Whether that was at `t`, and not one step before it.
+
+  /// Makes `record`, unless null, hold the three entries of the jet, and returns the parameter.
+  double deliver(KOVACurveDerivativesOf<Dim>* record) const {
+    if (!record) return t;
+    if (record->size() != 3) *record = KOVACurveDerivativesOf<Dim>(3);
+    std::copy(jet.begin(), jet.end(), record->entriesToFill().begin());
+    return t;
+  }
+};
+
+/// Newton's step towards the foot of the perpendicular from `point`; 0 where the curve has no tangent.
+///
+/// The curvature term enters by its magnitude, so it only ever shortens the step, which always leads downhill.
+template <int Dim>
+double dampedStep(KOVAPointOf<Dim> const& point, Jet<Dim> const& jet) {
+  auto const& [position, tangent, acceleration] = jet;
+  double const squaredSpeed = tangent.squaredLength();
+  if (squaredSpeed <= Gk_Def::FuzzReal * Gk_Def::FuzzReal) return 0;
+  KOVAPointOf<Dim> const offset = point - position;
+  double const along = offset * tangent;
+  double const bend = offset * acceleration - along * (acceleration * tangent) / squaredSpeed;
+  return along / (squaredSpeed + std::abs(bend));
+}
+
+/// The iteration of `invertNewton`, on the curve whose jet at t `evaluate(t, jet)` writes.
+template <int Dim, class Evaluate>
+Foot<Dim> newtonFoot(KOVAPointOf<Dim> const& point, double start, Evaluate evaluate) {
+  constexpr int maxSteps = 50;
+  Foot<Dim> foot;
+  foot.t = start;
+  double previous = 0;
+  for (int count = 0; count < maxSteps; ++count) {
+    evaluate(foot.t, foot.jet);
+    double step = dampedStep(point, foot.jet);
+    // After an overshoot the foot lies between the last two iterates.
+    bool const overshot = count > 0 && (step > 0) != (previous > 0);
+    if (overshot && std::abs(step) > 0.5 * std::abs(previous)) step = -0.5 * previous;
+    if (std::abs(step) <= Gk_Def::FuzzReal || !std::isfinite(step)) return foot;
+    foot.t += step;
+    previous = step;
+  }
+  foot.settled = false;
+  return foot;
+}
+
+}  // namespace kova

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "kova/foundation/KOVABSplineDef.h"
+
+#include "curves/newton_foot.h"
+
+/// @file
+/// Points to parameters on a B-spline curve of degree 1 or more. Nothing is allocated up to degree 15.
+
+namespace kova {
+
+/// `t`, folded into the domain if the curve is periodic.
+inline double principalParam(KOVABSplineDef const& curve, double t) {
+  return curve.isPeriodic() ? curve.domain().principalParam(t) : t;
+}
+
+/// The foot of the perpendicular from `point` that Newton's iteration reaches from `start`.
+template <int Dim>
+Foot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, double start) {
+  return newtonFoot(point, start, [&](double t, Jet<Dim>& jet) { curve.evalCartesian(principalParam(curve, t), jet); });
+}
+
+/// A foot within `FuzzPos` of `point` if that lies on the curve, and else the nearest of the feet that were tried.
+template <int Dim>
+Foot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point);
+
+}  // namespace kova
