@@ -72,6 +72,8 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   Pole uPole() const { return _uPole; }
   Pole vPole() const { return _vPole; }
   Pole poleAlong(int axis) const { return axis == 0 ? _uPole : _vPole; }
+  /// Whether the boundary line at `end`, which is `Start` or `End`, has collapsed.
+  bool hasPole(int axis, Pole end) const { return poleAlong(axis) == end || poleAlong(axis) == Pole::Both; }
   /// Decides both pole codes. With `collapse`, a boundary line that is collapsed within `tolerance` is moved onto its
   /// first point, in place.
   void setPoles(bool collapse, double tolerance);

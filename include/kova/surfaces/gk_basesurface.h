@@ -22,7 +22,8 @@ using Gk_BaseSurface3Handle = KOVAHandle<Gk_BaseSurface3>;  ///< A counted refer
 class Gk_BaseSurface3 : public KOVAReferenceCount {
  public:
   /// An equal surface that shares no geometry with this one. The default builds it from the definition that
-  /// `traverse` shows, and gives the empty handle for a blend or a surface without a definition.
+  /// `traverse` shows, under the map and orientation of any wrappers on the way, and gives the empty handle for a
+  /// blend or a surface without a definition.
   virtual Gk_BaseSurface3Handle clone() const;
 
   /// The kind of surface, as a `Gk_SurfaceType3::Code`.

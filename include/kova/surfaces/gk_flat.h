@@ -25,6 +25,11 @@ class Gk_Flat3 : public KOVAMatrixOfKOVAPoint3D {
   /// The normal that is known, or else the unit vector along Pu × Pv. Where that product is no longer than
   /// `FuzzReal`, as at a pole, it is given as it is; a frame without first derivatives gives zero.
   KOVAPoint3D normal() const;
+  /// Makes `normal`, as it comes, the known normal.
+  void setNormal(KOVAPoint3D const& normal) {
+    _normal = normal;
+    _isNormalKnown = true;
+  }
   /// Reverses the normal and leaves the derivatives alone.
   void flipNormal();
   /// Lets the next `normal()` be computed from the entries. Whoever fills a frame calls this first.
@@ -36,7 +41,7 @@ class Gk_Flat3 : public KOVAMatrixOfKOVAPoint3D {
   /// Transforms the point, the derivatives and a known normal, which keeps its length.
   void apply(KOVAMorph3D const& morph);
   /// Turns the homogeneous derivatives of a rational surface into Cartesian ones, for the total orders below the
-  /// number of rows of `homogeneous`. A matrix larger than the frame is reported, and used as far as it fits.
+  /// size of the square `homogeneous`. A matrix larger than the frame is reported, and used as far as it fits.
   void extractDeriv(KOVAMatrixOfKOVAWeightPoint3D const& homogeneous);
 
   /// Writes the size, a line for each row, and the stored normal, known or not.

@@ -4,6 +4,11 @@
 
 class Gk_Surface3;
 
+namespace kova {
+template <class Wrapper>
+class Registry;
+}  // namespace kova
+
 using Gk_Surface3Handle = KOVAHandle<Gk_Surface3>;  ///< A counted reference to a surface wrapper.
 
 /// A surface with an orientation and with parameters of its own: the form in which surfaces are held and exported.
@@ -32,6 +37,8 @@ class Gk_Surface3 final : public Gk_BaseSurface3 {
   Gk_BiLinMap const& map() const { return _map; }
   /// Whether the normal is the direction of Pu × Pv in the wrapper's parameters, and not the opposite one.
   bool isForward() const { return _isForward; }
+  /// Whether the map is anything but exactly the identity.
+  bool isMapped() const { return _isMapped; }
   /// Turns a frame of the wrapped surface into the wrapper's frame of the same point.
   void express(Gk_Flat3& frame) const;
 
@@ -77,10 +84,12 @@ class Gk_Surface3 final : public Gk_BaseSurface3 {
   Gk_Span getSpanForAllFaces() const override { return _surface->getSpanForAllFaces(); }
 
  private:
-  Gk_Surface3(Gk_BaseSurface3Handle surface, bool forward, Gk_BiLinMap const& map);
+  friend class kova::Registry<Gk_Surface3>;
+
+  Gk_Surface3(Gk_BaseSurface3Handle const& surface, bool forward, Gk_BiLinMap const& map);
 
   Gk_BaseSurface3Handle _surface;
   Gk_BiLinMap _map;
   bool _isForward;
-  bool _isMapped;  ///< false for the identity, which most wrappers have and evaluation skips
+  bool _isMapped;
 };

@@ -1,0 +1,50 @@
+#include "kova/surfaces/gk_boundedsurface.h"
+
+#include <cmath>
+
+namespace {
+
+/// `t` moved by whole periods into `bounds`, or as near to them as it gets, and then clamped. No period is 0.
+double nearestImage(double t, Gk_Domain const& bounds, double period) {
+  if (period > 0 && !bounds.isContained(t)) {
+    double const middle = bounds.locate(0.5);
+    t -= period * std::round((t - middle) / period);
+  }
+  return bounds.stick(t);
+}
+
+/// `bounds` if they cut out one whole `period`, else the default interval.
+Gk_Domain principalPart(Gk_Domain const& period, Gk_Domain const& bounds) {
+  bool const isWhole = !period.isUnbounded() && bounds.isBoundary(period.low()) && bounds.isBoundary(period.high());
+  return isWhole ? bounds : Gk_Domain();
+}
+
+}  // namespace
+
+KOVAPoint3D Gk_BoundedSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
+  return _surface->eval(_span.stick(uv), frame);
+}
+
+KOVAPoint2D Gk_BoundedSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
+  return bringInside(_surface->invert(point, frame), frame);
+}
+
+KOVAPoint2D Gk_BoundedSurface3::invertNewton(KOVAPoint3D const& point, Gk_Flat3* frame, KOVAPoint2D start) const {
+  return bringInside(_surface->invertNewton(point, frame, start), frame);
+}
+
+Gk_Domain Gk_BoundedSurface3::uPrincipalRange() const { return principalPart(_surface->uPrincipalRange(), uSpan()); }
+
+Gk_Domain Gk_BoundedSurface3::vPrincipalRange() const { return principalPart(_surface->vPrincipalRange(), vSpan()); }
+
+KOVAPoint2D Gk_BoundedSurface3::bringInside(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
+  KOVAPoint2D const inside(nearestImage(uv[0], uSpan(), _surface->uPrincipalRange().length()),
+                           nearestImage(uv[1], vSpan(), _surface->vPrincipalRange().length()));
+  if (frame) _surface->eval(inside, frame);
+  return inside;
+}
+
+KOVAStreamFormatter& operator<<(KOVAStreamFormatter& out, Gk_BoundedSurface3 const& surface) {
+  surface.dump(out);
+  return out;
+}

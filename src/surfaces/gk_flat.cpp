@@ -1,0 +1,78 @@
+#include "kova/surfaces/gk_flat.h"
+
+#include <algorithm>
+
+#include "kova/base/KOVAStreamFormatter.h"
+#include "kova/base/gk_errmgr.h"
+
+#include "foundation/quotient_rule.h"
+
+Gk_Flat3::Gk_Flat3(KOVAMatrixOfKOVAPoint3D const& derivatives, KOVAPoint3D const& normal)
+    : KOVAMatrixOfKOVAPoint3D(derivatives), _normal(normal), _isNormalKnown(true) {}
+
+Gk_Flat3::Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D const& dv) : Gk_Flat3(2) {
+  elem(0, 0) = point;
+  elem(1, 0) = du;
+  elem(0, 1) = dv;
+}
+
+Gk_Flat3::Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D const& dv, KOVAPoint3D const& normal)
+    : Gk_Flat3(Gk_Flat3(point, du, dv), normal) {}
+
+KOVAPoint3D Gk_Flat3::normal() const {
+  if (!_isNormalKnown) {
+    _normal = uSize() < 2 || vSize() < 2 ? KOVAPoint3D() : cross(elem(1, 0), elem(0, 1));
+    double const length = _normal.Length();
+    if (length > Gk_Def::FuzzReal) _normal /= length;
+    _isNormalKnown = true;
+  }
+  return _normal;
+}
+
+void Gk_Flat3::flipNormal() { _normal = -normal(); }
+
+void Gk_Flat3::apply(Gk_BiLinMap const& map) {
+  if (!map.isForward()) flipNormal();
+  bool const isCross = map.isCross();
+  if (isCross) transpose();
+
+  double const perU = 1 / (isCross ? map.uRow.vScale : map.uRow.uScale);
+  double const perV = 1 / (isCross ? map.vRow.uScale : map.vRow.vScale);
+  double rowFactor = 1;
+  for (int i = 0; i < uSize(); ++i, rowFactor *= perU) {
+    double factor = rowFactor;
+    for (int j = 0; j < vSize(); ++j, factor *= perV) elem(i, j) *= factor;
+  }
+}
+
+void Gk_Flat3::apply(KOVAMorph3D const& morph) {
+  for (int i = 0; i < uSize(); ++i)
+    for (int j = 0; j < vSize(); ++j) elem(i, j).Transform(morph, i + j > 0);
+  if (_isNormalKnown) _normal.Transform(morph.affine());
+}
+
+void Gk_Flat3::extractDeriv(KOVAMatrixOfKOVAWeightPoint3D const& homogeneous) {
+  KOVA_CHECK(homogeneous.uSize() <= uSize());
+  KOVA_CHECK(homogeneous.vSize() <= vSize());
+  forgetNormal();
+
+  int const size = std::min({homogeneous.uSize(), homogeneous.vSize(), uSize(), vSize()});
+  if (size == 0) return;
+  KOVAMatrixOfKOVAWeightPoint3D fitting(size, size);
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; l < size; ++l) fitting.elem(k, l) = homogeneous.elem(k, l);
+  KOVAMatrixOfKOVAPoint3D cartesian(size, size);
+  kova::surfaceQuotients(fitting.elements().data(), size - 1, cartesian.elements().data());
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; k + l < size; ++l) elem(k, l) = cartesian.elem(k, l);
+}
+
+KOVAStreamFormatter& operator<<(KOVAStreamFormatter& out, Gk_Flat3 const& frame) {
+  out.line("Gk_Flat3 : ", frame.uSize());
+  KOVAStreamFormatter::Indent const nested(out);
+  for (int i = 0; i < frame.uSize(); ++i) {
+    for (int j = 0; j < frame.vSize(); ++j) out << frame.elem(i, j) << KOVAStreamFormatter::separator;
+    out << KOVAStreamFormatter::endLine;
+  }
+  return out << "Normal: " << frame._normal << KOVAStreamFormatter::endLine;
+}

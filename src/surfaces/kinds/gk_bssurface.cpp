@@ -1,0 +1,95 @@
+#include "kova/surfaces/kinds/gk_bssurface.h"
+
+#include <utility>
+
+#include "kova/base/gk_errmgr.h"
+
+#include "surfaces/kinds/net_inversion.h"
+#include "surfaces/surface_steps.h"
+
+namespace {
+
+Gk_Domain principalRange(KOVABSplineNetDef3D const& net, int axis) {
+  return net.isPeriodicAlong(axis) ? net.knotsAlong(axis).domain() : Gk_Domain();
+}
+
+/// `uv` with its periodic coordinates moved into their periods.
+KOVAPoint2D folded(KOVABSplineNetDef3D const& net, KOVAPoint2D uv) {
+  for (int axis = 0; axis < 2; ++axis)
+    if (net.isPeriodicAlong(axis)) uv[axis] = net.knotsAlong(axis).domain().principalParam(uv[axis]);
+  return uv;
+}
+
+}  // namespace
+
+Gk_BaseSurface3Handle Gk_BSSurface3::clone() const { return new Gk_BSSurface3(_net.Copy()); }
+
+KOVAPoint3D Gk_BSSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
+  if (frame && frame->uSize() > 0 && KOVA_CHECK(frame->vSize() == frame->uSize())) {
+    frame->forgetNormal();
+    _net.evalCartesian(folded(_net, uv), frame->uSize() - 1, frame->elements());
+    return frame->elem(0, 0);
+  }
+  KOVAPoint3D point;
+  _net.evalCartesian(folded(_net, uv), 0, {&point, 1});
+  return point;
+}
+
+KOVAPoint2D Gk_BSSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
+  return kova::invertOnNet(*this, point, frame);
+}
+
+KOVAPoint2D Gk_BSSurface3::invertNewtonBounded(KOVAPoint3D const& point, Gk_Flat3* frame,
+                                               KOVAPoint2D const& start) const {
+  return kova::newtonFoot(*this, point, start, kova::limitsOf(_net), frame).uv;
+}
+
+Gk_Domain Gk_BSSurface3::uPrincipalRange() const { return principalRange(_net, 0); }
+
+Gk_Domain Gk_BSSurface3::vPrincipalRange() const { return principalRange(_net, 1); }
+
+KOVABSplineNetDef3D Gk_BSSurface3::bspline(Gk_Span const&, Gk_ApproxInfo const*,
+                                           Gk_SurfApproxInfoHandle* record) const {
+  if (record) {
+    using Form = Gk_ApproxInfo::Form;
+    Form const form = _net.isURational() || _net.isVRational() ? Form::Rational : Form::Polynomial;
+    *record = new Gk_SurfApproxInfo(_net.span(), _net.span(), Gk_SurfApproxInfo::Enum::Default, 0, form);
+  }
+  return _net;
+}
+
+KOVIResult Gk_BSSurface3::GetBoundingBox(Gk_Span const&, KOVABox3D& box) const {
+  box.Reset();
+  for (KOVAPolygonWeight3D const& row : _net.controlNet())
+    for (KOVAWeightPoint3D const& point : row) box.ExtendTo(point.GetCoords());
+  return KOVIResult::Success;
+}
+
+void Gk_BSSurface3::traverse(Gk_SurfaceCallback3* visitor) const { kova::show<Gk_BSSurface3Def>(*this, visitor); }
+
+bool Gk_BSSurface3::snapToPoint(KOVAPoint3D const& point, KOVAPoint2D const& uv) {
+  KOVAPoint2D const place = folded(_net, uv);
+  KOVAWeightPoint3D const present = _net.eval(place);
+  _net.adjustError(place, KOVAWeightPoint3D(point, present.GetWeight(), true) - present);
+  return true;
+}
+
+bool Gk_BSSurface3::snapToPoint(KOVAPoint3D const& point, KOVAPoint2D& uv) {
+  return snapToPoint(point, std::as_const(uv));
+}
+
+KOVADynamicArray<Gk_SurfacePole> Gk_BSSurface3::getPoles() const {
+  using Pole = KOVABSplineNetDef3D::Pole;
+  KOVADynamicArray<Gk_SurfacePole> poles;
+  if (_net.vSize() == 0) return poles;
+
+  Gk_Span const span = _net.span();
+  auto const addIf = [&](bool isCollapsed, int i, int j, int fromCorner, int toCorner) {
+    if (isCollapsed) poles.add({_net.controlPoint(i, j).GetCoords(), span.corner(fromCorner), span.corner(toCorner)});
+  };
+  addIf(_net.hasPole(0, Pole::Start), 0, 0, 0, 3);
+  addIf(_net.hasPole(0, Pole::End), _net.uSize() - 1, 0, 1, 2);
+  addIf(_net.hasPole(1, Pole::Start), 0, 0, 0, 1);
+  addIf(_net.hasPole(1, Pole::End), 0, _net.vSize() - 1, 3, 2);
+  return poles;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+
+#include "kova/surfaces/gk_basesurface.h"
+
+namespace kova {
+
+/// A place on a surface, with its distance from the point that was sought.
+struct Foot {
+  KOVAPoint2D uv;
+  double distance;
+};
+
+/// Where an iteration may go: periodic directions fold into the rectangle and the others are clamped to it.
+/// The default limits nothing.
+struct ParameterLimits {
+  Gk_Span span;
+  std::array<bool, 2> isPeriodic{};
+
+  KOVAPoint2D constrain(KOVAPoint2D uv) const {
+    for (int axis = 0; axis < 2; ++axis)
+      uv[axis] = isPeriodic[axis] ? span[axis].principalParam(uv[axis]) : span[axis].stick(uv[axis]);
+    return uv;
+  }
+};
+
+/// Newton's iteration for a place where `surface` is perpendicular to the line to `target`. Unless it converges, the
+/// answer is no farther from `target` than the start. `frame`, unless null, becomes the frame of size 3 at the answer.
+Foot newtonFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
+                ParameterLimits const& limits, Gk_Flat3* frame);
+
+}  // namespace kova
