@@ -1,0 +1,71 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <span>
+
+#include "kova/piecewise/glib_pp_arc.h"
+
+// Searches among the slots of a curve. Callers may edit the arcs' ranges, so there is no index to consult.
+
+namespace kova {
+
+using ArcSlots = std::span<std::unique_ptr<GLIB_PP_Arc> const>;
+
+constexpr int noArc = -1;
+
+inline bool holds(GLIB_PP_Arc const& arc, double u, double tolerance) {
+  return arc.GetStartParam() - u <= tolerance && u - arc.GetEndParam() <= tolerance;
+}
+
+/// The first slot from `i` on that is not empty, or the number of slots.
+inline int nextArc(ArcSlots arcs, int i) {
+  while (i < std::ssize(arcs) && !arcs[i]) ++i;
+  return i;
+}
+
+/// The first arc that ends no more than `tolerance` before `u`, or the number of slots.
+inline int firstArcReaching(ArcSlots arcs, double u, double tolerance) {
+  int const count = static_cast<int>(arcs.size());
+  int low = 0;
+  int high = count;
+  auto const narrowAt = [&](int probe) {
+    int const i = nextArc(arcs, probe);
+    if (i < count && u - arcs[i]->GetEndParam() > tolerance)
+      low = i + 1;
+    else
+      high = probe;
+  };
+
+  // Arcs are mostly of similar length, so a few probes around the proportional place spare most of the bisection.
+  if (count > 1 && arcs.front() && arcs.back()) {
+    double const start = arcs.front()->GetStartParam();
+    double const share = (u - start) / (arcs.back()->GetEndParam() - start);
+    int const guess = share > 0 ? static_cast<int>(std::min(share * count, count - 1.0)) : 0;
+    narrowAt(guess);
+    for (int step = 1; step < high - low; step *= 4) {
+      bool const liesAhead = low > guess;
+      if (liesAhead ? high < count : low > 0) break;
+      narrowAt(liesAhead ? low + step - 1 : high - step);
+    }
+  }
+  while (low < high) narrowAt(low + (high - low) / 2);
+  return nextArc(arcs, low);
+}
+
+/// The first arc that holds `u` within `tolerance`, or `noArc`.
+inline int firstArcHolding(ArcSlots arcs, double u, double tolerance) {
+  int const i = firstArcReaching(arcs, u, tolerance);
+  return i < std::ssize(arcs) && holds(*arcs[i], u, tolerance) ? i : noArc;
+}
+
+/// The last arc that holds `u` within `tolerance`, or `noArc`.
+inline int lastArcHolding(ArcSlots arcs, double u, double tolerance) {
+  int last = noArc;
+  for (int i = firstArcReaching(arcs, u, tolerance); i < std::ssize(arcs) && holds(*arcs[i], u, tolerance);
+       i = nextArc(arcs, i + 1))
+    last = i;
+  return last;
+}
+
+}  // namespace kova

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "kova/piecewise/glib_pp_arc.h"
+
+#include "piecewise/kernels/polynomial.h"
+
+// What curves and patches need of an arc beyond its public operations. Nothing here reports a range or a degree.
+
+namespace kova {
+
+inline Polynomial polynomialOf(GLIB_PP_Arc& arc) { return {arc.GetCoeff(), arc.GetDegree(), arc.GetDim()}; }
+inline ConstPolynomial polynomialOf(GLIB_PP_Arc const& arc) { return {arc.GetCoeff(), arc.GetDegree(), arc.GetDim()}; }
+inline Polynomial polynomialOf(GLIB_Bez_CntrPts& bezier) {
+  return {bezier.m_pCntrPts.data(), bezier.m_Degree, bezier.m_Dim};
+}
+
+inline GLIB_Point startPoint(GLIB_PP_Arc const& arc) { return arc.Eval(arc.GetStartParam()); }
+inline GLIB_Point endPoint(GLIB_PP_Arc const& arc) { return arc.Eval(arc.GetEndParam()); }
+
+inline GLIB_Point normalised(GLIB_Point vector) {
+  vector.Normalize();
+  return vector;
+}
+
+/// The derivative of this `order` at `u`, with respect to the normalised parameter and in homogeneous form.
+GLIB_Point derivativeAt(GLIB_PP_Arc const& arc, double u, int order = 1);
+
+/// The first derivative of the Cartesian point at `u`: for a rational arc it has one coordinate less than the arc.
+GLIB_Point cartesianDerivativeAt(GLIB_PP_Arc const& arc, double u);
+
+/// The Bezier points of the part from `a` to `b`, of the arc's degree or of `degree` if that is higher.
+GLIB_Bez_CntrPts bezierPoints(GLIB_PP_Arc const& arc, double a, double b, int degree);
+
+/// The least and the greatest value of each component among these points.
+std::vector<GLIB_Interval> boundsOf(GLIB_Bez_CntrPts const& bezier);
+
+}  // namespace kova

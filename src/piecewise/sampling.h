@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "kova/foundation/KOVABSplineDef.h"
+
+// Polynomial cubics through samples: the stand-ins for rational splines and for curves on surfaces.
+
+namespace kova {
+
+/// The parameters that cut every span of the domain into `steps` equal steps. Every break is among them exactly.
+std::vector<double> sampleParameters(Gk_Partition const& knots, int steps);
+
+/// Samples placed on a domain in proportion to the chords between them.
+struct ChordNodes {
+  std::vector<int> samples;  ///< those that are kept, by index
+  Gk_Partition knots;        ///< the interpolation knots: a break for each kept sample
+};
+
+/// The nodes for samples of which i and i + 1 lie `chords[i]` apart. A sample that adds no more than `FuzzKnot` of
+/// the whole length is dropped, but never the first or the last. Nothing if there is no length at all.
+std::optional<ChordNodes> chordNodes(std::span<double const> chords, Gk_Domain const& domain);
+
+/// The knots of the cubic that stands in for `sampleCount` samples in one place. It has two more control points.
+Gk_Partition collapsedKnots(int sampleCount, Gk_Domain const& domain);
+
+/// The open C² cubic over `domain` through `samples` at their `chordNodes`, with estimated end tangents.
+template <int Dim>
+std::optional<KOVABSplineDefOf<Dim>> interpolateByChordLength(KOVAPolygonOf<KOVAPointOf<Dim>> const& samples,
+                                                              Gk_Domain const& domain);
+
+}  // namespace kova
