@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <span>
-#include <utility>
 
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_errmgr.h"
 #include "kova/curves/KOVACurveType.h"
 #include "kova/curves/gk_nurbsconic.h"
 
+#include "curves/harmonics.h"
 #include "curves/newton_foot.h"
 #include "curves/segment_knots.h"
 
@@ -18,15 +18,10 @@ namespace {
 
 /// The point at the angle `t`, which also goes into `entries` with its derivatives.
 KOVAPoint3D trace(KOVAEllipseDef3D const& ellipse, double t, std::span<KOVAPoint3D> entries) {
-  double cosine = std::cos(t);
-  double sine = std::sin(t);
-  KOVAPoint3D const point = ellipse.center() + cosine * ellipse.majorAxis() + sine * ellipse.minorAxis();
+  kova::Harmonics const angle(t);
+  KOVAPoint3D const point = ellipse.center() + angle.cos() * ellipse.majorAxis() + angle.sin() * ellipse.minorAxis();
   if (!entries.empty()) entries[0] = point;
-  for (std::size_t k = 1; k < entries.size(); ++k) {
-    // Each derivative is a quarter turn ahead of the one before.
-    sine = std::exchange(cosine, -sine);
-    entries[k] = cosine * ellipse.majorAxis() + sine * ellipse.minorAxis();
-  }
+  for (int k = 1; k < std::ssize(entries); ++k) entries[k] = angle.mix(ellipse.majorAxis(), ellipse.minorAxis(), k);
   return point;
 }
 
@@ -51,6 +46,20 @@ double nearestAngle(double a, double b, double x, double y) {
 }
 
 }  // namespace
+
+template <int Dim>
+double KOVAEllipseDefOf<Dim>::angleOf(KOVAPointOf<Dim> const& point) const {
+  KOVAPointOf<Dim> const ray = point - _center;
+  return Gk_Func::atan2(ray * _minor * _major.squaredLength(), ray * _major * _minor.squaredLength());
+}
+
+template <int Dim>
+double KOVAEllipseDefOf<Dim>::footAngleOf(KOVAPointOf<Dim> const& point) const {
+  double const a = majorRadius();
+  double const b = minorRadius();
+  if (std::abs(_major * _minor) > Gk_Def::FuzzPos * a * b) return angleOf(point);
+  return nearestAngle(a, b, (point - _center) * _major / a, (point - _center) * _minor / b);
+}
 
 template <int Dim>
 void KOVAEllipseDefOf<Dim>::apply(KOVAMorphOf<Dim> const& morph) {
@@ -82,17 +91,10 @@ KOVAPoint3D KOVAEllipse3D::eval(double t, Derivatives* derivatives) const {
 }
 
 double KOVAEllipse3D::invert(Point const& point, Derivatives* derivatives) const {
-  double const a = majorRadius();
-  double const b = minorRadius();
-  double const x = (point - center()) * majorAxis() / a;
-  double const y = (point - center()) * minorAxis() / b;
-  if (isCircle()) {
-    double const t = Gk_Func::atan2(y / b, x / a);
-    if (derivatives) eval(t, derivatives);
-    return t;
-  }
-  bool const perpendicular = std::abs(majorAxis() * minorAxis()) <= Gk_Def::FuzzPos * a * b;
-  return invertNewton(point, derivatives, perpendicular ? nearestAngle(a, b, x, y) : Gk_Func::atan2(y / b, x / a));
+  if (!isCircle()) return invertNewton(point, derivatives, footAngleOf(point));
+  double const t = angleOf(point);
+  if (derivatives) eval(t, derivatives);
+  return t;
 }
 
 double KOVAEllipse3D::invertNewton(Point const& point, Derivatives* derivatives, double start) const {

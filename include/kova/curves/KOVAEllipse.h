@@ -27,6 +27,11 @@ class KOVAEllipseDefOf {
   /// The unit vector along major × minor.
   KOVAPoint3D normal() const requires(Dim == 3) { return KOVAPointOf<Dim>::VectorProduct(_major, _minor).Normalize(); }
 
+  /// The angle, from −π to π, at which the ray from the centre towards `point` meets the ellipse.
+  double angleOf(KOVAPointOf<Dim> const& point) const;
+  /// The angle, from −π to π, of the point that is nearest to `point`; only a guess unless the axes are perpendicular.
+  double footAngleOf(KOVAPointOf<Dim> const& point) const;
+
   /// Transforms the ellipse in place.
   void apply(KOVAMorphOf<Dim> const& morph);
   /// Negates the minor axis, which reverses the sense of travel.

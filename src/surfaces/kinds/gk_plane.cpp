@@ -1,0 +1,83 @@
+#include "kova/surfaces/kinds/gk_plane.h"
+
+#include "kova/base/KOVAStreamFormatter.h"
+
+#include "surfaces/kinds/formulas.h"
+#include "surfaces/kinds/sampled_net.h"
+#include "surfaces/surface_steps.h"
+
+namespace {
+
+Gk_Partition linearKnots(Gk_Domain const& domain) {
+  Gk_Partition knots(1, Gk_Def::FuzzKnot);
+  knots.insert(domain.low(), 1);
+  knots.insert(domain.high(), 1);
+  return knots;
+}
+
+}  // namespace
+
+Gk_Plane3Def::Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& uAxis, KOVAPoint3D const& vAxis)
+    : _root(root), _uAxis(uAxis), _vAxis(vAxis) {}
+
+Gk_Plane3Def::Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& normal)
+    : _root(root), _uAxis(normal.Orthogonalize()), _vAxis(cross(normal, _uAxis)) {}
+
+KOVAMorph3D Gk_Plane3Def::fetchMorph() const { return kova::placement(_root, _uAxis, _vAxis, normal(), 1); }
+
+void Gk_Plane3Def::apply(KOVAMorph3D const& morph) {
+  _root = morph.mapPoint(_root);
+  _uAxis = morph.mapVector(_uAxis);
+  _vAxis = morph.mapVector(_vAxis);
+}
+
+void Gk_Plane3Def::dump(KOVAStreamFormatter& out) const {
+  out.line("Plane");
+  KOVAStreamFormatter::Indent const nested(out);
+  out.line("RootPoint: ", _root);
+  out.line("U-Axis: ", _uAxis);
+  out.line("V-Axis: ", _vAxis);
+}
+
+Gk_BaseSurface3Handle Gk_Plane3::clone() const { return new Gk_Plane3(*this); }
+
+KOVAPoint3D Gk_Plane3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
+  KOVAPoint3D const point = rootPoint() + uv[0] * uAxis() + uv[1] * vAxis();
+  if (frame) kova::setFirstOrder(*frame, point, uAxis(), vAxis());
+  return point;
+}
+
+KOVAPoint2D Gk_Plane3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
+  KOVAPoint3D const offset = point - rootPoint();
+  double const alongU = offset * uAxis();
+  double const alongV = offset * vAxis();
+  double const uu = uAxis() * uAxis();
+  double const vv = vAxis() * vAxis();
+  double const uv = uAxis() * vAxis();
+  double const gram = uu * vv - uv * uv;
+  KOVAPoint2D const foot((alongU * vv - alongV * uv) / gram, (alongV * uu - alongU * uv) / gram);
+  if (frame) eval(foot, frame);
+  return foot;
+}
+
+KOVABSplineNetDef3D Gk_Plane3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,
+                                       Gk_SurfApproxInfoHandle* record) const {
+  KOVAPolygonNetWeight3D const corners = kova::tabulate(2, 2, [&](int i, int j) {
+    return KOVAWeightPoint3D(eval({span.uDomain().locate(i), span.vDomain().locate(j)}, nullptr), 1, true);
+  });
+  kova::recordExactNet(record, span, span, Gk_ApproxInfo::Form::Polynomial);
+  return {linearKnots(span.uDomain()), linearKnots(span.vDomain()), corners, false, false};
+}
+
+KOVIResult Gk_Plane3::GetBoundingBox(Gk_Span const&, KOVABox3D& box) const { return kova::noBox(box); }
+
+void Gk_Plane3::traverse(Gk_SurfaceCallback3* visitor) const { kova::show<Gk_Plane3Def>(*this, visitor); }
+
+KOVASnapper3D* Gk_Plane3::getSnapper() const { return new Gk_Plane3Snapper(this); }
+
+Gk_Plane3Snapper::Gk_Plane3Snapper(Gk_Plane3 const* plane) : _plane(plane) {
+  for (KOVAPoint3D const& direction : {plane->uAxis().Normalize(), plane->vAxis().Normalize(), plane->normal()})
+    push(new KOVAUnitVectorSnapper3D(direction));
+}
+
+bool Gk_Plane3Snapper::snapPoint(KOVAPoint3D* point) { return kova::snapToFoot(*_plane, policy(), point); }

@@ -1,0 +1,191 @@
+#include "kova/surfaces/kinds/gk_spunsurface.h"
+
+#include <algorithm>
+
+#include "kova/base/KOVAStreamFormatter.h"
+#include "kova/curves/KOVACurveType.h"
+
+#include "algorithms/interpolation/interpolate.h"
+#include "surfaces/kinds/foot_search.h"
+#include "surfaces/kinds/formulas.h"
+#include "surfaces/kinds/sampled_net.h"
+#include "surfaces/surface_steps.h"
+
+namespace {
+
+/// The turns about an axis with a unit direction.
+class Rotation final : public kova::CurveMotion {
+ public:
+  explicit Rotation(KOVALineDef3D const& axis) : _root(axis.rootPoint()), _direction(axis.direction()) {}
+
+  /// The vector from the axis to `point`, at right angles.
+  KOVAPoint3D radialOf(KOVAPoint3D const& point) const { return across(point - _root); }
+  double radiusOf(KOVAPoint3D const& point) const { return radialOf(point).Length(); }
+
+  /// `vector` turned by an angle, or a derivative of that by the angle.
+  KOVAPoint3D turnVector(KOVAPoint3D const& vector, kova::Harmonics const& angle, int order = 0) const {
+    KOVAPoint3D const radial = across(vector);
+    KOVAPoint3D const turned = angle.mix(radial, cross(_direction, radial), order);
+    return order == 0 ? vector - radial + turned : turned;
+  }
+  /// The same for a position.
+  KOVAPoint3D turnPoint(KOVAPoint3D const& point, kova::Harmonics const& angle, int order = 0) const {
+    KOVAPoint3D const turned = turnVector(point - _root, angle, order);
+    return order == 0 ? _root + turned : turned;
+  }
+  /// The same for a control point, whose weight may be 0.
+  KOVAWeightPoint3D turnPoint(KOVAWeightPoint3D const& point, kova::Harmonics const& angle) const {
+    KOVAPoint3D const root = point.GetWeight() * _root;
+    return {root + turnVector(point.GetWeightedCoords() - root, angle), point.GetWeight(), false};
+  }
+
+  KOVAPoint3D pathOf(KOVAPoint3D const& point) const override {
+    return {radiusOf(point), 0, (point - _root) * _direction};
+  }
+  /// From −π to π; 0 when either point is on the axis.
+  double between(KOVAPoint3D const& from, KOVAPoint3D const& to) const override {
+    KOVAPoint3D const start = radialOf(from);
+    KOVAPoint3D const end = radialOf(to);
+    if (std::min(start.Length(), end.Length()) < Gk_Def::FuzzReal) return 0;
+    return Gk_Func::atan2(cross(_direction, start) * end, start * end);
+  }
+
+ private:
+  KOVAPoint3D across(KOVAPoint3D const& vector) const { return vector - (vector * _direction) * _direction; }
+
+  KOVAPoint3D _root;
+  KOVAPoint3D _direction;
+};
+
+/// The stretch of the profile that is meant: the domain, or without one the principal range.
+Gk_Domain stretchOf(Gk_SpunSurface3 const& spun) {
+  return spun.domain().isUnbounded() ? spun.uPrincipalRange() : spun.domain();
+}
+
+/// A point of the profile, off the axis if there is one, that tells on which side of the axis the profile lies.
+KOVAPoint3D sidePointOf(Gk_SpunSurface3 const& spun, Rotation const& rotation) {
+  KOVACurve3D const& profile = *spun.RevolvedCurve();
+  Gk_Domain const stretch = stretchOf(spun);
+  double const middle = spun.domain().locate(0.5);
+  KOVAPoint3D side = profile.eval(middle, nullptr);
+  if (stretch.isContained(middle) && rotation.radiusOf(side) > Gk_Def::FuzzPos) return side;
+  if (stretch.isDegenerate()) return profile.eval(1, nullptr);
+
+  side = profile.eval(stretch.low(), nullptr);
+  for (double const fraction : {0.25, 0.5, 0.75, 1.0}) {
+    KOVAPoint3D const other = profile.eval(stretch.locate(fraction), nullptr);
+    if (rotation.radiusOf(other) > rotation.radiusOf(side)) side = other;
+  }
+  return side;
+}
+
+/// The stretch of an endless, straight profile that can be turned to `point`: the part that is no farther from the
+/// centre of the point's circle than the point is.
+Gk_Domain stretchWithinReach(KOVACurve3D const& line, Rotation const& rotation, KOVAPoint3D const& point) {
+  KOVAPoint3D const radial = rotation.radialOf(point);
+  double const nearest = line.invert(point - radial, nullptr);
+  double const speed = line.eval(nearest + 1, nullptr).DistanceTo(line.eval(nearest, nullptr));
+  return {nearest - radial.Length() / speed, nearest + radial.Length() / speed};
+}
+
+/// Whether `profile` is an ellipse whose parameter runs as fast as its angle.
+bool runsByAngle(KOVACurve3D const& profile) {
+  KOVACurveTypeCallback3D visitor;
+  profile.traverse(&visitor);
+  return visitor.getType() == KOVACurveType::Ellipse && std::abs(visitor.getMap().scale()) == 1;
+}
+
+}  // namespace
+
+Gk_SpunSurface3Def::Gk_SpunSurface3Def(KOVABaseCurve3DHandle const& profile, KOVAPoint3D const& axisRoot,
+                                       KOVAPoint3D const& axisDirection, KOVAPoint3D const& xDirection,
+                                       Gk_Domain const& domain)
+    : Gk_SpunSurface3Def(KOVACurve3DHandle(KOVACurve3D::Create(profile, nullptr)), axisRoot, axisDirection, xDirection,
+                         domain) {}
+
+Gk_SpunSurface3Def::Gk_SpunSurface3Def(KOVACurve3DHandle const& profile, KOVAPoint3D const& axisRoot,
+                                       KOVAPoint3D const& axisDirection, KOVAPoint3D const& xDirection,
+                                       Gk_Domain const& domain)
+    : _profile(profile), _domain(domain), _axis(axisRoot, axisDirection.Normalize()), _xDirection(xDirection) {}
+
+KOVABaseCurve3DHandle Gk_SpunSurface3Def::spinCurve() const { return _profile ? _profile->getBase() : nullptr; }
+
+void Gk_SpunSurface3Def::apply(KOVAMorph3D const& morph) {
+  if (_profile) _profile->apply(morph);
+  _axis = KOVALineDef3D(morph.mapPoint(_axis.rootPoint()), morph.mapVector(_axis.direction()).Normalize());
+  _xDirection = morph.mapVector(_xDirection);
+}
+
+void Gk_SpunSurface3Def::dump(KOVAStreamFormatter& out) const {
+  out.line("Spun Surface");
+  KOVAStreamFormatter::Indent const nested(out);
+  out << KOVAStreamFormatter::margin << "Spin Curve: ";
+  if (_profile) spinCurve()->dump(out);
+  out << KOVAStreamFormatter::margin << "Axis : ";
+  _axis.dump(out);
+}
+
+Gk_BaseSurface3Handle Gk_SpunSurface3::clone() const {
+  KOVACurve3DHandle const profile = RevolvedCurve()->Copy();
+  if (!profile) return {};
+  return new Gk_SpunSurface3(profile, axis().rootPoint(), axis().direction(), GetXAxisDirection(), domain());
+}
+
+KOVAPoint3D Gk_SpunSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
+  Rotation const rotation(axis());
+  kova::Harmonics const angle(uv[1]);
+  if (!frame) return rotation.turnPoint(RevolvedCurve()->eval(uv[0], nullptr), angle);
+  KOVACurveDerivatives3D profile(std::max(frame->uSize(), 1));
+  RevolvedCurve()->eval(uv[0], &profile);
+  return kova::evalEveryOrder(frame, [&](int i, int j) {
+    return i == 0 ? rotation.turnPoint(profile[0], angle, j) : rotation.turnVector(profile[i], angle, j);
+  });
+}
+
+KOVAPoint2D Gk_SpunSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
+  KOVACurve3D const& profile = *RevolvedCurve();
+  Rotation const rotation(axis());
+  kova::Harmonics const toProfile(rotation.between(point, sidePointOf(*this, rotation)));
+  double const guess = profile.invert(rotation.turnPoint(point, toProfile), nullptr);
+  // The guess is good only for a profile that keeps to one half-plane of the axis.
+  Gk_Domain range = uPrincipalRange();
+  if (range.isUnbounded()) range = stretchWithinReach(profile, rotation, point);
+  return kova::invertOnMovedCurve(*this, profile, rotation, point, guess, range, frame);
+}
+
+KOVABSplineNetDef3D Gk_SpunSurface3::bspline(Gk_Span const& span, Gk_ApproxInfo const* info,
+                                             Gk_SurfApproxInfoHandle*) const {
+  if (runsByAngle(*RevolvedCurve())) return Gk_NurbsConic().bsplineUVConic(this, span);
+
+  KOVABSplineDef3D const profile = kova::generatrixOf(*RevolvedCurve(), span.uDomain(), info);
+  KOVAPolygonWeight3D const& points = profile.controlPoints();
+  auto const arcs = kova::NetDirection::alongArcs(Gk_NurbsConic(), span.vDomain());
+  if (points.empty() || !arcs.isUsable()) return {};
+
+  Rotation const rotation(axis());
+  KOVAPolygonNetWeight3D const turned = kova::tabulate(arcs.nodeCount(), points.size(), [&](int i, int j) {
+    return rotation.turnPoint(points[j], kova::Harmonics(arcs.nodes[i].parameter)) * arcs.nodes[i].weight;
+  });
+  KOVAPolygonNetWeight3D const net = kova::interpolate(arcs.knots, turned).controlPoints().transposed();
+  return {profile.knots().Copy(), arcs.knots, net, false, false};
+}
+
+KOVIResult Gk_SpunSurface3::GetBoundingBox(Gk_Span const&, KOVABox3D& box) const { return kova::noBox(box); }
+
+void Gk_SpunSurface3::traverse(Gk_SurfaceCallback3* visitor) const { kova::show<Gk_SpunSurface3Def>(*this, visitor); }
+
+KOVADynamicArray<Gk_SurfacePole> Gk_SpunSurface3::getPoles() const {
+  KOVADynamicArray<Gk_SurfacePole> poles;
+  if (!domain().isFinite()) return poles;
+  Gk_SurfacePole pole({}, {}, {});
+  for (double const end : {domain().low(), domain().high()})
+    if (fetchPole(end, pole)) poles.add(pole);
+  return poles;
+}
+
+bool Gk_SpunSurface3::fetchPole(double t, Gk_SurfacePole& pole) const {
+  KOVAPoint3D const point = RevolvedCurve()->eval(t, nullptr);
+  bool const isOnAxis = Rotation(axis()).radiusOf(point) <= Gk_Def::FuzzPos;
+  if (isOnAxis) pole = Gk_SurfacePole(point, {t, 0}, {t, KOVA2PI});
+  return isOnAxis;
+}
