@@ -1,4 +1,3 @@
-#include <cmath>
 #include <type_traits>
 
 #include "kova/algorithms/KOVABSplineExtender.h"
@@ -40,13 +39,6 @@ corpus::Curve inSpace(corpus::PCurve const& pcurve) {
   for (auto const& sample : pcurve.samples)
     curve.samples.push_back({sample.t, {sample.point[0], sample.point[1], 0}, {}, {}});
   return curve;
-}
-
-/// The domain and a quarter of each end span more. An extension amplifies rounding by a power of its distance over
-/// the length of that span, so the domain as a whole is no measure for it.
-Gk_Domain widened(Gk_Partition const& knots) {
-  return {std::lerp(knots.value(knots.begin() + 1), knots.value(knots.begin()), 1.25),
-          std::lerp(knots.value(knots.end() - 1), knots.value(knots.end()), 1.25)};
 }
 
 class CorpusEditing : public CorpusTest {
@@ -150,7 +142,8 @@ TEST_F(CorpusEditing, ExtendingAndTrimmingCurvesKeepTheShape) {
   forEach(records, [](corpus::Curve const& record, KOVABSpline3D const& source) {
     KOVABSpline3DExtender const extender(source);
     KOVABSpline3D result;
-    EXPECT_TRUE(extender.Extend(widened(source.knots()), result) && result.domain().isSame(widened(source.knots())));
+    Gk_Domain const wider = partOf(source.domain(), -0.1, 1.2);
+    EXPECT_TRUE(extender.Extend(wider, result) && result.domain().isSame(wider));
     expectReferencePoints(record, result);
     Gk_Domain const part = partOf(source.domain(), 0.07, 0.91);
     EXPECT_TRUE(extender.Trim(part, result) && result.domain().isSame(part));
@@ -162,8 +155,8 @@ TEST_F(CorpusEditing, ExtendingAndTrimmingSurfacesKeepTheShape) {
   forEach(surfaces(), [](corpus::Surface const& record, KOVABSplineNetDef3D const& source) {
     KOVABSplineSurfExtender const extender(source);
     KOVABSplineNetDef3D result;
-    Gk_Span const wider(widened(source.uKnots()), widened(source.vKnots()));
-    EXPECT_TRUE(extender.ExtendUV(wider, result) && result.span().IsSameAs(wider, Gk_Def::FuzzKnot));
+    Gk_Span const wider(partOf(source.span()[0], -0.1, 1.2), partOf(source.span()[1], -0.2, 1.1));
+    EXPECT_TRUE(extender.ExtendUV(wider, result) && result.span().IsSameAs(wider, 0));
     expectReferencePoints(record, result);
     Gk_Span const part(partOf(source.span()[0], 0.07, 0.91), partOf(source.span()[1], 0.11, 0.95));
     EXPECT_TRUE(extender.TrimUV(part, result) && result.span().IsSameAs(part, 0));
