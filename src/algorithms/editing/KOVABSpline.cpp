@@ -69,7 +69,19 @@ void dropOutermost(Def& spline, int nFront, int nBack) {
   spline.controlPoints().makeOpen(nFront, nBack);
 }
 
-bool hasGap(Gk_Partition const& knots) {
+/// Keeps what the period from the break at `start` to the break at `end` needs, as a periodic spline.
+template <class Def>
+void wrap(Def& spline, double start, double end) {
+  spline.detach();
+  int nFront = 0;
+  int nBack = 0;
+  spline.knots().makeOpen(start, end, &nFront, &nBack);
+  spline.controlPoints().makeOpen(nFront, nBack);
+  spline.setPeriodicFlag(true);
+}
+
+/// Whether an inner break has more than p copies, so that the spline may jump there.
+bool hasOverfullBreak(Gk_Partition const& knots) {
   for (int i = knots.begin() + 1; i < knots.end(); ++i)
     if (knots.multiplicity(i) > knots.degree()) return true;
   return false;
@@ -194,7 +206,7 @@ bool KOVAEditableBSpline<Def>::insertPeriodicKnots(double t, int multiplicity) {
     raiseImages(*this, t, period.length(), target);
     inserted = true;
   }
-  makeOpen(period.low(), period.high());
+  wrap(*this, period.low(), period.high());
   return inserted;
 }
 
@@ -222,7 +234,7 @@ void KOVAEditableBSpline<Def>::clampEnds() {
 
 template <class Def>
 bool KOVAEditableBSpline<Def>::degreeElevate(int steps) {
-  if (steps < 1 || !isConsistent() || hasGap(this->knots())) return false;
+  if (steps < 1 || !isConsistent() || hasOverfullBreak(this->knots())) return false;
 
   clampEnds();
   ControlPoints& points = this->controlPoints();
@@ -241,9 +253,10 @@ bool KOVAEditableBSpline<Def>::degreeElevate(int steps) {
 
 template <class Def>
 void KOVAEditableBSpline<Def>::makePeriodic() {
-  if (!isConsistent()) return;
-  this->detach();
   int const period = this->knots().periodCount();
+  // A start with far more than p copies would make the period longer than the polygon.
+  if (!isConsistent() || period > this->controlPoints().size()) return;
+  this->detach();
   this->controlPoints().makePeriodic(this->degree(), period);
   this->knots().makePeriodic(period);
   this->setPeriodicFlag(false);
@@ -251,14 +264,12 @@ void KOVAEditableBSpline<Def>::makePeriodic() {
 
 template <class Def>
 void KOVAEditableBSpline<Def>::makeOpen(double start, double end) {
-  Gk_Domain const domain = this->domain();
-  if (!isConsistent() || !domain.isContained(start) || !domain.isContained(end) || start >= end) return;
-  this->detach();
-  int nFront = 0;
-  int nBack = 0;
-  this->knots().makeOpen(start, end, &nFront, &nBack);
-  this->controlPoints().makeOpen(nFront, nBack);
-  this->setPeriodicFlag(true);
+  Gk_Partition const& knots = this->knots();
+  int first = 0;
+  int last = 0;
+  knots.find(start, &first);
+  knots.find(end, &last);
+  if (isConsistent() && knots.begin() <= first && first < last && last <= knots.end()) wrap(*this, start, end);
 }
 
 template <class Def>

@@ -147,9 +147,16 @@ TEST(Unwrapping, ContinuesAPeriodicSplineAndIsUndone) {
     EXPECT_THAT(shapeOf(spline), TracesLike(shapeOf(source)));
 
     spline.makeOpen(notANumber, infinite);
+    spline.makeOpen(source.domain().locate(0.01), source.domain().locate(0.02));
     spline.makeOpen(source.domain().low(), source.domain().high());
     EXPECT_EQ(fingerprintOf(spline), fingerprintOf(source));
   });
+}
+
+TEST(Unwrapping, LeavesASplineAloneWhosePeriodOutgrowsItsPoints) {
+  KOVABSpline3D curve = curveOn(1, {{0, 5}, {1, 1}});
+  curve.makePeriodic();
+  EXPECT_EQ(breaksOf(curve.knots()), "0*5 1");
 }
 
 TEST(SplitOpen, RunsOnceRoundFromAnyParameter) {

@@ -1,10 +1,11 @@
-// Interpolation costs time and memory in proportion to its data.
+// Interpolation and degree elevation cost time and memory in proportion to their data.
 
 #include <cmath>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "kova/algorithms/KOVABSpline.h"
 #include "kova/algorithms/interpolation/KOVABInterpNet.h"
 
 #include "figures.h"
@@ -57,6 +58,15 @@ Work netThrough(int n) {
   return {run, 1.0 * n * n};
 }
 
+Work elevating(int n) {
+  auto const run = [curve = KOVABSpline3D(unevenKnots(n - 2), wave(n, 0), false)] {
+    KOVABSpline3D raised = curve;
+    raised.degreeElevate(1);
+    benchmark::DoNotOptimize(raised);
+  };
+  return {run, 1.0 * n};
+}
+
 double bytesAnItem(Work const& work) {
   long const before = heapUseSoFar().bytes;
   work.run();
@@ -73,5 +83,10 @@ Ratio const netTime("algorithms: interpolate a 300 x 300 net / 30 x 30, time a p
 });
 Count const netMemory("algorithms: interpolate a 300 x 300 net / 30 x 30, bytes a point", allowedGrowth,
                       [] { return bytesAnItem(netThrough(300)) / bytesAnItem(netThrough(30)); });
+Ratio const elevationTime("algorithms: elevate 100,000 points / 1,000, time a point", allowedGrowth, [] {
+  return Contest{elevating(100'000), elevating(1'000)};
+});
+Count const elevationMemory("algorithms: elevate 100,000 points / 1,000, bytes a point", allowedGrowth,
+                            [] { return bytesAnItem(elevating(100'000)) / bytesAnItem(elevating(1'000)); });
 
 }  // namespace
