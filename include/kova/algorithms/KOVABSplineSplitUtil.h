@@ -4,11 +4,12 @@
 
 /// Cuts an editable B-spline into pieces, exactly and with its own parameters.
 ///
-/// The utility holds a deep copy, which keeps the knots that earlier cuts inserted. A piece shares no storage with
-/// anything. It is clamped where it was cut; an end that was not cut stays as it was.
+/// The held spline keeps the knots that earlier cuts inserted, and later pieces have them too. A piece shares no
+/// storage with anything. It is clamped where it was cut; an end that was not cut stays as it was.
 template <class Spline>
 class KOVABSplineSplitUtil {
  public:
+  /// Holds a deep copy of `spline`.
   explicit KOVABSplineSplitUtil(Spline const& spline) : _spline(spline.Copy()) {}
 
   /// Divides the spline at `t`. When `t` is at or beyond an end of the domain, one output receives the whole spline
