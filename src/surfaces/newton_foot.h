@@ -23,11 +23,21 @@ struct ParameterLimits {
       uv[axis] = isPeriodic[axis] ? span[axis].principalParam(uv[axis]) : span[axis].stick(uv[axis]);
     return uv;
   }
+  /// Whether a move from `uv` along `axis`, in the direction of `change`, is cut off at once.
+  bool blocks(KOVAPoint2D const& uv, int axis, double change) const {
+    return !isPeriodic[axis] && !span[axis].isUnbounded() &&
+           (change < 0 ? uv[axis] <= span[axis].low() : uv[axis] >= span[axis].high());
+  }
 };
 
 /// Newton's iteration for a place where `surface` is perpendicular to the line to `target`. Unless it converges, the
 /// answer is no farther from `target` than the start. `frame`, unless null, becomes the frame of size 3 at the answer.
 Foot newtonFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
                 ParameterLimits const& limits, Gk_Flat3* frame);
+
+/// The same steps, but only ever downhill: shortened until they bring the point nearer, and along a boundary where
+/// that is in the way. It is slower, and ends where the distance is locally least.
+Foot descendToFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
+                   ParameterLimits const& limits);
 
 }  // namespace kova

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <array>
-#include <span>
+#include <limits>
 
 #include "kova/base/KOVAScratch.h"
 #include "kova/foundation/KOVABSplineNetDef3D.h"
+#include "kova/surfaces/gk_flat.h"
 
 namespace kova {
 
@@ -23,7 +24,8 @@ struct Stretch {
 
   int spanCount() const { return lastSpan - firstSpan + 1; }
   double middle() const { return (low + high) / 2; }
-  /// Whether a parameter lies between the ends.
+  bool holds(double t) const { return low <= t && t <= high; }
+  /// Whether any parameter lies between the ends.
   bool isDivisible() const { return low < middle() && middle() < high; }
   /// Several spans are parted at a knot, a single one in its middle.
   std::array<Stretch, 2> halves(Gk_Partition const& knots) const;
@@ -32,34 +34,76 @@ struct Stretch {
 /// A rectangle of a net's parameters: a stretch of u and one of v.
 using Cell = std::array<Stretch, 2>;
 
-/// The Bezier control points of a cell that lies within one span each way. They close in on the surface with the
-/// square of the cell's size.
+/// A weighted point (w x, w y, w z, w) without the overhead of a class.
+using Homogeneous = std::array<double, 4>;
+
+/// Cartesian coordinates that have a target at their origin, and look along their z axis at a point of a surface.
+/// Where that is a foot of the target, the boxes of the cells nearby are thin.
+class View {
+ public:
+  /// Looks at the point of `frame`, with x as near to its u direction as may be, and v on the side of +y.
+  View(KOVAPoint3D const& target, Gk_Flat3 const& frame);
+
+  /// Whether the line of sight crosses the surface there steeply.
+  bool isHeadOn() const { return _isHeadOn; }
+  Homogeneous operator()(KOVAWeightPoint3D const& point) const {
+    KOVAPoint3D const offset = point.GetWeightedCoords() - point.GetWeight() * _origin;
+    return {offset * _x, offset * _y, offset * _z, point.GetWeight()};
+  }
+
+ private:
+  KOVAPoint3D _origin;
+  KOVAPoint3D _x;
+  KOVAPoint3D _y;
+  KOVAPoint3D _z;
+  bool _isHeadOn;
+};
+
+/// The box around control points.
+class Hull {
+ public:
+  void add(Homogeneous const& point);
+  /// Whether the surface that the points shape is sure to stay farther than `reach` from the origin.
+  bool isBeyond(double reach) const;
+
+ private:
+  static constexpr double far = std::numeric_limits<double>::infinity();
+
+  // The ranges of x, y, z and w.
+  std::array<double, 4> _low{far, far, far, far};
+  std::array<double, 4> _high{-far, -far, -far, -far};
+};
+
+/// The Bezier control points, in the coordinates of a view, of a cell that lies within one span each way. They close
+/// in on the surface with the square of the cell's size.
 class BezierPatch {
  public:
   /// Room for the cells of `net`, which must outlive it.
   explicit BezierPatch(KOVABSplineNetDef3D const& net)
-      : _net(net), _columns(net.vDegree() + 1), _points((net.uDegree() + 1) * _columns) {}
+      : _net(net), _counts{net.uDegree() + 1, net.vDegree() + 1}, _points(_counts[0] * _counts[1]) {}
 
   /// Becomes the patch of `cell`.
-  void extract(Cell const& cell);
+  void extract(Cell const& cell, View const& view);
 
-  int rowCount() const { return _net.uDegree() + 1; }
-  int columnCount() const { return _columns; }
-  KOVAWeightPoint3D point(int i, int j) const {
-    Homogeneous const& h = _points[i * _columns + j];
-    return {{h[0], h[1], h[2]}, h[3], false};
-  }
+  Hull hull() const;
+  /// The direction of the longest control polygon.
+  int longerAxis() const;
+  /// Whether the patch is sure to meet the z axis at most once.
+  bool meetsSightOnce() const;
 
  private:
-  using Homogeneous = std::array<double, 4>;
-
   /// The points of a patch of degree 25 each way fit on the stack.
   static constexpr int stackPoints = 26 * 26;
 
-  void restrict(int axis, Stretch const& stretch);
+  /// The index of point `k` of a control polygon that runs along `axis`.
+  int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }
+  /// Calls `action(from, to)` for every edge of one control polygon.
+  template <class Action>
+  void forEachEdge(int axis, int line, Action action) const;
+  void narrow(int axis, Stretch const& stretch);
 
   KOVABSplineNetDef3D const& _net;
-  int _columns;
+  std::array<int, 2> _counts;
   KOVAScratch<Homogeneous, stackPoints> _points;
 };
 
