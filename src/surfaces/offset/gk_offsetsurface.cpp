@@ -1,0 +1,111 @@
+#include "kova/surfaces/offset/gk_offsetsurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kova/base/KOVAStreamFormatter.h"
+#include "kova/surfaces/KOVAGkSurfCallBack.h"
+#include "kova/surfaces/gk_boundedsurface.h"
+
+#include "surfaces/surface_steps.h"
+
+namespace {
+
+/// Fills `frame` from the innermost surface that is no offset, but in the parameters and the orientation of `surface`.
+/// Returns how far `surface` lies from there along the frame's normal.
+///
+/// All offsets of one surface have the same normal, but only the innermost frame tells how that normal turns.
+double evalInnermost(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_Flat3& frame) {
+  if (surface.GetGkSurfaceType3() == Gk_SurfaceType3::Offset) {
+    if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&surface))
+      return offset->distance() + evalInnermost(*offset->ReferenceSurface(), uv, frame);
+    if (auto const* bounded = dynamic_cast<Gk_BoundedSurface3 const*>(&surface))
+      return evalInnermost(*bounded->surface(), Gk_Span(bounded->uSpan(), bounded->vSpan()).stick(uv), frame);
+    if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(&surface)) {
+      double const distance = evalInnermost(*wrapper->surface(), wrapper->map().invert(uv), frame);
+      wrapper->express(frame);
+      return wrapper->isForward() == wrapper->map().isForward() ? distance : -distance;
+    }
+  }
+  surface.eval(uv, &frame);
+  return 0;
+}
+
+/// Moves the point of `frame` by `distance` along its normal, and the first derivatives with it.
+void moveAlongNormal(Gk_Flat3& frame, double distance) {
+  KOVAPoint3D const normal = frame.normal();
+  frame.elem(0, 0) += distance * normal;
+
+  KOVAPoint3D const du = frame.elem(1, 0);
+  KOVAPoint3D const dv = frame.elem(0, 1);
+  // The length of W = Pu × Pv, negative where the normal was turned over.
+  double const area = normal * cross(du, dv);
+  if (!(std::abs(area) > Gk_Def::FuzzReal)) return;
+  auto const turnOfNormal = [&](KOVAPoint3D const& changeOfDu, KOVAPoint3D const& changeOfDv) {
+    KOVAPoint3D const changeOfW = cross(changeOfDu, dv) + cross(du, changeOfDv);
+    return (changeOfW - normal * (normal * changeOfW)) / area;
+  };
+  frame.elem(1, 0) += distance * turnOfNormal(frame.elem(2, 0), frame.elem(1, 1));
+  frame.elem(0, 1) += distance * turnOfNormal(frame.elem(1, 1), frame.elem(0, 2));
+}
+
+/// Whether the mirror image of `surface` has the mirror image of its normal. Surfaces that turn about an axis see to
+/// that by reversing v.
+bool keepsNormalInMirror(Gk_BaseSurface3 const& surface) {
+  using Type = Gk_SurfaceType3;
+  int const type = surface.GetGkSurfaceType3();
+  if (type != Type::Offset)
+    return type == Type::Cylinder || type == Type::Cone || type == Type::Torus || type == Type::Spun;
+  KOVAGkSurfCallBack reader;
+  surface.traverse(&reader);
+  Gk_OffsetSurface3Def const* offset = reader.getOffsetSurfaceDef();
+  return offset && keepsNormalInMirror(*offset->ReferenceSurface());
+}
+
+}  // namespace
+
+Gk_OffsetSurface3Def::Gk_OffsetSurface3Def(Gk_BaseSurface3Handle const& surface, double distance)
+    : _reference(Gk_Surface3::Create(surface, true, {})), _distance(distance) {}
+
+KOVIResult Gk_OffsetSurface3Def::GetBoundingBox(Gk_Span const&, KOVABox3D& box) const { return kova::noBox(box); }
+
+void Gk_OffsetSurface3Def::apply(KOVAMorph3D const& morph) {
+  _reference->apply(morph);
+  _distance *= morph.scaleFactor();
+  if (morph.isMirror() && !keepsNormalInMirror(*_reference)) _distance = -_distance;
+}
+
+void Gk_OffsetSurface3Def::dump(KOVAStreamFormatter& out) const {
+  out.line("Offset Surface");
+  KOVAStreamFormatter::Indent const nested(out);
+  out << KOVAStreamFormatter::margin << "Base Surface: ";
+  _reference->surface()->dump(out);
+  out << KOVAStreamFormatter::endLine;
+  out.line("Offset Distance: ", _distance);
+}
+
+Gk_BaseSurface3Handle Gk_OffsetSurface3::clone() const {
+  Gk_Surface3Handle const reference = ReferenceSurface()->Copy();
+  return reference ? new Gk_OffsetSurface3(Gk_OffsetSurface3Def(reference, distance())) : nullptr;
+}
+
+KOVAPoint3D Gk_OffsetSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
+  // The offset's point needs first derivatives, and its first derivatives need second ones.
+  Gk_Flat3 full(frame ? std::max(frame->uSize(), 3) : 2);
+  double const total = distance() + evalInnermost(*ReferenceSurface(), uv, full);
+  if (!frame) return full.elem(0, 0) + total * full.normal();
+
+  moveAlongNormal(full, total);
+  for (int i = 0; i < frame->uSize(); ++i)
+    for (int j = 0; j < std::min(frame->vSize(), full.vSize()); ++j) frame->elem(i, j) = full.elem(i, j);
+  frame->setNormal(full.normal());
+  return full.elem(0, 0);
+}
+
+KOVAPoint2D Gk_OffsetSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
+  return invertNewton(point, frame, ReferenceSurface()->invert(point, nullptr));
+}
+
+void Gk_OffsetSurface3::traverse(Gk_SurfaceCallback3* visitor) const {
+  kova::show<Gk_OffsetSurface3Def>(*this, visitor);
+}
