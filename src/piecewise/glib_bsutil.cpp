@@ -14,14 +14,18 @@ namespace {
 template <int Dim>
 std::vector<std::unique_ptr<GLIB_PP_Arc>> arcsOf(KOVABSplineDefOf<Dim> const& source) {
   KOVABSplineDefOf<Dim> const spline = GLIB_BSUtilOf<Dim>(source).makeNonRat();
+  Gk_Partition const& knots = spline.knots();
+  if (!kova::hasSpans(knots, spline.controlPoints().size())) return {};
   std::vector<double> positions;
+  positions.reserve(static_cast<std::size_t>(spline.controlPoints().size()) * Dim);
   kova::appendValues(positions, spline.controlPoints(), false);
 
   std::vector<std::unique_ptr<GLIB_PP_Arc>> arcs;
+  arcs.reserve(knots.end() - knots.begin());
   GLIB_Bez_CntrPts bezier(spline.degree(), Dim);
-  for (kova::BezierSpan& span : kova::bezierSpans(spline.knots(), positions, Dim)) {
-    bezier.m_pCntrPts.swap(span.points);
-    arcs.push_back(std::make_unique<GLIB_PP_Arc>(span.start, span.end, false, bezier));
+  for (int i = knots.begin(), last = knots.end(); i < last; ++i) {
+    kova::writeBezierSpan(knots, positions, Dim, i, bezier.m_pCntrPts.data());
+    arcs.push_back(std::make_unique<GLIB_PP_Arc>(knots.value(i), knots.value(i + 1), false, bezier));
   }
   return arcs;
 }
@@ -36,6 +40,7 @@ KOVABSplineDefOf<Dim> GLIB_BSUtilOf<Dim>::makeNonRat() const {
   std::vector<double> const parameters = kova::sampleParameters(this->knots(), this->degree() + 1);
   if (!KOVATPolygonUtilOf<Dim>::isCollapsed(points, Gk_Def::FuzzPos)) {
     KOVAPolygonOf<KOVAPointOf<Dim>> samples;
+    samples.reserve(static_cast<int>(parameters.size()));
     for (double const t : parameters) samples.add(this->eval(t).GetCoords());
     if (auto const cubic = kova::interpolateByChordLength(samples, this->domain())) return *cubic;
   }

@@ -68,6 +68,7 @@ std::optional<KOVABSplineDefOf<Dim>> interpolateByChordLength(KOVAPolygonOf<KOVA
   if (!nodes) return std::nullopt;
 
   KOVAPolygonOf<KOVAWeightPointOf<Dim>> points;
+  points.reserve(nodes->knots.breakCount());
   for (int const i : nodes->samples) points.add(KOVAWeightPointOf<Dim>(samples[i], 1, true));
   return interpolate(nodes->knots, points);
 }

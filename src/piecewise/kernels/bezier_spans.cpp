@@ -1,5 +1,7 @@
 #include "piecewise/kernels/bezier_spans.h"
 
+#include <algorithm>
+
 #include "piecewise/kernels/polynomial.h"
 
 namespace kova {
@@ -35,19 +37,21 @@ bool hasSpans(Gk_Partition const& knots, int count) {
          knots.begin() < knots.end();
 }
 
+void writeBezierSpan(Gk_Partition const& knots, std::span<double const> items, int width, int i, double* points) {
+  std::size_t const p = knots.degree();
+  std::size_t const firstItem = knots.knotIndex(i) + 1 - p;
+  std::copy_n(&items[firstItem * width], (p + 1) * width, points);
+  toBezier({points, knots.degree(), width}, knots.flatKnots().subspan(firstItem, 2 * p));
+}
+
 std::vector<BezierSpan> bezierSpans(Gk_Partition const& knots, std::span<double const> items, int width) {
   if (width < 1 || !hasSpans(knots, static_cast<int>(items.size() / width))) return {};
 
-  std::size_t const p = knots.degree();
-  int const first = knots.begin();
-  int const last = knots.end();
+  std::size_t const size = static_cast<std::size_t>(knots.degree() + 1) * width;
   std::vector<BezierSpan> spans;
-  spans.reserve(last - first);
-  for (int i = first; i < last; ++i) {
-    std::size_t const firstItem = knots.knotIndex(i) + 1 - p;
-    std::span<double const> const local = items.subspan(firstItem * width, (p + 1) * width);
-    spans.push_back({knots.value(i), knots.value(i + 1), {local.begin(), local.end()}});
-    toBezier({spans.back().points.data(), knots.degree(), width}, knots.flatKnots().subspan(firstItem, 2 * p));
+  for (int i = knots.begin(), last = knots.end(); i < last; ++i) {
+    spans.push_back({knots.value(i), knots.value(i + 1), std::vector<double>(size)});
+    writeBezierSpan(knots, items, width, i, spans.back().points.data());
   }
   return spans;
 }

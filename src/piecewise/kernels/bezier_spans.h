@@ -17,8 +17,11 @@ struct BezierSpan {
 /// Whether `count` control points on these knots make a spline of degree 1 or more with at least one span.
 bool hasSpans(Gk_Partition const& knots, int count);
 
-/// The spans of the domain of a B-spline whose control items, points or whole rows, are `width` numbers each.
-/// The knots may be unclamped and of any multiplicity. Empty unless the spline `hasSpans`.
+/// Writes the Bezier form of the span that starts at break `i` of the domain of a B-spline that `hasSpans`. Its control
+/// items, points or whole rows, are `width` numbers each. The knots may be unclamped and of any multiplicity.
+void writeBezierSpan(Gk_Partition const& knots, std::span<double const> items, int width, int i, double* points);
+
+/// All spans of the domain; none unless the spline `hasSpans`.
 std::vector<BezierSpan> bezierSpans(Gk_Partition const& knots, std::span<double const> items, int width);
 
 }  // namespace kova
