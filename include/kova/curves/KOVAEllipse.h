@@ -25,7 +25,10 @@ class KOVAEllipseDefOf {
   /// The minor radius over the major radius; exactly 1 for a circle.
   double radiusRatio() const { return isCircle() ? 1 : minorRadius() / majorRadius(); }
   /// The unit vector along major × minor.
-  KOVAPoint3D normal() const requires(Dim == 3) { return KOVAPointOf<Dim>::VectorProduct(_major, _minor).Normalize(); }
+  template <int InDim = Dim>
+  KOVAPoint3D normal() const requires(InDim == 3) {
+    return KOVAPointOf<InDim>::VectorProduct(_major, _minor).Normalize();
+  }
 
   /// The angle, from −π to π, at which the ray from the centre towards `point` meets the ellipse.
   double angleOf(KOVAPointOf<Dim> const& point) const;
