@@ -43,7 +43,8 @@ struct Gk_NurbsConic {
   /// The angle of the parameter `t` on `knots` from `paramPrtn`. Without arcs, or if not finite, `t` itself.
   double mapParam(double t, Gk_Partition const& knots) const;
 
-  /// The net over `span` of a surface on which u and v are both angles of conics.
+  /// The net over `span` of a surface on which u and v are both angles of conics. Like the next two, it is empty for
+  /// a null surface, when the breaks of a direction would merge, or when it would take over a million samples.
   KOVABSplineNetDef3D bsplineUVConic(Gk_BaseSurface3 const* surface, Gk_Span const& span) const;
   /// The net of a surface on which u is the angle of a conic: over the u interval of `span`, and interpolated in v
   /// through `count` increasing `vValues`.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kova/curves/KOVACurveType.h"
+#include "kova/curves/KOVAEllipse.h"
 
 namespace kova {
 namespace {
@@ -15,6 +16,21 @@ constexpr int minSteps = 32;
 constexpr int stepsPerDegree = 2;
 /// The most chords from which a point is sought.
 constexpr int maxStarts = 8;
+/// How often a point slides along one parameter line and then the other.
+constexpr int slides = 6;
+
+/// The parameter of the point nearest to `target` on the parameter line through `uv`, an ellipse or a straight line,
+/// that runs along `axis`.
+double footAlong(int axis, Gk_BaseSurface3 const& surface, KOVAPoint2D uv, KOVAPoint3D const& target) {
+  // At the angle 0 the first two derivatives of an ellipse are its minor axis and the opposite of its major one.
+  uv[axis] = 0;
+  Gk_Flat3 frame(3);
+  KOVAPoint3D const point = surface.eval(uv, &frame);
+  KOVAPoint3D const& first = frame.elem(1 - axis, axis);
+  KOVAPoint3D const& second = frame.elem(2 - 2 * axis, 2 * axis);
+  if (second == KOVAPoint3D()) return (target - point) * first / first.squaredLength();
+  return KOVAEllipseDef3D(point + second, -second, first).footAngleOf(target);
+}
 
 /// Parameters over `range`, so close together that the curve is nearly straight between them.
 std::vector<double> sampleParameters(KOVABaseCurve3D const& curve, Gk_Domain const& range) {
@@ -80,6 +96,14 @@ void FootSearch::consider(KOVAPoint2D const& uv) { keepIfNearer({uv, _surface.ev
 void FootSearch::refine(KOVAPoint2D const& start, Gk_Flat3* frame) {
   keepIfNearer(newtonFoot(_surface, _target, start, {}, frame));
   if (!hasHit()) consider(start);
+}
+
+void FootSearch::refineOnConics(KOVAPoint2D const& start, Gk_Flat3* frame) {
+  refine(start, frame);
+  if (hasHit()) return;
+  KOVAPoint2D uv = _nearest.uv;
+  for (int slide = 0; slide < slides; ++slide) uv[slide % 2] = footAlong(slide % 2, _surface, uv, _target);
+  refine(uv, frame);
 }
 
 KOVAPoint2D FootSearch::result(Gk_Flat3* frame) const {

@@ -19,6 +19,9 @@ class FootSearch {
   void consider(KOVAPoint2D const& uv);
   /// Tries where Newton's iteration, given `frame`, leads from `start`; and `start` itself, since it may lead astray.
   void refine(KOVAPoint2D const& start, Gk_Flat3* frame);
+  /// The same on a surface whose parameter lines are ellipses or straight. Off such a surface the iteration is easily
+  /// drawn to a saddle of the distance, so it starts once more after sliding down those lines.
+  void refineOnConics(KOVAPoint2D const& start, Gk_Flat3* frame);
 
   /// Whether the target itself was found, within `FuzzPos`.
   bool hasHit() const { return _nearest.distance <= Gk_Def::FuzzPos; }

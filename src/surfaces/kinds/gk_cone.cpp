@@ -93,7 +93,7 @@ KOVAPoint2D Gk_Cone3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
     return foot;
   }
   kova::FootSearch search(*this, point);
-  search.refine(footOnRuling(*this, point, isBeyondApex(*this, point) ? angle + Gk_Def::KOVAPI : angle), frame);
+  search.refineOnConics(footOnRuling(*this, point, isBeyondApex(*this, point) ? angle + Gk_Def::KOVAPI : angle), frame);
   return search.result(frame);
 }
 

@@ -69,7 +69,7 @@ KOVAPoint2D Gk_Ellipsoid3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) con
     return angles;
   }
   kova::FootSearch search(*this, point);
-  search.refine(angles, frame);
+  search.refineOnConics(angles, frame);
   return search.result(frame);
 }
 

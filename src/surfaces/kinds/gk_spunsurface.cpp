@@ -148,8 +148,9 @@ KOVAPoint2D Gk_SpunSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) c
   kova::Harmonics const toProfile(rotation.between(point, sidePointOf(*this, rotation)));
   double const guess = profile.invert(rotation.turnPoint(point, toProfile), nullptr);
   // The guess is good only for a profile that keeps to one half-plane of the axis.
-  Gk_Domain range = uPrincipalRange();
-  if (range.isUnbounded()) range = stretchWithinReach(profile, rotation, point);
+  Gk_Domain const range = uPrincipalRange().isUnbounded()
+                              ? domain().intersection(stretchWithinReach(profile, rotation, point))
+                              : stretchOf(*this);
   return kova::invertOnMovedCurve(*this, profile, rotation, point, guess, range, frame);
 }
 
@@ -160,7 +161,7 @@ KOVABSplineNetDef3D Gk_SpunSurface3::bspline(Gk_Span const& span, Gk_ApproxInfo 
   KOVABSplineDef3D const profile = kova::generatrixOf(*RevolvedCurve(), span.uDomain(), info);
   KOVAPolygonWeight3D const& points = profile.controlPoints();
   auto const arcs = kova::NetDirection::alongArcs(Gk_NurbsConic(), span.vDomain());
-  if (points.empty() || !arcs.isUsable()) return {};
+  if (points.empty() || !arcs.isUsable() || kova::isTooLarge(arcs.nodeCount(), points.size())) return {};
 
   Rotation const rotation(axis());
   KOVAPolygonNetWeight3D const turned = kova::tabulate(arcs.nodeCount(), points.size(), [&](int i, int j) {

@@ -77,7 +77,7 @@ KOVAPoint2D Gk_Torus3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
     search.consider({u, v});
     search.consider({u, v + Gk_Def::KOVAPI});
   }
-  if (!base().isCircle()) search.refine(search.result(nullptr), nullptr);
+  if (!base().isCircle()) search.refineOnConics(search.result(nullptr), nullptr);
   return search.result(frame);
 }
 

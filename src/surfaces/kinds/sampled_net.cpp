@@ -31,7 +31,7 @@ KOVAPolygonNetWeight3D tabulate(int rows, int columns, std::function<KOVAWeightP
 
 KOVABSplineNetDef3D sampledNet(NetDirection const& u, NetDirection const& v,
                                std::function<KOVAWeightPoint3D(KOVAPoint2D const&)> const& sampleAt) {
-  if (!u.isUsable() || !v.isUsable()) return {};
+  if (!u.isUsable() || !v.isUsable() || isTooLarge(u.nodeCount(), v.nodeCount())) return {};
   auto const weightedSample = [&](int i, int j) {
     return sampleAt({u.nodes[i].parameter, v.nodes[j].parameter}) * (u.nodes[i].weight * v.nodes[j].weight);
   };

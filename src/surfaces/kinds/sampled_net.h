@@ -32,10 +32,16 @@ struct NetDirection {
   bool isUsable() const { return nodeCount() >= 2 && knots.breakCount() == nodeCount(); }
 };
 
+/// Whether so many samples can only come from a span of absurdly many turns, whose net would exhaust the memory.
+inline bool isTooLarge(int rows, int columns) {
+  constexpr long long maxSamples = 1 << 20;
+  return static_cast<long long>(rows) * columns > maxSamples;
+}
+
 /// The net of `rows` × `columns` points `pointAt(i, j)`, each row with storage of its own.
 KOVAPolygonNetWeight3D tabulate(int rows, int columns, std::function<KOVAWeightPoint3D(int, int)> const& pointAt);
 
-/// The bicubic net through `sampleAt` the nodes of two directions; empty unless both are usable.
+/// The bicubic net through `sampleAt` the nodes of two directions; empty unless both are usable, and not too large.
 KOVABSplineNetDef3D sampledNet(NetDirection const& u, NetDirection const& v,
                                std::function<KOVAWeightPoint3D(KOVAPoint2D const&)> const& sampleAt);
 

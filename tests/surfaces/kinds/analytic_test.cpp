@@ -1,0 +1,223 @@
+// Plane, cone, ellipsoid, torus and stereographic sphere: what is particular to each.
+
+#include <cmath>
+
+#include "kova/surfaces/kinds/gk_cone.h"
+#include "kova/surfaces/kinds/gk_ellipsoid.h"
+#include "kova/surfaces/kinds/gk_nurbssphere.h"
+#include "kova/surfaces/kinds/gk_plane.h"
+#include "kova/surfaces/kinds/gk_torus.h"
+
+#include "support/knot_forms.h"
+#include "support/points.h"
+#include "support/reports.h"
+#include "support/sample_surfaces.h"
+
+namespace {
+
+using testing::IsEmpty;
+using testing::SizeIs;
+using Kind = Gk_Torus3Def::Kind;
+
+constexpr double pi = Gk_Def::KOVAPI;
+
+KOVAEllipseDef3D flatEllipse(double major, double minor) { return {{}, {major, 0, 0}, {0, minor, 0}}; }
+
+void expectRoundTrips(Gk_BaseSurface3 const& surface, Gk_Span const& span) {
+  for (KOVAPoint2D const& uv : gridOver(span, 15)) {
+    KOVAPoint3D const point = surface.eval(uv, nullptr);
+    EXPECT_THAT(surface.eval(surface.invert(point, nullptr), nullptr), IsNear(point, 1e-12)) << uv;
+  }
+}
+
+TEST(AnalyticSurfaces, PassThroughKnownPoints) {
+  struct Case {
+    char const* name;
+    KOVAPoint2D uv;
+    KOVAPoint3D point;
+  };
+  for (Case const& c : std::vector<Case>{
+           {"skew plane", {1, 2}, samplePoint(3.4, 1, 0)},
+           {"cylinder", {1.5, pi / 2}, samplePoint(0, 2, -1.5)},
+           {"cone", {2, pi}, samplePoint(-2 - 3 * std::sin(0.4), 0, -3 * std::cos(0.4))},
+           {"elliptic cone", {6, pi / 2}, samplePoint(0, 2, -std::sqrt(27.0))},
+           {"ellipsoid", {pi / 3, pi / 6}, samplePoint(0.75 * std::sqrt(3.0), 1.5, 0.5)},
+           {"torus", {pi / 2, pi / 3}, samplePoint(0, 3.5, std::sqrt(0.75))},
+           {"elliptic torus", {pi / 2, 0}, samplePoint(0, 3.6, 0)},
+           {"stereographic sphere", {0, 0}, samplePoint(0, 0, 2)},
+       })
+    EXPECT_THAT(sampleSurface(c.name).make()->eval(c.uv, nullptr), IsNear(c.point, 1e-14)) << c.name;
+}
+
+TEST(AnalyticSurfaces, OnlyAnglesRoundAnAxisHaveAPrincipalRange) {
+  struct Case {
+    char const* name;
+    bool inU, inV;
+  };
+  for (Case const c : {Case{"plane", false, false}, Case{"cone", false, true}, Case{"sphere", true, false},
+                       Case{"torus", true, true}, Case{"stereographic sphere", false, false}}) {
+    Gk_BaseSurface3Handle const surface = sampleSurface(c.name).make();
+    for (auto const& [range, isTurn] :
+         {std::pair(surface->uPrincipalRange(), c.inU), {surface->vPrincipalRange(), c.inV}})
+      EXPECT_TRUE(isTurn ? range.isSame({0, 2 * pi}) : range.isUnbounded()) << c.name;
+  }
+}
+
+TEST(AnalyticSurfaces, DumpTheirDefinitions) {
+  auto const dumpOf = [](Gk_BaseSurface3 const& surface) { return textOf([&](auto& out) { surface.dump(out); }); };
+  EXPECT_EQ(dumpOf(Gk_Plane3(Gk_Plane3Def({1, 2, 3}, {2, 0, 0}, {0, 3, 0}))),
+            "Plane\n  RootPoint: (1, 2, 3)\n  U-Axis: (2, 0, 0)\n  V-Axis: (0, 3, 0)\n");
+  EXPECT_EQ(dumpOf(Gk_Ellipsoid3(Gk_Ellipsoid3Def({1, 2, 3}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}))),
+            "Ellipsoid :\nX Axis (3, 0, 0)\nY Axis (0, 2, 0)\nZ Axis (0, 0, 1)\nCenter (1, 2, 3)\n");
+
+  std::string const base = "  Ellipse: \n    Center: (0, 0, 0)\n    Major: (2, 0, 0)\n    Minor: (0, 1, 0)\n\n";
+  Gk_Cone3 const cone(flatEllipse(2, 1), 0.8, 0.6, 1, false);
+  Gk_Torus3 const torus(flatEllipse(2, 1), 0.5, false);
+  EXPECT_EQ(textOf([&](auto& out) { out << cone; }), "Cone :\n" + base + "  Cosine: 0.8Sine: 0.6\n");
+  EXPECT_EQ(textOf([&](auto& out) { out << torus; }), "Torus :\n" + base + "  Minor Radius: 0.5\n");
+  EXPECT_EQ(dumpOf(cone) + dumpOf(torus), "");
+}
+
+TEST(Plane, FromANormalHasThatNormal) {
+  Gk_Plane3 const plane({1, 2, 3}, {0, 3, 4});
+  EXPECT_THAT(plane.normal(), IsNear(KOVAPoint3D(0, 0.6, 0.8), 1e-15));
+  EXPECT_NEAR(plane.vAxis().Length(), 5 * plane.uAxis().Length(), 1e-15);
+  EXPECT_THAT(plane.fetchMorph().mapPoint({2, 3, 5}),
+              IsNear(plane.eval({2, 3}, nullptr) + KOVAPoint3D(0, 3, 4), 1e-14));
+}
+
+TEST(Plane, ItsNetIsBilinearEvenWithoutArea) {
+  KOVABSplineNetDef3D const net = Gk_Plane3({}, {0, 0, 1}).bspline(Gk_Span({2, 2}, {-1, 1}));
+  EXPECT_EQ(breaksOf(net.uKnots()), "2*2");
+  EXPECT_EQ(breaksOf(net.vKnots()), "-1 1");
+  EXPECT_EQ(net.uSize() * net.vSize(), 4);
+}
+
+TEST(Cone, CountsAsACylinderByFlagOrBySine) {
+  EXPECT_TRUE(Gk_Cone3Def(flatEllipse(1, 1), 1, 1e-13, 1, false).isCylinder());
+  Gk_Cone3Def const blank;
+  EXPECT_FALSE(blank.isCylinder());
+  EXPECT_TRUE(Gk_Cone3Def(blank).isCylinder());
+
+  Gk_Cone3 const flagged(flatEllipse(1, 1), 0.8, 0.6, 1, true);
+  EXPECT_EQ(flagged.GetGkSurfaceType3(), Gk_SurfaceType3::Cylinder);
+  EXPECT_THAT(flagged.getPoles(), IsEmpty());
+  EXPECT_THAT(flagged.eval({5, 0}, nullptr), IsNear(KOVAPoint3D(4, 0, -4), 1e-15));
+  EXPECT_THAT(reportsOf([&] { flagged.getApex(); }), SizeIs(1));
+}
+
+TEST(Cone, ReportsANegativeSineAndEvaluatesAllTheSame) {
+  Gk_Cone3 const cone(flatEllipse(1, 1), 0.8, -0.6, 1, false);
+  EXPECT_THAT(reportsOf([&] {
+                EXPECT_THAT(cone.eval({1, 0}, nullptr), IsNear(KOVAPoint3D(0.4, 0, -0.8), 1e-15));
+              }),
+              SizeIs(1));
+}
+
+TEST(Cone, ItsPoleIsTheApexAlsoInAMirror) {
+  for (double const minor : {3, 1}) {
+    Gk_Cone3 cone(flatEllipse(3, minor), 0.8, 0.6, 2, false);
+    cone.apply(sampleMirror());
+    auto const poles = cone.getPoles();
+    ASSERT_THAT(poles, SizeIs(1));
+    EXPECT_THAT(poles[0].pole(), IsNear(sampleMirror().mapPoint({0, 0, 4}), 1e-14));
+    EXPECT_THAT(poles[0].start(), IsNear(KOVAPoint2D(-2.5, 0), 1e-14));
+    EXPECT_THAT(poles[0].end(), IsNear(KOVAPoint2D(-2.5, 2 * pi), 1e-14));
+    EXPECT_THAT(cone.eval(cone.invert(poles[0].pole(), nullptr), nullptr), IsNear(poles[0].pole(), 1e-13));
+  }
+}
+
+TEST(Cone, InvertsInEveryShape) {
+  // Far from the base and beyond the apex; flat; and with rulings whose length is not the scale.
+  expectRoundTrips(*sampleSurface("elliptic cone").make(), {{-20, 18}, {0, 2 * pi}});
+  expectRoundTrips(Gk_Cone3(flatEllipse(3, 1), 0, 1, 1, false), {{-2, 5}, {0, 2 * pi}});
+  expectRoundTrips(Gk_Cone3(flatEllipse(3, 3), 0.866, 0.5, -2, false), {{-5, 2}, {0, 2 * pi}});
+}
+
+TEST(Ellipsoid, InvertsToItsOwnAngles) {
+  for (Gk_Ellipsoid3Def const& axes : {Gk_Ellipsoid3Def({}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}),
+                                       Gk_Ellipsoid3Def({}, {-2, 0, 0}, {0, -2, 0}, {0, 0, -2})}) {
+    Gk_Ellipsoid3 const ellipsoid(axes);
+    EXPECT_THAT(ellipsoid.invert(ellipsoid.eval({-0.7, 0.5}, nullptr), nullptr), IsNear(KOVAPoint2D(-0.7, 0.5), 1e-15));
+    EXPECT_THAT(ellipsoid.invert(axes.zAxis(), nullptr), IsNear(KOVAPoint2D(0, pi / 2), 1e-15));
+    EXPECT_THAT(ellipsoid.getPoles(), IsEmpty());
+  }
+}
+
+TEST(Torus, TheConstructorsDecideTheKind) {
+  struct Case {
+    double minorRadius;
+    bool isApple;
+    Kind fromPoints, fromSpine;
+  };
+  for (Case const c : {Case{2, true, Kind::Ring, Kind::Ring}, Case{2 + 1e-13, true, Kind::Ring, Kind::Apple},
+                       Case{3, true, Kind::Apple, Kind::Apple}, Case{3, false, Kind::Lemon, Kind::Lemon}}) {
+    Gk_Torus3Def const fromPoints({}, {0, 0, 5}, {2, 0, 0}, c.minorRadius, c.isApple);
+    EXPECT_EQ(fromPoints.type(), c.fromPoints);
+    EXPECT_EQ(fromPoints.base().minorAxis(), KOVAPoint3D(0, 2, 0));
+    EXPECT_EQ(Gk_Torus3(KOVAEllipse3D(flatEllipse(2, 2)), c.minorRadius, c.isApple).type(), c.fromSpine);
+  }
+}
+
+TEST(Torus, ItsPolesLieWhereTheTubeMeetsTheAxis) {
+  EXPECT_THAT(Gk_Torus3(flatEllipse(3, 3), 1, true).getPoles(), IsEmpty());
+  Gk_Torus3 const torus(flatEllipse(3, 2), 5, false);
+  auto const poles = torus.getPoles();
+  ASSERT_THAT(poles, SizeIs(2));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_THAT(poles[i].pole(), IsNear(KOVAPoint3D(0, 0, i == 0 ? 4 : -4), 1e-14));
+    EXPECT_THAT(torus.eval(poles[i].start(), nullptr), IsNear(poles[i].pole(), 1e-14));
+    EXPECT_EQ(poles[i].end() - poles[i].start(), KOVAPoint2D(2 * pi, 0));
+  }
+}
+
+TEST(Torus, InvertsOnBothSheetsAndWithANegativeRadius) {
+  for (double const minorAxis : {3, 2})
+    for (double const radius : {5, -1})
+      expectRoundTrips(Gk_Torus3(flatEllipse(3, minorAxis), radius, false), {{0, 2 * pi}, {0, 2 * pi}});
+}
+
+TEST(UnitSphere, ProjectsFromItsLowerPole) {
+  Gk_NurbsUnitSphere const sphere;
+  Gk_Flat3 frame(2);
+  EXPECT_EQ(sphere.invert({2, 0, 1}, &frame), KOVAPoint2D(1, 0));
+  EXPECT_EQ(frame.elem(0, 0), KOVAPoint3D(1, 0, 0));
+  EXPECT_EQ(frame.elem(1, 0), KOVAPoint3D(0, 0, -1));
+  EXPECT_EQ(frame.elem(0, 1), KOVAPoint3D(0, 1, 0));
+  EXPECT_THAT(reportsOf([&] { sphere.invert({0, 0, -1}, nullptr); }), SizeIs(1));
+}
+
+TEST(UnitSphere, ItsKnotsFollowTheBreakCounts) {
+  EXPECT_EQ(breaksOf(Gk_NurbsUnitSphere{3, 2}.paramPrtn({0, 4}, true)), "0*3 2 4*3");
+  EXPECT_EQ(breaksOf(Gk_NurbsUnitSphere{3, 2}.paramPrtn({0, 4}, false)), "0*3 4*3");
+  EXPECT_EQ(breaksOf(Gk_NurbsUnitSphere{3, 2}.paramPrtn({1, 1}, true)), "1*7");
+  EXPECT_EQ((Gk_NurbsUnitSphere{0, 2}.paramPrtn({0, 4}, true).breakCount()), 0);
+
+  Gk_Span const square({-1, 1}, {-1, 1});
+  KOVABSplineNetDef3D const net = Gk_NurbsUnitSphere().bspline(square);
+  EXPECT_THAT(net.controlPoint(2, 2), IsNear(KOVAWeightPoint3D({0, 0, 5}, 1.0 / 3, true), 1e-14));
+  KOVABSplineNetDef3D const finer = Gk_NurbsUnitSphere{5, 4}.bspline(square);
+  EXPECT_EQ(finer.uSize(), 7);
+  EXPECT_EQ(finer.vSize(), 6);
+  EXPECT_THAT(finer, TracesLike(net, 1e-13));
+  EXPECT_EQ((Gk_NurbsUnitSphere{1, 3}.bspline(square).uSize()), 0);
+}
+
+TEST(StereographicSphere, HasItsRadiusAndFacesOutwards) {
+  Gk_StreoGraphicSphere const sphere({1, 2, 3}, 2, {0, 3, 4});
+  Gk_Flat3 frame(2);
+  for (KOVAPoint2D const& uv : gridOver({{-3, 3}, {-3, 3}})) {
+    KOVAPoint3D const point = sphere.eval(uv, &frame);
+    EXPECT_THAT(point - 2 * frame.normal(), IsNear(KOVAPoint3D(1, 2, 3), 1e-14));
+  }
+}
+
+TEST(StereographicSphere, ReportsWhatItCannotDo) {
+  Gk_StreoGraphicSphere const sphere({1, 2, 3}, 2, {0, 0, 1});
+  EXPECT_THAT(reportsOf([&] { sphere.invert({1, 2, 1}, nullptr); }), SizeIs(1));
+  EXPECT_THAT(reportsOf([&] { sphere.invert({3, 2, 1}, nullptr); }), IsEmpty());
+  EXPECT_THAT(reportsOf([&] { sphere.traverse(nullptr); }), SizeIs(1));
+  EXPECT_THAT(reportsOf([&] { EXPECT_FALSE(sphere.clone().IsValid()); }), testing::Not(IsEmpty()));
+}
+
+}  // namespace
