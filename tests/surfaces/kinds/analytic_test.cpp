@@ -63,6 +63,17 @@ TEST(AnalyticSurfaces, OnlyAnglesRoundAnAxisHaveAPrincipalRange) {
   }
 }
 
+TEST(AnalyticSurfaces, DoNotInvertToTheFarFootOnALongAxis) {
+  // Seen from (1, 0), the end of an ellipse with the radii 3 and 1 is a foot too, at the distance 2.
+  KOVAPoint3D const point(1, 0, 0);
+  auto const distanceTo = [&](Gk_BaseSurface3 const& surface) {
+    return surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
+  };
+  EXPECT_NEAR(distanceTo(Gk_Cone3(flatEllipse(3, 1), 1, 0, 1, true)), std::sqrt(0.875), 1e-14);
+  EXPECT_NEAR(distanceTo(Gk_Ellipsoid3(Gk_Ellipsoid3Def({}, {3, 0, 0}, {0, 1, 0}, {0, 0, 2}))), std::sqrt(0.875),
+              1e-14);
+}
+
 TEST(AnalyticSurfaces, DumpTheirDefinitions) {
   auto const dumpOf = [](Gk_BaseSurface3 const& surface) { return textOf([&](auto& out) { surface.dump(out); }); };
   EXPECT_EQ(dumpOf(Gk_Plane3(Gk_Plane3Def({1, 2, 3}, {2, 0, 0}, {0, 3, 0}))),

@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <thread>
+
 #include "kova/curves/KOVACurveDerivatives.h"
 #include "kova/surfaces/gk_surfacecallback.h"
 
@@ -155,6 +157,22 @@ TEST(EveryKind, InversionFindsTheNearestPointOfAFormulaFromAfar) {
       for (KOVAPoint3D const& point : points) nearest = std::min(nearest, point.DistanceTo(target));
       EXPECT_LE(surface.eval(surface.invert(target, nullptr), nullptr).DistanceTo(target), nearest) << target;
     }
+  });
+}
+
+TEST(EveryKind, ServesEightThreadsAtOnce) {
+  forEveryKind([](SampleSurface const& sample, Gk_BaseSurface3 const& surface) {
+    auto const footOfRaised = [&](KOVAPoint2D const& uv) {
+      Gk_Flat3 frame = frameAt(surface, uv, 3);
+      return surface.invert(frame.elem(0, 0) + 0.05 * frame.normal(), &frame);
+    };
+    std::vector<KOVAPoint2D> const grid = gridOver(sample.span);
+    std::vector<std::vector<KOVAPoint2D>> answers(8);
+    std::vector<std::thread> threads;
+    for (auto& feet : answers)
+      threads.emplace_back([&] { std::ranges::transform(grid, std::back_inserter(feet), footOfRaised); });
+    for (std::thread& thread : threads) thread.join();
+    for (auto const& feet : answers) EXPECT_EQ(feet, answers.front());
   });
 }
 
