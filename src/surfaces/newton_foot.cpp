@@ -29,14 +29,24 @@ struct Quadratic {
   double determinant() const { return a * c - b * b; }
   /// The test is relative, since the determinant grows with the fourth power of the surface's size.
   bool isRegular() const { return std::abs(determinant()) > Gk_Def::FuzzReal * (std::abs(a * c) + b * b); }
-  bool hasMinimum() const { return isRegular() && a > 0 && determinant() > 0; }
   /// The step to where the gradient vanishes.
   KOVAPoint2D step() const {
     return KOVAPoint2D(b * slope[1] - c * slope[0], b * slope[0] - a * slope[1]) / determinant();
   }
-  /// The same with one parameter held.
-  Quadratic holding(int axis) const {
-    return axis == 0 ? Quadratic{{0, slope[1]}, 1, 0, c} : Quadratic{{slope[0], 0}, a, 0, 1};
+  /// The same slope with all curvatures made positive, so that the step leads downhill, and away from a saddle. They
+  /// are the eigenvalues of the Hessian in parameters that give it a diagonal of ±1.
+  Quadratic convex() const {
+    double const coupling = std::abs(b) / std::sqrt(std::abs(a * c));
+    bool const areOpposed = a * c < 0;
+    double const stretch = areOpposed ? std::hypot(1, coupling) : std::max(1.0, coupling);
+    return {slope, std::abs(a) * stretch, areOpposed ? 0 : (a < 0 ? -b : b) / stretch, std::abs(c) * stretch};
+  }
+  /// The downhill step of one parameter alone; zero if there is none.
+  KOVAPoint2D stepAlong(int axis) const {
+    double const curvature = std::abs(axis == 0 ? a : c);
+    KOVAPoint2D step;
+    if (curvature > 0) step[axis] = -slope[axis] / curvature;
+    return step;
   }
 };
 
@@ -56,9 +66,9 @@ class Iteration {
     Foot nearest = first;
     for (int count = 0; count < maxSteps; ++count) {
       if (isHit(current)) return current;
-      Quadratic const model = newtonModel();
-      if (!model.isRegular()) break;
-      KOVAPoint2D const step = model.step();
+      Quadratic const here = model();
+      if (!here.isRegular()) break;
+      KOVAPoint2D const step = here.step();
       if (isNegligible(step, current.uv)) return current;
 
       KOVAPoint2D const next = _limits.constrain(current.uv + step);
@@ -76,7 +86,7 @@ class Iteration {
   Foot descend(KOVAPoint2D const& start) {
     Foot current = visit(_limits.constrain(start));
     for (int count = 0; count < maxSteps && !isHit(current); ++count) {
-      std::optional<Foot> const next = nearerAlong(downhillStep(current.uv), current);
+      std::optional<Foot> const next = nearerAlong(downhillStep(current), current);
       if (!next) break;
       current = *next;
     }
@@ -87,42 +97,35 @@ class Iteration {
   Foot visit(KOVAPoint2D const& uv) { return {uv, _surface.eval(uv, &_frame).DistanceTo(_target)}; }
   bool isHit(Foot const& foot) const { return foot.distance <= std::max(Gk_Def::FuzzReal, _noise); }
 
-  /// The distance from the tangent plane's points.
-  Quadratic tangentModel() const {
+  /// The model for the tangent plane in place of the surface.
+  Quadratic flatModel() const {
     KOVAPoint3D const gap = _frame.elem(0, 0) - _target;
     KOVAPoint3D const& du = _frame.elem(1, 0);
     KOVAPoint3D const& dv = _frame.elem(0, 1);
     return {{gap * du, gap * dv}, du * du, du * dv, dv * dv};
   }
 
-  /// The same with the surface's curvature.
-  Quadratic newtonModel() const {
+  Quadratic model() const {
     KOVAPoint3D const gap = _frame.elem(0, 0) - _target;
-    Quadratic model = tangentModel();
-    model.a += gap * _frame.elem(2, 0);
-    model.b += gap * _frame.elem(1, 1);
-    model.c += gap * _frame.elem(0, 2);
-    return model;
+    Quadratic const flat = flatModel();
+    return {flat.slope, flat.a + gap * _frame.elem(2, 0), flat.b + gap * _frame.elem(1, 1),
+            flat.c + gap * _frame.elem(0, 2)};
   }
 
-  /// The step of the first model that has a minimum, in those parameters that are free to move; or none.
-  KOVAPoint2D downhillStep(KOVAPoint2D const& uv) const {
-    std::array<Quadratic, 2> const models{newtonModel(), tangentModel()};
-    auto const isBlocked = [&](KOVAPoint2D const& step) {
-      return _limits.blocks(uv, 0, step[0]) || _limits.blocks(uv, 1, step[1]);
-    };
-    for (Quadratic const& model : models)
-      if (model.hasMinimum() && !isBlocked(model.step())) return model.step();
+  /// A step downhill that no boundary cuts off at once; zero if there is none.
+  KOVAPoint2D downhillStep(Foot const& from) const {
+    KOVAPoint2D const& uv = from.uv;
+    // While the target lies near the tangent plane, curvature only misleads, above all where u and v run nearly alike.
+    Quadratic const flat = flatModel();
+    bool const isNearPlane = flat.isRegular() && -(flat.step() * flat.slope) > from.distance * from.distance / 2;
+    Quadratic const here = isNearPlane ? flat : model();
+    Quadratic const bowl = here.convex();
+    if (bowl.isRegular() && !_limits.blocks(uv, bowl.step())) return bowl.step();
 
     // At a boundary or a pole one parameter goes alone: the one that promises more.
     KOVAPoint2D best;
-    for (int axis = 0; axis < 2; ++axis) {
-      Quadratic const curved = models[0].holding(1 - axis);
-      Quadratic const model = curved.hasMinimum() ? curved : models[1].holding(1 - axis);
-      if (!model.hasMinimum()) continue;
-      KOVAPoint2D const step = model.step();
-      if (!_limits.blocks(uv, axis, step[axis]) && step * models[0].slope < best * models[0].slope) best = step;
-    }
+    for (KOVAPoint2D const& step : {here.stepAlong(0), here.stepAlong(1)})
+      if (!_limits.blocks(uv, step) && step * here.slope < best * here.slope) best = step;
     return best;
   }
 

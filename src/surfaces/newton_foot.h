@@ -23,10 +23,14 @@ struct ParameterLimits {
       uv[axis] = isPeriodic[axis] ? span[axis].principalParam(uv[axis]) : span[axis].stick(uv[axis]);
     return uv;
   }
-  /// Whether a move from `uv` along `axis`, in the direction of `change`, is cut off at once.
-  bool blocks(KOVAPoint2D const& uv, int axis, double change) const {
-    return !isPeriodic[axis] && !span[axis].isUnbounded() &&
-           (change < 0 ? uv[axis] <= span[axis].low() : uv[axis] >= span[axis].high());
+  /// Whether `step` leads out of the rectangle across a boundary on which `uv` lies.
+  bool blocks(KOVAPoint2D const& uv, KOVAPoint2D const& step) const {
+    auto const blocksAlong = [&](int axis) {
+      bool const leaves = (step[axis] < 0 && uv[axis] <= span[axis].low()) ||  //
+                          (step[axis] > 0 && uv[axis] >= span[axis].high());
+      return leaves && !isPeriodic[axis] && !span[axis].isUnbounded();
+    };
+    return blocksAlong(0) || blocksAlong(1);
   }
 };
 

@@ -1,0 +1,59 @@
+#include <utility>
+#include <vector>
+
+#include "kova/surfaces/gk_surface.h"
+#include "kova/surfaces/kinds/gk_bssurface.h"
+
+#include "figures.h"
+#include "shapes.h"
+#include "support/corpus_definitions.h"
+
+namespace bench {
+namespace {
+
+using Records = std::vector<corpus::Surface>;
+using Make = Gk_BaseSurface3Handle (*)(corpus::Surface const&);
+
+Gk_BaseSurface3Handle bare(corpus::Surface const& record) { return new Gk_BSSurface3(corpus::definitionOf(record)); }
+Gk_BaseSurface3Handle wrapped(corpus::Surface const& record) { return Gk_Surface3::Create(bare(record), true, {}); }
+
+/// `eval` without a frame, or with a frame of 3 for the second order, against the yardstick.
+template <int Order>
+Contest evaluation(Make make) {
+  auto const prepare = [make](corpus::Surface const& record) { return std::pair(make(record), parametersOf(record)); };
+  auto const ask = [](Gk_BaseSurface3Handle const& surface, KOVAPoint2D const& uv) {
+    static Gk_Flat3 frame(Order + 1);
+    return surface->eval(uv, Order == 0 ? nullptr : &frame);
+  };
+  return {askingEach(models().surfaces, prepare, ask), yardstickWork<Order>(models().surfaces)};
+}
+
+/// `invert` of points that lie off the surface by `lift` times its size, against the yardstick.
+Contest inversion(Records const& records, double lift) {
+  auto const prepare = [lift](corpus::Surface const& record) {
+    Gk_BaseSurface3Handle const surface = bare(record);
+    std::vector<KOVAPoint3D> points;
+    Gk_Flat3 frame(2);
+    for (KOVAPoint2D const& uv : parametersOf(record)) {
+      KOVAPoint3D const point = surface->eval(uv, &frame);
+      points.push_back(point + lift * record.size * frame.normal());
+    }
+    return std::pair(surface, points);
+  };
+  auto const ask = [](Gk_BaseSurface3Handle const& surface, KOVAPoint3D const& point) {
+    return surface->invert(point, nullptr);
+  };
+  return {askingEach(records, prepare, ask), yardstickWork<2>(records)};
+}
+
+Ratio const point("surfaces: eval / evaluate<0>", 1.3, [] { return evaluation<0>(bare); });
+Ratio const frame("surfaces: eval with a frame of 3 / evaluate<2>", 0.9, [] { return evaluation<2>(bare); });
+Ratio const wrappedPoint("surfaces: wrapped eval / evaluate<0>", 1.3, [] { return evaluation<0>(wrapped); });
+Ratio const wrappedFrame("surfaces: wrapped eval with a frame of 3 / evaluate<2>", 0.9,
+                         [] { return evaluation<2>(wrapped); });
+Ratio const invertOn("surfaces: invert / evaluate<2>", 15, [] { return inversion(models().surfaces, 0); });
+Ratio const invertOff("surfaces: invert off the surface / evaluate<2>", std::nullopt,
+                      [] { return inversion(models().surfaces, 1e-5); });
+
+}  // namespace
+}  // namespace bench
