@@ -67,6 +67,12 @@ class FigureTable : public benchmark::BenchmarkReporter {
 
 }  // namespace
 
+double bestSecondsAnItem(Work const& work) {
+  double best = std::numeric_limits<double>::infinity();
+  for (int round = 0; round < roundsOfAContest; ++round) best = std::min(best, secondsAnItem(work));
+  return best;
+}
+
 Ratio::Ratio(std::string const& name, std::optional<double> limit, std::function<Contest()> prepare) {
   benchmark::RegisterBenchmark(name.c_str(), [limit, prepare = std::move(prepare)](benchmark::State& state) {
     Contest const contest = prepare();

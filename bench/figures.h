@@ -18,6 +18,9 @@ struct Work {
   double items = 1;
 };
 
+/// The best time of several rounds, for work that cannot take turns with what it is compared to.
+double bestSecondsAnItem(Work const& work);
+
 /// Two pieces of work to be timed side by side.
 struct Contest {
   Work subject;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kova/curves/KOVABSCurve.h"
+#include "kova/curves/KOVAEllipse.h"
+#include "kova/curves/KOVALine.h"
+#include "kova/exporter/KOVAGeometryExporter.h"
+
+/// Rebuilds a line, an ellipse or a B-spline curve from the answers of any exporter.
+///
+/// Each call asks afresh and gives a new curve that is not interned; the handle is empty when there is no exporter or
+/// a query fails. A curve that has a parameter map of its own comes back with the same shape and direction, but with
+/// other parameters. Below, s and h are the scale and the shift that the exporter reports, 1 and 0 if it reports none.
+class KOVAGkGeometryImporter {
+ public:
+  /// Reads `curve` from `exporter`, which may be null and otherwise must live while the importer is used.
+  KOVAGkGeometryImporter(KOVAGeometryExporter* exporter, KOVAIdentifier const& curve)
+      : _exporter(exporter), _curve(curve) {}
+
+  /// The curve, by its type; empty for a type that is none of the three.
+  [[nodiscard]] KOVABaseCurve3DHandle CreateGKCurve() const;
+
+  /// For the root R and the direction D, the line through R + s·h·D along s·D, or along −s·D when not forward.
+  [[nodiscard]] KOVALine3DHandle CreateGKLine() const;
+  /// The ellipse, which runs the other way when either s is negative or it is not forward. Its parameter is the angle.
+  [[nodiscard]] KOVAEllipse3DHandle CreateGKEllipse() const;
+  /// The B-spline with each knot k moved to s·k + h, or to −s·k + h when not forward.
+  /// Empty when the arrays do not fit each other, or the domain has no length.
+  [[nodiscard]] KOVABSCurve3DHandle CreateGKBSpline() const;
+
+ private:
+  KOVAGeometryExporter* _exporter;
+  KOVAIdentifier _curve;
+};

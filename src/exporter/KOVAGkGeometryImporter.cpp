@@ -1,0 +1,106 @@
+#include "kova/exporter/KOVAGkGeometryImporter.h"
+
+#include <cmath>
+
+namespace {
+
+struct Parameterization {
+  double scale = 1;
+  double shift = 0;
+  bool forward = true;
+
+  // The query is optional: an exporter without it leaves the identity.
+  Parameterization(KOVAGeometryExporter& exporter, KOVAIdentifier const& curve) {
+    exporter.GetCurveParameterization(curve, scale, shift, forward);
+  }
+
+  double signedScale() const { return forward ? scale : -scale; }
+  bool isRegular() const { return std::isfinite(scale) && std::isfinite(shift) && scale != 0; }
+};
+
+// What an exporter says of a B-spline curve. Nothing is known of it until it has been checked.
+struct NurbsAnswer {
+  int degree = 0;
+  int pointCount = 0;
+  int knotCount = 0;
+  double* points = nullptr;
+  double* knots = nullptr;
+  int* multiplicities = nullptr;
+  double* weights = nullptr;
+  KOVAParamClosureType closure = KOVAParamClosureType::Unknown;
+
+  bool isPeriodic() const {
+    return closure == KOVAParamClosureType::Closed || closure == KOVAParamClosureType::Periodic;
+  }
+
+  bool isConsistent() const {
+    if (!points || !knots || !multiplicities || degree < 1 || pointCount <= degree) return false;
+    long long total = 0;
+    for (int i = 0; i < knotCount; ++i) {
+      if (!std::isfinite(knots[i]) || (i > 0 && knots[i] <= knots[i - 1]) || multiplicities[i] < 1) return false;
+      total += multiplicities[i];
+    }
+    return total - degree + 1 == pointCount;
+  }
+};
+
+bool hasLength(Gk_Domain const& domain) { return domain.isFinite() && !domain.isDegenerate(); }
+
+KOVABSCurve3DHandle buildCurve(NurbsAnswer const& answer, Parameterization const& parameterization) {
+  if (!answer.isConsistent() || !parameterization.isRegular()) return {};
+  KOVABSplineDef3D spline(answer.degree, answer.pointCount, answer.points, answer.knotCount, answer.knots,
+                          answer.multiplicities, answer.weights, answer.isPeriodic());
+  Gk_LinMap const map(parameterization.signedScale(), parameterization.shift);
+  if (!hasLength(spline.domain()) || !hasLength(spline.domain().mapped(map))) return {};
+  spline.apply(map);
+  return new KOVABSCurve3D(KOVABSCurveDef3D(spline));
+}
+
+}  // namespace
+
+KOVABaseCurve3DHandle KOVAGkGeometryImporter::CreateGKCurve() const {
+  KOVA3DCurveType type = KOVA3DCurveType::Unknown;
+  if (!_exporter || !_exporter->GetCurveType(_curve, type).IsSuccess()) return {};
+  switch (type) {
+    case KOVA3DCurveType::Line:
+      return CreateGKLine();
+    case KOVA3DCurveType::Ellipse:
+      return CreateGKEllipse();
+    case KOVA3DCurveType::Nurbs:
+      return CreateGKBSpline();
+    default:
+      return {};
+  }
+}
+
+KOVALine3DHandle KOVAGkGeometryImporter::CreateGKLine() const {
+  double root[3]{}, direction[3]{};
+  if (!_exporter || !_exporter->GetLinearCurveData(_curve, root, direction).IsSuccess()) return {};
+  Parameterization const parameterization(*_exporter, _curve);
+  KOVAVector const step = KOVAVector::fromArray(direction) * parameterization.scale;
+  return new KOVALine3D(KOVAPoint3D::fromArray(root) + step * parameterization.shift,
+                        parameterization.forward ? step : -step);
+}
+
+KOVAEllipse3DHandle KOVAGkGeometryImporter::CreateGKEllipse() const {
+  double majorRadius = 0, minorRadius = 0, center[3]{}, xAxis[3]{}, normal[3]{};
+  if (!_exporter ||
+      !_exporter->GetEllipticalCurveData(_curve, majorRadius, minorRadius, center, xAxis, normal).IsSuccess())
+    return {};
+  KOVAVector const x = KOVAVector::fromArray(xAxis);
+  KOVAVector const y = cross(KOVAVector::fromArray(normal), x);
+  bool const isReversed = Parameterization(*_exporter, _curve).signedScale() < 0;
+  return new KOVAEllipse3D(KOVAPoint3D::fromArray(center), x * majorRadius, (isReversed ? -y : y) * minorRadius);
+}
+
+KOVABSCurve3DHandle KOVAGkGeometryImporter::CreateGKBSpline() const {
+  if (!_exporter) return {};
+  NurbsAnswer answer;
+  KOVIResult const result =
+      _exporter->GetNurbsCurveData(_curve, answer.degree, answer.pointCount, answer.points, answer.knotCount,
+                                   answer.knots, answer.multiplicities, answer.weights, answer.closure);
+  if (!result.IsSuccess()) return {};
+  KOVABSCurve3DHandle curve = buildCurve(answer, Parameterization(*_exporter, _curve));
+  _exporter->DeleteNurbsCurveData(answer.points, answer.knots, answer.multiplicities, answer.weights);
+  return curve;
+}
