@@ -44,6 +44,7 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
 
   Gk_Partition const& uKnots() const { return knots(); }
   Gk_Partition const& vKnots() const { return _vKnots; }
+  Gk_Partition& vKnots() { return _vKnots; }
   Gk_Partition const& knotsAlong(int axis) const { return axis == 0 ? uKnots() : vKnots(); }
   int uDegree() const { return degree(); }
   int vDegree() const { return _vKnots.degree(); }

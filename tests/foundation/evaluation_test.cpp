@@ -1,0 +1,172 @@
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "kova/foundation/gk_basisfunction.h"
+
+#include "support/allocations.h"
+#include "support/cox_de_boor.h"
+#include "support/knot_forms.h"
+#include "support/points.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+/// A Bezier span, then simple and multiple knots, and an unclamped end.
+KnotForm formOfDegree(int p) {
+  KnotForm form{"degree " + std::to_string(p), p, {{-2, p}, {0, p}, {1.5, 1}, {3, (p + 1) / 2}}, false, true};
+  for (int i = 0; i < p; ++i) form.breaks.emplace_back(5 + 1.25 * i, 1);
+  return form;
+}
+
+/// The probes of the domain, and a parameter beyond each of its ends.
+std::vector<double> probesAround(Gk_Partition const& knots) {
+  std::vector<double> probes = probesOf(knots, 1);
+  probes.push_back(knots.domain().low() - 0.01);
+  probes.push_back(knots.domain().high() + 0.01);
+  return probes;
+}
+
+TEST(Basis, EqualsTheRecursiveDefinition) {
+  std::vector<KnotForm> forms = knotForms();
+  for (int p = 1; p <= 17; ++p) forms.push_back(formOfDegree(p));
+  forms.push_back({"torn", 2, {{0, 3}, {1, 3}, {2, 0}, {3, 3}}, false});
+  for (KnotForm const& form : forms) {
+    Gk_BasisFunction const basis(form.knots());
+    int const p = form.degree;
+    for (double const t : probesAround(basis)) {
+      SCOPED_TRACE(testing::Message() << form << " at " << t);
+      int span = -1;
+      KOVADynamicArray<double> const values = basis.basisFunctions(t, &span);
+      KOVAMatrixOfdouble const derivatives = basis.derivBasisFunctions(t, 4, nullptr);
+      ASSERT_EQ(values.size(), p + 1);
+      ASSERT_EQ(basis.knotIndex(basis.findSpan(t)), span);
+      ASSERT_FALSE(Gk_Func::notInRange(basis.begin(), basis.findSpan(t), basis.end() - 1));
+      for (int i = 0; i <= p; ++i) {
+        EXPECT_NEAR(values[i], oracle::basis(basis, span - p + 1 + i, t), 1e-14);
+        for (int k = 0; k <= 4; ++k)
+          EXPECT_NEAR(derivatives.elem(k, i), oracle::basis(basis, span - p + 1 + i, t, k), 1e-13 * std::pow(2 * p, k));
+      }
+    }
+  }
+}
+
+TEST(Basis, TakesANearBreakToLieAtTheParameterWithoutMovingIt) {
+  Gk_Partition const knots(2, {{0, 2}, {1, 1}, {3, 2}}, 0.01);
+  Gk_Partition const moved(2, {{0, 2}, {0.995, 1}, {3, 2}}, 0.01);
+  Gk_BasisFunction const basis(knots);
+  EXPECT_EQ(basis.findSpan(0.995), 1);
+  EXPECT_NEAR(basis.basisFunctions(0.995, nullptr)[0], oracle::basis(moved, 1, 0.995), 1e-15);
+  for (double const t : {2.995, 3.005})
+    EXPECT_THAT(basis.basisFunctions(t, nullptr), ElementsAre(0, 0, testing::DoubleEq(1)));
+  EXPECT_EQ(breaksOf(knots), "0*2 1 3*2");
+}
+
+template <int Dim>
+void expectOracleValues(KOVABSplineDefOf<Dim> const& curve) {
+  for (double const t : probesAround(curve.knots())) {
+    SCOPED_TRACE(t);
+    EXPECT_THAT(curve.eval(t), IsNear(oracle::weighted(curve, t), 1e-13));
+    for (int const n : {0, 1, 2, 4}) {
+      auto const derivatives = curve.evalDeriv(t, n);
+      ASSERT_EQ(derivatives.size(), n + 1);
+      for (int k = 0; k <= n; ++k) EXPECT_THAT(derivatives[k], IsNear(oracle::weighted(curve, t, k), 1e-9));
+    }
+  }
+}
+
+TEST(Evaluation, CurvesEqualTheOracle) {
+  std::vector<KnotForm> forms = knotForms();
+  for (int p = 1; p <= 17; ++p) forms.push_back(formOfDegree(p));
+  for (KnotForm const& form : forms) {
+    SCOPED_TRACE(form);
+    expectOracleValues(form.curve<2>());
+    expectOracleValues(form.curve<3>());
+  }
+}
+
+TEST(Evaluation, NetsEqualTheOracleUpToTheTotalOrder) {
+  for (NetForm const& form : netForms()) {
+    KOVABSplineNetDef3D const net = form.net();
+    std::vector<KOVAPoint2D> probes = probesOf(net);
+    probes.push_back(net.span().corner(0) - KOVAPoint2D(0.01, 0.01));
+    for (KOVAPoint2D const& uv : probes) {
+      SCOPED_TRACE(testing::Message() << form << " at " << uv);
+      EXPECT_THAT(net.eval(uv), IsNear(oracle::weighted(net, uv), 1e-13));
+      for (int const n : {0, 1, 2, 3}) {
+        KOVAMatrixOfKOVAWeightPoint3D const d = net.evalDeriv(uv, n);
+        for (int k = 0; k <= n; ++k)
+          for (int l = 0; l <= n; ++l)
+            EXPECT_THAT(d.elem(k, l),
+                        IsNear(k + l <= n ? oracle::weighted(net, uv, k, l) : KOVAWeightPoint3D(), 1e-11));
+      }
+    }
+  }
+}
+
+TEST(Evaluation, EachCartesianDerivativeIsTheSlopeOfTheOneBefore) {
+  constexpr double h = 1e-5;
+  KnotForm const& form = knotForm("rational unclamped");
+  auto const onCurve = [curve = form.curve<3>()](double t, int k) {
+    std::vector<KOVAPoint3D> d(k + 1);
+    curve.evalCartesian(t, d);
+    return d.back();
+  };
+  auto const onNet = [net = form.net(knotForm("rational clamped"))](double u, double v, int k, int l) {
+    KOVAMatrixOfKOVAPoint3D d(k + l + 1, k + l + 1);
+    net.evalCartesian({u, v}, k + l, d.elements());
+    return d.elem(k, l);
+  };
+  double const u = 1.3;
+  double const v = 0.6;
+  EXPECT_THAT(onCurve(u, 0), IsNear(oracle::point(form.curve<3>(), u), 1e-14));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_THAT(onCurve(u, k + 1), IsNear((onCurve(u + h, k) - onCurve(u - h, k)) / (2 * h), 1e-7));
+    for (int l = 0; k + l < 4; ++l) {
+      EXPECT_THAT(onNet(u, v, k + 1, l), IsNear((onNet(u + h, v, k, l) - onNet(u - h, v, k, l)) / (2 * h), 1e-6));
+      EXPECT_THAT(onNet(u, v, k, l + 1), IsNear((onNet(u, v + h, k, l) - onNet(u, v - h, k, l)) / (2 * h), 1e-6));
+    }
+  }
+}
+
+TEST(Evaluation, NoParameterLeavesTheControlPoints) {
+  using Limits = std::numeric_limits<double>;
+  for (NetForm const& form : netForms()) {
+    KOVABSplineNetDef3D const net = form.net();
+    Gk_BasisFunction const basis(net.uKnots());
+    for (double const t : {Limits::quiet_NaN(), Limits::infinity(), -Limits::infinity(), Limits::max(), -1e300}) {
+      EXPECT_FALSE(Gk_Func::notInRange(basis.begin(), basis.findSpan(t), basis.end() - 1)) << form << " at " << t;
+      net.evalDeriv({t, t}, 2);
+      net.Copy().adjustError({t, t}, KOVAWeightPoint3D(1.0));
+    }
+  }
+}
+
+TEST(Evaluation, TheEmptyDefinitionsGiveZero) {
+  KOVABSplineDef3D curve;
+  curve.adjustError(0.5, KOVAWeightPoint3D(1.0));
+  EXPECT_THAT(curve.evalDeriv(0.5, 1), ElementsAre(KOVAWeightPoint3D(), KOVAWeightPoint3D()));
+  KOVABSplineNetDef3D net;
+  net.adjustError({0.5, 0.5}, KOVAWeightPoint3D(1.0));
+  EXPECT_EQ(net.eval({0.5, 0.5}), KOVAWeightPoint3D());
+}
+
+TEST(Evaluation, TouchesNoHeapUpToDegreeFifteen) {
+  KnotForm const form = formOfDegree(15);
+  KOVABSplineDef3D const curve = form.curve<3>();
+  KOVABSplineNetDef3D const net = form.net(form);
+  std::array<KOVAPoint3D, 16> d;
+  for (double const t : probesAround(curve.knots())) {
+    auto const evaluate = [&] {
+      curve.eval(t);
+      curve.evalCartesian(t, d);
+      net.eval({t, t});
+      for (int const n : {2, 3}) net.evalCartesian({t, t}, n, d);
+    };
+    EXPECT_EQ(allocationsOf(evaluate), 0) << t;
+  }
+}
+
+}  // namespace
