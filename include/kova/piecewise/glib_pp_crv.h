@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "kova/base/KOVADynamicArray.h"
+#include "kova/foundation/KOVABSplineDef.h"
 #include "kova/piecewise/glib_pp_arc.h"
 
 class GLIB_BS_Crv;
-template <int Dim>
-class KOVABSplineDefOf;
 
 /// How the two ends of a piecewise curve, or of one direction of a piecewise surface, are related.
 enum class GLIB_EndCond {
@@ -29,9 +28,9 @@ class GLIB_PP_Crv {
   /// be in increasing order, each starting at the parameter where the one before it ends. No arcs are reported.
   GLIB_PP_Crv(int count, GLIB_PP_Arc* const* arcs, int dim);
   /// The pieces of a B-spline in space, as `GetPPFromGkBs3` makes them.
-  explicit GLIB_PP_Crv(KOVABSplineDefOf<3> const& spline);
+  explicit GLIB_PP_Crv(KOVABSplineDef3D const& spline);
   /// The pieces of a B-spline in the plane, as `GetPPFromGkBs2` makes them.
-  explicit GLIB_PP_Crv(KOVABSplineDefOf<2> const& spline);
+  explicit GLIB_PP_Crv(KOVABSplineDef2D const& spline);
   /// Copies every arc.
   GLIB_PP_Crv(GLIB_PP_Crv const& other);
   GLIB_PP_Crv& operator=(GLIB_PP_Crv const&) = delete;
@@ -131,13 +130,13 @@ class GLIB_PP_Crv {
   /// A new record, the caller's to `delete`, with one Bezier segment of the highest degree for each arc.
   GLIB_BS_Crv* GetBsCrv(double a, double b) const;
   /// The part of a 3D curve, with its joints as smooth as knot removal within the GLIB tolerance makes them.
-  KOVABSplineDefOf<3> GetGkBs3(double a, double b) const;
+  KOVABSplineDef3D GetGkBs3(double a, double b) const;
   /// `GetGkBs3` of the whole curve.
-  KOVABSplineDefOf<3> GetGkBs3() const;
+  KOVABSplineDef3D GetGkBs3() const;
   /// The part of a 2D curve, exactly: no knot is removed.
-  KOVABSplineDefOf<2> GetGkBs2(double a, double b) const;
+  KOVABSplineDef2D GetGkBs2(double a, double b) const;
   /// `GetGkBs2` of the whole curve.
-  KOVABSplineDefOf<2> GetGkBs2() const;
+  KOVABSplineDef2D GetGkBs2() const;
   /// Where one of `count` segments ends apart from the start of the next, moves both points to their middle.
   void FixCtrlPtAtBezierJoint(GLIB_Bez_CntrPts* const* segments, int count) const;
   /// @}

@@ -6,8 +6,8 @@
 #include "kova/base/gk_domain.h"
 #include "kova/base/gk_errmgr.h"
 
-#include "piecewise/arc_search.h"
 #include "piecewise/arc_tools.h"
+#include "piecewise/curve/arc_search.h"
 #include "piecewise/kernels/flat_arrays.h"
 
 GLIB_PP_Crv::GLIB_PP_Crv(int count, GLIB_PP_Arc* const* arcs, int dim) {

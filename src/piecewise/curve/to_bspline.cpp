@@ -8,8 +8,8 @@
 #include "kova/piecewise/glib_bs_crv.h"
 #include "kova/piecewise/glib_pp_crv.h"
 
-#include "piecewise/arc_search.h"
 #include "piecewise/arc_tools.h"
+#include "piecewise/curve/arc_search.h"
 
 namespace {
 

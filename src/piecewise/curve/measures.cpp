@@ -7,8 +7,8 @@
 #include "kova/base/gk_errmgr.h"
 #include "kova/piecewise/glib_pp_crv.h"
 
-#include "piecewise/arc_search.h"
 #include "piecewise/arc_tools.h"
+#include "piecewise/curve/arc_search.h"
 #include "piecewise/kernels/flat_arrays.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "kova/base/gk_errmgr.h"
 #include "kova/piecewise/glib_pp_crv.h"
 
-#include "piecewise/inversion.h"
+#include "piecewise/curve/inversion.h"
 #include "piecewise/kernels/flat_arrays.h"
 
 using kova::polynomialOf;
