@@ -99,9 +99,8 @@ void KOVABSplineDefOf<Dim>::evalCartesian(double t, std::span<Point> derivatives
 
 template <int Dim>
 void KOVABSplineDefOf<Dim>::adjustError(double t, WeightPoint const& error) {
-  WeightPoint const move = error;  // `error` may be one of the points that change
   for (auto const [point, factor] : kova::leastNormShares(knots(), isPeriodic(), _points.size(), t))
-    _points[point] += factor * move;
+    _points[point] += factor * error;
 }
 
 template <int Dim>

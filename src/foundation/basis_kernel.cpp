@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
-#include <utility>
 
 namespace kova {
 namespace {
@@ -17,8 +16,8 @@ void repeat(int count, Action action) {
 /// The same without a loop, and with a `Fixed` i. Left to itself, the compiler makes slow vector code of these loops.
 template <int Count, class Action>
 void repeat(Fixed<Count> /*count*/, Action action) {
-  [&]<int... I>(std::integer_sequence<int, I...>) { (action(Fixed<I + 1>()), ...); }
-  (std::make_integer_sequence<int, Count>());
+  if constexpr (Count > 1) repeat(Fixed<Count - 1>(), action);
+  action(Fixed<Count>());
 }
 
 /// The Cox-de Boor triangle, in the layout of `evalBasis`, for the span from `knot(0)` to `knot(1)`.
