@@ -118,14 +118,20 @@ void FootSearch::keepIfNearer(Foot const& foot) {
 
 KOVAPoint2D invertOnMovedCurve(Gk_BaseSurface3 const& surface, KOVABaseCurve3D const& curve, CurveMotion const& motion,
                                KOVAPoint3D const& point, double guess, Gk_Domain const& range, Gk_Flat3* frame) {
+  // The end span of a spline, continued, can run over the spline itself, as that of a closed circle does.
+  Gk_Domain const wanted = curve.GetKOVACurveType() == KOVACurveType::BSpline ? range : Gk_Domain();
   FootSearch search(surface, point);
-  auto const startFrom = [&](double t) { search.refine({t, motion.between(curve.eval(t, nullptr), point)}, frame); };
-  startFrom(guess);
-  if (!search.hasHit() && range.isFinite()) {
-    for (Approach const& approach : promisingApproaches(curve, motion, point, range)) {
-      startFrom(approach.t);
-      if (search.hasHit()) break;
-    }
+  auto const hitsFrom = [&](double t) {
+    FootSearch trial(surface, point);
+    trial.refine({t, motion.between(curve.eval(t, nullptr), point)}, frame);
+    bool const hits = trial.hasHit() && wanted.isContained(trial.nearest().uv[0]);
+    if (hits) search.forget();
+    search.keepIfNearer(trial.nearest());
+    return hits;
+  };
+  if (!hitsFrom(guess) && range.isFinite()) {
+    for (Approach const& approach : promisingApproaches(curve, motion, point, range))
+      if (hitsFrom(approach.t)) break;
   }
   return search.result(frame);
 }

@@ -15,6 +15,8 @@ class FootSearch {
   /// Both must outlive the search.
   FootSearch(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target) : _surface(surface), _target(target) {}
 
+  /// Tries a point whose distance is known.
+  void keepIfNearer(Foot const& foot);
   /// Tries the point at `uv`.
   void consider(KOVAPoint2D const& uv);
   /// Tries where Newton's iteration, given `frame`, leads from `start`; and `start` itself, since it may lead astray.
@@ -22,18 +24,21 @@ class FootSearch {
   /// The same on a surface whose parameter lines are ellipses or straight. Off such a surface the iteration is easily
   /// drawn to a saddle of the distance, so it starts once more after sliding down those lines.
   void refineOnConics(KOVAPoint2D const& start, Gk_Flat3* frame);
+  /// Lets the next point that is tried replace the nearest, however far it is.
+  void forget() { _nearest.distance = unknown; }
 
   /// Whether the target itself was found, within `FuzzPos`.
   bool hasHit() const { return _nearest.distance <= Gk_Def::FuzzPos; }
+  Foot const& nearest() const { return _nearest; }
   /// The parameters of the nearest point so far, which is evaluated into `frame` if there is one.
   KOVAPoint2D result(Gk_Flat3* frame) const;
 
  private:
-  void keepIfNearer(Foot const& foot);
+  static constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
 
   Gk_BaseSurface3 const& _surface;
   KOVAPoint3D const& _target;
-  Foot _nearest{{}, std::numeric_limits<double>::quiet_NaN()};  ///< At no distance until a point is known.
+  Foot _nearest{{}, unknown};
 };
 
 /// The motion, a translation or a rotation, by which a curve with the parameter u traces a surface as v grows.

@@ -104,6 +104,13 @@ TEST(SweptSurface, InvertsFarAlongAnObliqueDirection) {
   }
 }
 
+TEST(SweptSurface, InvertsIntoTheDomainOfAClosedSpline) {
+  KOVABSplineDef3D const closed = circle({}, {1, 0, 0}, {0, 1, 0})->bspline(Gk_Domain(0, 2 * pi));
+  Gk_SweptSurface3 const swept(curveOf(closed), {0.3, 0.2, 1});
+  for (KOVAPoint2D const& uv : gridOver({closed.domain(), {-5, 5}}, 20))
+    EXPECT_TRUE(closed.domain().isContained(swept.invert(swept.eval(uv, nullptr), nullptr)[0])) << uv;
+}
+
 TEST(SweptSurface, ItsNetIsAtLeastBicubic) {
   KOVABSplineNetDef3D const net = Gk_SweptSurface3(line({}, {3, 0, 0}), {0, 2, 0}).bspline(Gk_Span({0, 1}, {0, 3}));
   EXPECT_EQ(breaksOf(net.uKnots()), "0*3 1*3");
