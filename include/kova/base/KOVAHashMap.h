@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,28 +21,31 @@ class KOVAHashMap {
 
   /// The value stored under `key`, or null. The pointer lasts until the next `Add` or `Remove`.
   Value const* Find(Key key) const {
+    if (key == 0) return _valueOfZero ? &*_valueOfZero : nullptr;
     Slot const& slot = _slots[probe(key)];
-    return slot.used ? &slot.value : nullptr;
+    return slot.used() ? &slot.value : nullptr;
   }
 
   /// Stores `value` under `key`. Returns false, and keeps the stored value, when the key is there already.
   bool Add(Key key, Value value) {
     if (static_cast<float>(_count + 1) > _loadFactor * static_cast<float>(capacity())) grow();
-    Slot& slot = _slots[probe(key)];
-    if (slot.used) return false;
-    slot = {key, std::move(value), true};
+    if (Find(key)) return false;
+    if (key == 0)
+      _valueOfZero = std::move(value);
+    else
+      place({key, std::move(value)});
     ++_count;
     return true;
   }
 
   /// Removes the entry of `key`. Returns false when there is none.
   bool Remove(Key key) {
-    std::size_t i = probe(key);
-    if (!_slots[i].used) return false;
-    _slots[i] = Slot();
+    if (!Find(key)) return false;
+    if (key == 0)
+      _valueOfZero.reset();
+    else
+      vacate(probe(key));
     --_count;
-    // A search stops at a free slot, so the entries behind the new gap find their places again.
-    for (i = next(i); _slots[i].used; i = next(i)) place(std::exchange(_slots[i], Slot()));
     return true;
   }
 
@@ -61,10 +65,12 @@ class KOVAHashMap {
   }
 
  private:
+  // A large map spends its time waiting for memory, so a slot has no flag: the key 0 marks a free one.
   struct Slot {
     Key key{};
     Value value{};
-    bool used = false;
+
+    bool used() const { return key != 0; }
   };
 
   std::size_t next(std::size_t i) const { return i + 1 == _slots.size() ? 0 : i + 1; }
@@ -72,7 +78,7 @@ class KOVAHashMap {
   // The slot of the key, or the free one where it belongs. The load factor keeps a slot free.
   std::size_t probe(Key key) const {
     std::size_t i = hash(key) % static_cast<std::uint32_t>(_slots.size());
-    while (_slots[i].used && _slots[i].key != key) i = next(i);
+    while (_slots[i].used() && _slots[i].key != key) i = next(i);
     return i;
   }
 
@@ -81,13 +87,20 @@ class KOVAHashMap {
     _slots[i] = std::move(entry);
   }
 
+  void vacate(std::size_t i) {
+    _slots[i] = Slot();
+    // A search stops at a free slot, so the entries behind the new gap find their places again.
+    for (i = next(i); _slots[i].used(); i = next(i)) place(std::exchange(_slots[i], Slot()));
+  }
+
   void grow() {
     std::vector<Slot> old = std::exchange(_slots, std::vector<Slot>(2 * _slots.size()));
     for (Slot& entry : old)
-      if (entry.used) place(std::move(entry));
+      if (entry.used()) place(std::move(entry));
   }
 
   std::vector<Slot> _slots;
+  std::optional<Value> _valueOfZero;
   float _loadFactor;
   int _count = 0;
 };

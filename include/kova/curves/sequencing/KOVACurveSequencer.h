@@ -128,11 +128,11 @@ class KOVACurveSequencer::crvChain : public KOVAReferenceCount {
 
   /// Joins `link` as `info` says, at the end when both gaps are alike. Returns false for an empty handle.
   bool add(crvLinkHandle const& link, compareInfo const& info);
-  /// Joins the curves of `chain` likewise. That chain keeps its records.
+  /// Joins the curves of another `chain` likewise. That chain keeps its records.
   bool addChain(crvChainHandle const& chain, compareInfo const& info);
-  /// Puts the curves of `chain` behind the last one. The recorded ends stay.
+  /// Puts the curves of another `chain` behind the last one. The recorded ends stay.
   void appendChain(crvChainHandle const& chain);
-  /// Puts the curves of `chain` in front of the first one. The recorded ends stay.
+  /// Puts the curves of another `chain` in front of the first one. The recorded ends stay.
   void prependChain(crvChainHandle const& chain);
 
   /// Reverses the order of the curves, and each of them.
