@@ -15,7 +15,7 @@ using Jet = std::array<KOVAPointOf<Dim>, 3>;
 
 /// Where the search for the foot of a perpendicular ended.
 template <int Dim>
-struct Foot {
+struct CurveFoot {
   double t = 0;
   Jet<Dim> jet;         ///< Of the last evaluation.
   bool settled = true;  ///< Whether that was at `t`, and not one step before it.
@@ -45,9 +45,9 @@ double dampedStep(KOVAPointOf<Dim> const& point, Jet<Dim> const& jet) {
 
 /// The iteration of `invertNewton`, on the curve whose jet at t `evaluate(t, jet)` writes.
 template <int Dim, class Evaluate>
-Foot<Dim> newtonFoot(KOVAPointOf<Dim> const& point, double start, Evaluate evaluate) {
+CurveFoot<Dim> newtonFoot(KOVAPointOf<Dim> const& point, double start, Evaluate evaluate) {
   constexpr int maxSteps = 50;
-  Foot<Dim> foot;
+  CurveFoot<Dim> foot;
   foot.t = start;
   double previous = 0;
   for (int count = 0; count < maxSteps; ++count) {

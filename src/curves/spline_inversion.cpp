@@ -63,7 +63,7 @@ void cutPiece(std::span<KOVAWeightPointOf<Dim>> points, double const* knot, doub
 
 /// The distance from `point` to the curve at the parameter of `foot`.
 template <int Dim>
-double gapOf(Foot<Dim> const& foot, KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
+double gapOf(CurveFoot<Dim> const& foot, KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
   return point.DistanceTo(foot.settled ? foot.jet[0] : curve.eval(principalParam(curve, foot.t)).GetCoords());
 }
 
@@ -75,10 +75,10 @@ double gapOf(Foot<Dim> const& foot, KOVABSplineDefOf<Dim> const& curve, KOVAPoin
 template <int Dim>
 class SpanSearch {
  public:
-  SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, Foot<Dim> const& miss)
+  SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, CurveFoot<Dim> const& miss)
       : _curve(curve), _point(point), _best(miss), _gap(gapOf(miss, curve, point)), _piece(curve.degree() + 1) {}
 
-  Foot<Dim> run() {
+  CurveFoot<Dim> run() {
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
     for (int first = 0; first + p < pointCount && !isFound(); ++first) {
@@ -100,7 +100,7 @@ class SpanSearch {
 
   bool isFound() const { return _gap <= Gk_Def::FuzzPos; }
 
-  void consider(Foot<Dim> const& foot) {
+  void consider(CurveFoot<Dim> const& foot) {
     double const gap = gapOf(foot, _curve, _point);
     if (!(gap < _gap) && !std::isnan(_gap)) return;
     _best = foot;
@@ -124,7 +124,7 @@ class SpanSearch {
   void settleAt(double t) {
     consider(localFoot(_curve, _point, t));
     if (isFound()) return;
-    Foot<Dim> unrefined;
+    CurveFoot<Dim> unrefined;
     unrefined.t = t;
     _curve.evalCartesian(t, unrefined.jet);
     consider(unrefined);
@@ -132,7 +132,7 @@ class SpanSearch {
 
   KOVABSplineDefOf<Dim> const& _curve;
   KOVAPointOf<Dim> const& _point;
-  Foot<Dim> _best;
+  CurveFoot<Dim> _best;
   double _gap;
   Hull<Dim> _controls;            ///< Of the span that is being searched.
   double const* _knot = nullptr;  ///< The first of its 2p knots.
@@ -143,14 +143,14 @@ class SpanSearch {
 }  // namespace
 
 template <int Dim>
-Foot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
-  Foot<Dim> const foot = localFoot(curve, point, KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr));
+CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
+  CurveFoot<Dim> const foot = localFoot(curve, point, KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr));
   if (gapOf(foot, curve, point) <= Gk_Def::FuzzPos) return foot;
   // No plane would separate a piece from a point that is not finite.
   return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, point, foot).run() : foot;
 }
 
-template Foot<2> nearestFoot(KOVABSplineDef2D const&, KOVAPoint2D const&);
-template Foot<3> nearestFoot(KOVABSplineDef3D const&, KOVAPoint3D const&);
+template CurveFoot<2> nearestFoot(KOVABSplineDef2D const&, KOVAPoint2D const&);
+template CurveFoot<3> nearestFoot(KOVABSplineDef3D const&, KOVAPoint3D const&);
 
 }  // namespace kova

@@ -16,12 +16,12 @@ inline double principalParam(KOVABSplineDef const& curve, double t) {
 
 /// The foot of the perpendicular from `point` that Newton's iteration reaches from `start`.
 template <int Dim>
-Foot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, double start) {
+CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, double start) {
   return newtonFoot(point, start, [&](double t, Jet<Dim>& jet) { curve.evalCartesian(principalParam(curve, t), jet); });
 }
 
 /// A foot within `FuzzPos` of `point` if that lies on the curve, and else the nearest of the feet that were tried.
 template <int Dim>
-Foot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point);
+CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point);
 
 }  // namespace kova

@@ -1,0 +1,69 @@
+#include <utility>
+#include <vector>
+
+#include "kova/curves/KOVABSCurve.h"
+#include "kova/curves/KOVACurve.h"
+#include "kova/curves/KOVAEllipse.h"
+#include "kova/curves/KOVALine.h"
+#include "kova/curves/KOVAPeriodicCurve3D.h"
+
+#include "figures.h"
+#include "shapes.h"
+#include "support/allocations.h"
+#include "support/corpus_definitions.h"
+
+namespace bench {
+namespace {
+
+KOVABaseCurve3DHandle curveOf(corpus::Curve const& record) { return new KOVABSCurve3D(definitionOf(record)); }
+
+/// The work of evaluating every curve into `record`, which may be null.
+Work evaluating(KOVACurveDerivatives3D* record) {
+  auto const prepare = [](corpus::Curve const& curve) { return std::pair(curveOf(curve), parametersOf(curve)); };
+  return askingEach(models().curves, prepare, [record](auto const& curve, double t) { return curve->eval(t, record); });
+}
+
+/// The work of inverting random points of every curve, each moved by `offset`.
+Work inverting(KOVAPoint3D const& offset) {
+  auto const prepare = [&](corpus::Curve const& record) {
+    KOVABaseCurve3DHandle const curve = curveOf(record);
+    std::vector<KOVAPoint3D> points;
+    for (double const t : parametersOf(record)) points.push_back(curve->eval(t, nullptr) + offset);
+    return std::pair(curve, points);
+  };
+  return askingEach(models().curves, prepare,
+                    [](auto const& curve, KOVAPoint3D const& point) { return curve->invert(point, nullptr); });
+}
+
+double allocationsOfEveryKind() {
+  KOVABaseCurve3DHandle const spline = curveOf(generatedCurve(15, 20));
+  std::vector<KOVABaseCurve3DHandle> curves{new KOVALine3D({0, 0, 0}, {1, 2, 3}),
+                                            new KOVAEllipse3D({0, 0, 0}, {3, 0, 0}, {0, 1, 0}), spline,
+                                            new KOVAPeriodicCurve3D(spline, spline->getDomain())};
+  for (KOVABaseCurve3DHandle const& base : std::vector(curves)) curves.emplace_back(new KOVACurve3D(base, {-2, 1}));
+  KOVACurveDerivatives3D record(3);
+  return static_cast<double>(allocationsOf([&] {
+    for (KOVABaseCurve3DHandle const& curve : curves) {
+      curve->eval(0.3, &record);
+      curve->invert(curve->eval(0.3, nullptr), nullptr);
+    }
+  }));
+}
+
+Ratio const point("curves: eval / evaluate<0>", 1.2, [] {
+  return Contest{evaluating(nullptr), yardstickWork<0>(models().curves)};
+});
+Ratio const derivatives("curves: eval with a record of 3 / evaluate<2>", 0.7, [] {
+  static KOVACurveDerivatives3D record(3);
+  return Contest{evaluating(&record), yardstickWork<2>(models().curves)};
+});
+Ratio const onCurve("curves: invert on the curve / evaluate<2>", 6, [] {
+  return Contest{inverting({}), yardstickWork<2>(models().curves)};
+});
+Ratio const offCurve("curves: invert 1e-4 off the curve / evaluate<2>", std::nullopt, [] {
+  return Contest{inverting({6e-5, 8e-5, 0}), yardstickWork<2>(models().curves)};
+});
+Count const heap("curves: allocations in eval and invert, bare and wrapped", 0, allocationsOfEveryKind);
+
+}  // namespace
+}  // namespace bench

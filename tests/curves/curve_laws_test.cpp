@@ -1,0 +1,211 @@
+// What holds for every curve, of any kind, bare or wrapped.
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "kova/curves/KOVACurveType.h"
+#include "kova/curves/snapping/KOVASnapper.h"
+
+#include "curves/sample_curves.h"
+#include "support/allocations.h"
+#include "support/reports.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::Field;
+
+/// Calls `law(sample, t)` for every probe of every sample curve, in 2D and 3D.
+template <class Law>
+void atEveryProbe(Law law) {
+  inBothDimensions([&]<int Dim>() {
+    for (SampleCurve<Dim> const& sample : sampleCurves<Dim>()) {
+      for (double const t : sample.probes()) {
+        SCOPED_TRACE(testing::Message() << Dim << "D " << sample.name << " at " << t);
+        law(sample, t);
+      }
+    }
+  });
+}
+
+TEST(EveryCurve, EachDerivativeIsTheCentralDifferenceOfTheOneBelow) {
+  atEveryProbe([]<int Dim>(SampleCurve<Dim> const& sample, double t) {
+    double const h = 1e-6;
+    KOVACurveDerivativesOf<Dim> at(5), before(4), after(4);
+    auto const point = sample.curve->eval(t, &at);
+    sample.curve->eval(t - h, &before);
+    sample.curve->eval(t + h, &after);
+    EXPECT_EQ(at.location(), point);
+    EXPECT_THAT(sample.curve->eval(t, nullptr), IsNear(point, 1e-14));
+    for (int k = 1; k < at.size(); ++k)
+      EXPECT_THAT((after[k - 1] - before[k - 1]) / (2 * h), IsNear(at[k], 1e-6 * (1 + at[k].Length()))) << k;
+  });
+}
+
+TEST(EveryCurve, AnEmptyRecordGetsThePointIn3DAndStaysEmptyIn2D) {
+  atEveryProbe([]<int Dim>(SampleCurve<Dim> const& sample, double t) {
+    KOVACurveDerivativesOf<Dim> record(0);
+    auto const point = sample.curve->eval(t, &record);
+    EXPECT_EQ(point, sample.curve->eval(t, nullptr));
+    ASSERT_EQ(record.size(), Dim == 3 ? 1 : 0);
+    EXPECT_TRUE(Dim == 2 || record.location() == point);
+  });
+}
+
+TEST(EveryCurve, InvertsPointsOnAndBesideIt) {
+  atEveryProbe([]<int Dim>(SampleCurve<Dim> const& sample, double t) {
+    KOVACurveDerivativesOf<Dim> at(3);
+    auto const foot = sample.curve->eval(t, &at);
+    for (double const distance : {0.0, 1e-4}) {
+      auto const point = foot + distance * at[1].Orthogonalize();
+      KOVACurveDerivativesOf<Dim> found(3), refined(1);
+      EXPECT_THAT(sample.curve->eval(sample.curve->invert(point, &found), nullptr), IsNear(foot, 1e-9));
+      EXPECT_NEAR(sample.curve->invertNewton(point, &refined, t + 1e-4), t, 1e-9);
+      ASSERT_EQ(refined.size(), 3);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_THAT(found[k], IsNear(at[k], 1e-7)) << k;
+        EXPECT_THAT(refined[k], IsNear(at[k], 1e-7)) << k;
+      }
+    }
+  });
+}
+
+TEST(EveryCurve, EvaluatesAndInvertsWithoutTheHeap) {
+  atEveryProbe([]<int Dim>(SampleCurve<Dim> const& sample, double t) {
+    KOVACurveDerivativesOf<Dim> record(3);
+    auto const work = [&] {
+      sample.curve->invert(sample.curve->eval(t, &record), nullptr);
+      sample.curve->invert(sample.curve->eval(t, nullptr) * 1.001, &record);
+    };
+    EXPECT_EQ(allocationsOf(work), 0);
+  });
+}
+
+TEST(EveryCurve, AMorphMovesEachPointAndNotAClone) {
+  atEveryProbe([]<int Dim>(SampleCurve<Dim> const& sample, double t) {
+    if (Dim == 3 && sample.name == "line") return;  // runs by arc length, before and after
+    auto const before = sample.curve->eval(t, nullptr);
+    CurveHandle<Dim> const clone = sample.curve->clone();
+    sample.curve->apply(sampleMorph<Dim>());
+    EXPECT_THAT(sample.curve->eval(t, nullptr), IsNear(sampleMorph<Dim>().mapPoint(before), 1e-11));
+    EXPECT_THAT(clone->eval(t, nullptr), IsNear(before, 1e-13));
+    EXPECT_NE(clone->GetPersistentIdentifier(), sample.curve->GetPersistentIdentifier());
+    sample.curve->apply(sampleMorph<Dim>().inverse());
+  });
+}
+
+TEST(EveryCurve, ItsBoxAndItsBSplineHoldItsPoints) {
+  atEveryProbe([]<int Dim>(SampleCurve<Dim> const& sample, double t) {
+    auto const point = sample.curve->eval(t, nullptr);
+    KOVABoxOf<Dim> box;
+    ASSERT_TRUE(sample.curve->GetBoundingBox(sample.range, box).IsSuccess());
+    for (int i = 0; i < Dim; ++i) EXPECT_TRUE(box.low()[i] <= point[i] && point[i] <= box.high()[i]) << i;
+
+    double error = -1;
+    SplineCurve<Dim> const spline(sample.curve->bspline(sample.range, 1e-3, &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_THAT(spline.eval(spline.invert(point, nullptr), nullptr), IsNear(point, 1e-9));
+  });
+}
+
+TEST(EveryCurve, SurvivesAnyParameterAndAnyPoint) {
+  double const infinity = std::numeric_limits<double>::infinity();
+  inBothDimensions([&]<int Dim>() {
+    for (SampleCurve<Dim> const& sample : sampleCurves<Dim>()) {
+      auto const inside = sample.curve->eval(sample.probes()[1], nullptr);
+      for (double const wild : {std::nan(""), infinity, -infinity, 1e300, -1e18}) {
+        KOVACurveDerivativesOf<Dim> record(3);
+        KOVAPointOf<Dim> point;
+        point[0] = wild;
+        sample.curve->eval(wild, &record);
+        sample.curve->invert(point, &record);
+        sample.curve->invertNewton(inside, nullptr, wild);
+        sample.curve->bspline({0, wild});
+        EXPECT_FALSE(sample.curve->snapToPoint(point, sample.probes()[1])) << sample.name;
+      }
+      EXPECT_EQ(sample.curve->eval(sample.probes()[1], nullptr), inside) << sample.name;
+    }
+  });
+}
+
+TEST(EveryCurve, TellsItsKindAndHandsOutASnapper) {
+  for (SampleCurve<3> const& sample : sampleCurves<3>()) {
+    KOVACurveTypeCallback3D visitor;
+    sample.curve->traverse(nullptr);
+    sample.curve->traverse(&visitor);
+    EXPECT_EQ(visitor.getType(), sample.curve->GetKOVACurveType()) << sample.name;
+    EXPECT_NE(std::unique_ptr<KOVASnapper3D>(sample.curve->getSnapper()), nullptr) << sample.name;
+  }
+}
+
+TEST(CurveDefaults, AnswerForAClassThatHasOnlyPoints) {
+  ForeignCurve3D curve(sampleLine<3>());
+  EXPECT_TRUE(curve.isDefined());
+  EXPECT_TRUE(curve.getDomain().isUnbounded() && curve.principalRange().isUnbounded());
+  EXPECT_EQ(curve.GetParamMap()(5), 5);
+  EXPECT_FALSE(curve.snapToPoint({}, 0));
+
+  double error = -1;
+  EXPECT_EQ(curve.bspline({0, 1}).degree(), 0);
+  EXPECT_EQ(curve.bspline(0.1, &error).degree(), 0);
+  EXPECT_EQ(error, -1);
+
+  KOVABox3D box;
+  box.ExtendTo({1, 1, 1});
+  EXPECT_THAT(reportsOf([&] {
+                EXPECT_EQ(curve.GetBoundingBox({0, 1}, box), KOVIResult::Failure);
+              }),
+              ElementsAre(Field(&KOVAReport::text, "GetBoundingBox not implemented")));
+  EXPECT_TRUE(box.isEmpty());
+}
+
+TEST(Newton, StopsOnALineAtTheSecondEvaluation) {
+  ForeignCurve3D const line(new KOVALine3D({1, 2, 3}, {0, 0, 2}));
+  EXPECT_DOUBLE_EQ(line.invertNewton({5, 5, 7}, nullptr, -10), 4);
+  EXPECT_EQ(line.evaluations, 2);
+}
+
+TEST(Newton, TurnsBackAfterAnOvershoot) {
+  KOVAEllipse3D const ellipse({}, {10, 0, 0}, {0, 1, 0});
+  // From the flank the first step flies past the tip.
+  for (double start = -1.5; start < 1.5; start += 0.01)
+    EXPECT_NEAR(std::remainder(ellipse.invertNewton({14.9, -0.6, 0}, nullptr, start), KOVA2PI), -0.012, 1e-3) << start;
+}
+
+TEST(Newton, GivesUpAfterFiftyStepsWithTheRecordOneBehind) {
+  // Near the centre of a circle each damped step covers little of the way.
+  ForeignCurve3D const circle(new KOVAEllipse3D({}, {1, 0, 0}, {0, 1, 0}));
+  KOVACurveDerivatives3D record(5);
+  double const t = circle.invertNewton({0.01, 0, 0}, &record, 1);
+  EXPECT_EQ(circle.evaluations, 50);
+  ASSERT_EQ(record.size(), 3);
+  EXPECT_NEAR(std::atan2(record[0][1], record[0][0]) - t, 0.005 * std::sin(t), 1e-4);
+}
+
+TEST(CurveDerivatives, ShareScaleAndDump) {
+  KOVACurveDerivatives3D record(-3);
+  KOVACurveDerivatives3D const sharer = record;
+  record.setDerivative(2, {1, 2, 3});
+  EXPECT_EQ(textOf([&](auto& out) { out << sharer; }), "KOVACurveDerivatives3D : 1\n(1, 2, 3)\n");
+
+  KOVACurveDerivatives2D planar(KOVADynamicArray<KOVAPoint2D>(3, {4, 8}));
+  planar.setDerivative(1, {2, 6});
+  planar.apply({-2, 100});
+  EXPECT_EQ(textOf([&](auto& out) { out << planar; }), "KOVACurveDerivatives2D : 3\n(4, 8)\n(-1, -3)\n(1, 2)\n");
+}
+
+TEST(CurveDerivatives, ComeOutOfTheHomogeneousOnes) {
+  // (1 / (1 + t), t) at t = 0, with the weight 1 + t.
+  KOVADynamicArray<KOVAWeightPoint2D> const homogeneous{{{1, 0}, 1, false}, {{0, 1}, 1, false}, {{0, 2}, 0, false}};
+  KOVACurveDerivatives2D record(KOVADynamicArray<KOVAPoint2D>(4, {9, 9}));
+  record.extractDeriv(homogeneous);
+  EXPECT_THAT((std::vector{record[0], record[1], record[2], record[3]}),
+              ElementsAre(KOVAPoint2D(1, 0), KOVAPoint2D(-1, 1), KOVAPoint2D(2, 0), KOVAPoint2D(9, 9)));
+
+  KOVACurveDerivatives2D tooShort({}, {});
+  EXPECT_EQ(reportsOf([&] { tooShort.extractDeriv(homogeneous); }).size(), 1U);
+  EXPECT_EQ(tooShort[1], record[1]);
+}
+
+}  // namespace

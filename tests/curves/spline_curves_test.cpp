@@ -1,0 +1,199 @@
+#include <cmath>
+#include <random>
+
+#include "curves/sample_curves.h"
+#include "support/allocations.h"
+#include "support/corpus_definitions.h"
+#include "support/corpus_test.h"
+#include "support/cox_de_boor.h"
+#include "support/reports.h"
+
+namespace {
+
+using testing::SizeIs;
+
+/// The distance from the point at `t` to the point at the parameter that it inverts to.
+template <int Dim>
+double roundTripError(KOVACurveInterfaceOf<Dim> const& curve, double t) {
+  auto const point = curve.eval(t, nullptr);
+  return point.DistanceTo(curve.eval(curve.invert(point, nullptr), nullptr));
+}
+
+/// A polynomial Bezier curve on [0, 1].
+KOVABSCurve2D bezier(std::vector<KOVAPoint2D> const& points) {
+  int const degree = static_cast<int>(points.size()) - 1;
+  KOVAPolygonWeight2D polygon;
+  for (KOVAPoint2D const& point : points) polygon.add(KOVAWeightPoint2D(point, 1, true));
+  return KOVABSCurve2D(KOVABSplineDef2D({degree, {{0, degree}, {1, degree}}, Gk_Def::FuzzKnot}, polygon, false));
+}
+
+TEST(SplineCurve, FoldsAPeriodicParameterAndContinuesAnOpenOne) {
+  for (KnotForm const& form : knotForms()) {
+    KOVABSplineDef3D const spline = form.curve<3>();
+    double const t = spline.domain().locate(0.03);
+    double const beyond = t + spline.domain().length();
+    EXPECT_THAT(KOVABSCurve3D(spline).eval(beyond, nullptr),
+                IsNear(oracle::point(spline, form.periodic ? t : beyond), 1e-12))
+        << form;
+  }
+}
+
+TEST(SplineCurve, WithoutADefinitionReportsAndAnswersZero) {
+  KOVABSCurve3D const empty;
+  KOVACurveDerivatives3D record({1, 1, 1}, {2, 2, 2});
+  EXPECT_THAT(reportsOf([&] { EXPECT_EQ(empty.eval(0.5, &record), KOVAPoint3D()); }), SizeIs(1));
+  EXPECT_THAT(reportsOf([&] { EXPECT_EQ(empty.invert({1, 2, 3}, &record), 0); }), SizeIs(1));
+  EXPECT_EQ(record[1], KOVAPoint3D(2, 2, 2));
+}
+
+TEST(SplineCurve, SharesItsPointsButNeverChangesTheKnotsOfOthers) {
+  KOVABSplineDef2D const source = knotForm("rational clamped").curve<2>();
+  KOVABSCurve2D curve(source);
+  curve.apply(sampleMorph<2>());
+  EXPECT_EQ(fingerprintOf(source), fingerprintOf(curve.getData()));
+  EXPECT_EQ(&curve.bspline({}).controlPoint(0), &source.controlPoint(0));
+
+  std::string const moved = fingerprintOf(source);
+  Gk_Domain const piece(source.domain().locate(0.2), source.domain().locate(0.7));
+  curve.partition({}).reverse();
+  KOVABSCurve2D(source).reverse();
+  KOVABSCurve2D(source).reparametrize({5, 6});
+  curve.subset(piece);
+  EXPECT_THAT(curve.getDomain(), RunsFromTo(piece.low(), piece.high()));
+  EXPECT_THAT(curve.getData(), TracesLike(source));
+
+  curve.Apply({-2, 1});
+  EXPECT_THAT(curve.eval(1 - 2 * piece.low(), nullptr), IsNear(oracle::point(source, piece.low()), 1e-13));
+  EXPECT_EQ(fingerprintOf(source), moved);
+}
+
+TEST(SplineCurve, IsMeasuredByTwoChordsAndBoxedByAllItsControlPoints) {
+  KOVABSCurve2D const arch = bezier({{0, 0}, {3, 8}, {6, 0}});
+  EXPECT_DOUBLE_EQ(arch.length({0, 1}), 10);
+  KOVABox2D box;
+  box.ExtendTo({-9, -9});
+  arch.GetBoundingBox({0, 0.1}, box);
+  EXPECT_EQ(box.low(), KOVAPoint2D(0, 0));
+  EXPECT_EQ(box.high(), KOVAPoint2D(6, 8));
+}
+
+TEST(SplineCurve, SnapsToANearPointAndStaysClosed) {
+  for (KnotForm const& form : knotForms()) {
+    SCOPED_TRACE(form);
+    KOVABSplineDef3D const spline = form.curve<3>();
+    KOVABSCurve3D curve(spline);
+    Gk_Domain const domain = spline.domain();
+    double const inside = domain.locate(0.02);
+    double const t = form.periodic ? inside + domain.length() : inside;
+    KOVAPoint3D const point = curve.eval(t, nullptr);
+    KOVAPoint3D const limit = KOVAPoint3D(0, 0.06, 0.08) / spline.eval(inside).GetWeight();
+
+    EXPECT_FALSE(curve.snapToPoint(point + 1.001 * limit, t));
+    EXPECT_EQ(fingerprintOf(spline), fingerprintOf(form.curve<3>()));
+    EXPECT_TRUE(curve.snapToPoint(point + 0.999 * limit, t));
+    EXPECT_THAT(curve.eval(t, nullptr), IsNear(point + 0.999 * limit, 1e-13));
+    if (!form.periodic) continue;
+    EXPECT_THAT(curve.eval(domain.low(), nullptr), IsNear(curve.eval(domain.high(), nullptr), 1e-13));
+  }
+}
+
+TEST(SplineInversion, StopsWhereTheCurveHasNoTangent) {
+  EXPECT_EQ(bezier({{0, 0}, {0, 0}, {1, 1}, {2, 0}}).invertNewton({0, 0}, nullptr, 0), 0);
+  EXPECT_EQ(bezier({{1, 1}, {1, 1}}).invert({3, 4}, nullptr), 0);
+  KOVABSCurve2D const cusp = bezier({{0, 0}, {1, 1}, {0, 1}, {1, 0}});
+  for (double const fromCusp : {0.0, 1e-5, -1e-3, 1e-2})
+    EXPECT_LE(roundTripError(cusp, 0.5 + fromCusp), Gk_Def::FuzzPos);
+}
+
+TEST(SplineInversion, AnswersOnTheContinuationOfAnEnd) {
+  EXPECT_NEAR(bezier({{0, 0}, {2, 0}}).invert({3, 1}, nullptr), 1.5, 1e-12);
+}
+
+/// A family of curves on random control points, which cross and nearly touch themselves all over.
+struct Tangle {
+  char const* name;
+  int degree;
+  int spanCount;
+  double size = 1;
+  double repeatedPoints = 0;  ///< The share of control points that repeat the one before: cusps and corners.
+  double tinySpans = 0;       ///< The share of spans that are 2e-8 long.
+
+  template <int Dim>
+  KOVABSplineDefOf<Dim> draw(std::mt19937& random) const {
+    auto const uniform = [&] { return std::uniform_real_distribution<>()(random); };
+    std::vector<Gk_BreakPt> breaks{{0, degree}};
+    for (int i = 1; i <= spanCount; ++i) {
+      double const length = uniform() < tinySpans ? 2e-8 : (0.1 + uniform()) / spanCount;
+      breaks.emplace_back(breaks.back().value + length, i == spanCount || uniform() < 0.1 ? degree : 1);
+    }
+    Gk_Partition const knots(degree, breaks, Gk_Def::FuzzKnot);
+    KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygon;
+    KOVAPointOf<Dim> point;
+    while (polygon.size() < knots.pointCount()) {
+      if (uniform() >= repeatedPoints)
+        for (int c = 0; c < Dim; ++c) point[c] = size * uniform();
+      polygon.add(KOVAWeightPointOf<Dim>(point, std::pow(10, uniform()), true));
+    }
+    return {knots, polygon, false};
+  }
+};
+
+TEST(SplineInversion, FindsEveryPointOfATangleWithoutTheHeap) {
+  std::mt19937 random(1);
+  for (Tangle const& tangle : {Tangle{"cubic", 3, 8},
+                               {"many spans", 3, 300},
+                               {"degree 15", 15, 3},
+                               {"degree 20", 20, 2},
+                               {"large", 5, 8, 1e5},
+                               {"cusps", 4, 12, 1, 0.5},
+                               {"tiny spans", 3, 8, 1, 0, 0.4}}) {
+    inBothDimensions([&]<int Dim>() {
+      for (int round = 0; round < 4; ++round) {
+        SplineCurve<Dim> const curve(tangle.draw<Dim>(random));
+        for (double const t : probesOf(curve.getData().knots())) {
+          double error = 0;
+          long const allocations = allocationsOf([&] { error = roundTripError<Dim>(curve, t); });
+          ASSERT_LE(error, Gk_Def::FuzzPos) << Dim << "D " << tangle.name << " at " << t;
+          ASSERT_TRUE(allocations == 0 || tangle.degree > 15) << Dim << "D " << tangle.name << " at " << t;
+        }
+      }
+    });
+  }
+}
+
+class CorpusCurves : public CorpusTest {
+ protected:
+  /// Calls `check(record, curve)` for every curve and pcurve, seen through its interface.
+  template <class Check>
+  static void forEach(Check check) {
+    auto const visit = [&]<int Dim>(corpus::CurveOf<Dim> const& record) {
+      SCOPED_TRACE(record.name);
+      check(record, *CurveHandle<Dim>(new SplineCurve<Dim>(definitionOf(record))));
+    };
+    for (corpus::Curve const& record : curves()) visit(record);
+    for (corpus::CurveOf<2> const& record : pcurves()) visit(record);
+  }
+};
+
+TEST_F(CorpusCurves, GiveTheReferenceDerivatives) {
+  forEach([]<int Dim>(corpus::CurveOf<Dim> const& record, KOVABaseCurveOf<Dim> const& curve) {
+    for (auto const& sample : record.samples) {
+      KOVACurveDerivativesOf<Dim> found(3);
+      EXPECT_THAT(curve.eval(sample.t, &found), IsNear(sample.point, 1e-12 * record.size));
+      EXPECT_THAT(found[1], IsNear(sample.d1, 1e-10 * record.scaleOf(sample.d1)));
+      EXPECT_THAT(found[2], IsNear(sample.d2, 1e-7 * record.scaleOf(sample.d2)));
+    }
+  });
+}
+
+TEST_F(CorpusCurves, InvertRandomPointsAndThoseAtAndBetweenAllKnots) {
+  std::mt19937 random(1);
+  forEach([&]<int Dim>(corpus::CurveOf<Dim> const& record, KOVABaseCurveOf<Dim> const& curve) {
+    std::vector<double> parameters = probesOf(definitionOf(record).knots(), 1);
+    std::uniform_real_distribution<> anywhere(record.knots.low(), record.knots.high());
+    for (int i = 0; i < 64; ++i) parameters.push_back(anywhere(random));
+    for (double const t : parameters) EXPECT_LE(roundTripError<Dim>(curve, t), Gk_Def::FuzzPos) << "at " << t;
+  });
+}
+
+}  // namespace
