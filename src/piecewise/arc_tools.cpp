@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kova/base/gk_errmgr.h"
+
 #include "piecewise/kernels/flat_arrays.h"
 
 namespace kova {
@@ -12,12 +14,23 @@ GLIB_Point derivativeAt(GLIB_PP_Arc const& arc, double u, int order) {
   return derivative;
 }
 
-GLIB_Point cartesianDerivativeAt(GLIB_PP_Arc const& arc, double u) {
-  GLIB_Point const derivative = derivativeAt(arc, u);
-  if (!arc.IsRational() || arc.GetDim() < 1) return derivative;
+void writeDerivatives(ConstPolynomial polynomial, double t, int order, GLIB_Point* derivatives) {
+  for (int i = 0; i < order; ++i) {
+    GLIB_Point& derivative = derivatives[i];
+    int const dim = KOVA_CHECK(derivative.GetDim() >= polynomial.width) ? polynomial.width : derivative.GetDim();
+    differentiate({polynomial.data, polynomial.degree, dim, polynomial.stride}, t, i + 1,
+                  derivative.GetCoords().data());
+  }
+}
 
-  int const dim = arc.GetDim() - 1;
-  GLIB_Point const point = arc.Eval(u);
+GLIB_Point cartesianDerivative(ConstPolynomial polynomial, bool rational, double t) {
+  GLIB_Point derivative(polynomial.width);
+  differentiate(polynomial, t, 1, derivative.GetCoords().data());
+  if (!rational || polynomial.width < 1) return derivative;
+
+  int const dim = polynomial.width - 1;
+  GLIB_Point point(polynomial.width);
+  evaluate(polynomial, t, point.GetCoords().data());
   double const weight = point[dim];
   GLIB_Point const quotientRule = (derivative - point * (derivative[dim] / weight)) / weight;
   return {dim, quotientRule.GetCoords().data()};

@@ -1,5 +1,6 @@
 #include "piecewise/sampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -31,23 +32,27 @@ std::vector<double> sampleParameters(Gk_Partition const& knots, int steps) {
   return parameters;
 }
 
+std::vector<int> distinctNodes(std::span<double const> values) {
+  int const last = static_cast<int>(values.size()) - 1;
+  std::vector<int> nodes{0};
+  for (int i = 1; i < last; ++i)
+    if (std::min(values[i] - values[nodes.back()], values[last] - values[i]) > Gk_Def::FuzzKnot) nodes.push_back(i);
+  nodes.push_back(last);
+  return nodes;
+}
+
 std::optional<ChordNodes> chordNodes(std::span<double const> chords, Gk_Domain const& domain) {
   double const length = std::accumulate(chords.begin(), chords.end(), 0.0);
   if (!std::isfinite(length) || length <= 0) return std::nullopt;
 
-  int const last = static_cast<int>(chords.size());
-  std::vector<int> samples{0};
-  std::vector<double> shares{0};
-  double covered = 0;
-  for (int i = 1; i < last; ++i) {
-    covered += chords[i - 1];
-    double const share = covered / length;
-    if (share - shares.back() <= Gk_Def::FuzzKnot || 1 - share <= Gk_Def::FuzzKnot) continue;
-    samples.push_back(i);
-    shares.push_back(share);
-  }
-  samples.push_back(last);
-  shares.push_back(1);
+  std::vector<double> all(chords.size() + 1);
+  std::partial_sum(chords.begin(), chords.end(), all.begin() + 1);
+  for (double& covered : all) covered /= length;
+
+  std::vector<int> samples = distinctNodes(all);
+  std::vector<double> shares;
+  shares.reserve(samples.size());
+  for (int const i : samples) shares.push_back(all[i]);
   return ChordNodes{std::move(samples), knotsAtShares(shares, domain)};
 }
 

@@ -13,6 +13,9 @@ namespace kova {
 /// The parameters that cut every span of the domain into `steps` equal steps. Every break is among them exactly.
 std::vector<double> sampleParameters(Gk_Partition const& knots, int steps);
 
+/// The indices of those of two or more increasing `values` that lie more than `FuzzKnot` apart, with both ends.
+std::vector<int> distinctNodes(std::span<double const> values);
+
 /// Samples placed on a domain in proportion to the chords between them.
 struct ChordNodes {
   std::vector<int> samples;  ///< those that are kept, by index

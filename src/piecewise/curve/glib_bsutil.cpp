@@ -6,6 +6,7 @@
 #include "kova/piecewise/glib_pp_crv.h"
 
 #include "piecewise/kernels/bezier_spans.h"
+#include "piecewise/kernels/flat_arrays.h"
 #include "piecewise/sampling.h"
 #include "piecewise/spline_arrays.h"
 
@@ -52,8 +53,7 @@ template <int Dim>
 void GLIB_UtilOf<Dim>::getPiecewiseFromGkBs(KOVABSplineDefOf<Dim> const& spline, GLIB_PP_Arc*** arcs, int* count) {
   std::vector<std::unique_ptr<GLIB_PP_Arc>> pieces = arcsOf(spline);
   *count = static_cast<int>(pieces.size());
-  *arcs = pieces.empty() ? nullptr : new GLIB_PP_Arc*[pieces.size()];
-  for (std::size_t i = 0; i < pieces.size(); ++i) (*arcs)[i] = pieces[i].release();
+  *arcs = kova::releaseAll(std::move(pieces));
 }
 
 template class GLIB_BSUtilOf<2>;

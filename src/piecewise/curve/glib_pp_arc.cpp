@@ -116,13 +116,7 @@ bool GLIB_PP_Arc::EvalDeriv(double u, int order, GLIB_Point* derivatives) const 
   double const tolerance = GLIB_Shared::GetTol();
   KOVA_CHECK(m_StartParam - u < tolerance && u - m_EndParam < tolerance);
   if (!KOVA_CHECK(order <= m_Degree)) return false;
-
-  double const t = GetNormalisedParam(u);
-  for (int i = 0; i < order; ++i) {
-    GLIB_Point& derivative = derivatives[i];
-    int const dim = KOVA_CHECK(derivative.GetDim() >= m_Dim) ? m_Dim : derivative.GetDim();
-    kova::differentiate({GetCoeff(), m_Degree, dim, m_Dim}, t, i + 1, derivative.GetCoords().data());
-  }
+  kova::writeDerivatives(polynomialOf(*this), GetNormalisedParam(u), order, derivatives);
   return true;
 }
 

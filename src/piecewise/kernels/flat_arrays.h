@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,15 @@ template <class Range>
 auto* newArrayOf(Range const& values) {
   auto* const array = new typename Range::value_type[std::size(values)];
   std::copy(std::begin(values), std::end(values), array);
+  return array;
+}
+
+/// The same for owned objects, each of which the caller releases with `delete` as well. Null if there are none.
+template <class T>
+T** releaseAll(std::vector<std::unique_ptr<T>> objects) {
+  if (objects.empty()) return nullptr;
+  auto** const array = new T*[objects.size()];
+  std::transform(objects.begin(), objects.end(), array, [](auto& object) { return object.release(); });
   return array;
 }
 
