@@ -1,0 +1,74 @@
+#include "kova/surfaces/gk_flat.h"
+#include "kova/surfaces/gk_surfacepole.h"
+#include "kova/surfaces/kinds/gk_bssurface.h"
+
+#include "support/knot_forms.h"
+#include "support/points.h"
+#include "support/reports.h"
+#include "support/surface_checks.h"
+
+namespace {
+
+using testing::SizeIs;
+
+TEST(Frame, ItsNormalIsAUnitVectorExceptAtAPole) {
+  EXPECT_EQ(Gk_Flat3({}, {2, 0, 0}, {1, 3, 0}).normal(), KOVAPoint3D(0, 0, 1));
+  EXPECT_EQ(Gk_Flat3({}, {2, 0, 0}, {0, 1e-13, 0}).normal(), KOVAPoint3D(0, 0, 2e-13));
+  EXPECT_EQ(Gk_Flat3({}, {2, 0, 0}, {1, 3, 0}, {7, 0, 0}).normal(), KOVAPoint3D(7, 0, 0));
+
+  Gk_Flat3 pointOnly(1);
+  pointOnly.elem(0, 0) = {1, 2, 3};
+  pointOnly.flipNormal();
+  EXPECT_EQ(pointOnly.normal(), KOVAPoint3D());
+}
+
+TEST(Frame, AMorphMovesThePointAndKeepsTheNormalsLength) {
+  KOVAMorph3D const morph = sampleSimilarity();
+  Gk_Flat3 known({1, 2, 3}, {2, 0, 0}, {1, 3, 0}, {0, 0, 1});
+  known.apply(morph);
+  EXPECT_THAT(known.elem(0, 0), IsNear(morph.mapPoint({1, 2, 3}), 1e-14));
+  EXPECT_THAT(known.elem(0, 1), IsNear(morph.mapVector({1, 3, 0}), 1e-14));
+  EXPECT_THAT(known.normal(), IsNear(cross(known.elem(1, 0), known.elem(0, 1)).Normalize(), 1e-15));
+}
+
+TEST(Frame, TakesCartesianDerivativesFromHomogeneousOnes) {
+  KOVABSplineNetDef3D const net = knotForm("rational clamped").net(knotForm("rational bezier"));
+  KOVAPoint2D const uv = randomParameters(net.span(), 1)[0];
+  Gk_Flat3 const expected = frameAt(Gk_BSSurface3(net), uv, 4);
+  KOVAPoint3D const untouched(7, 7, 7);
+
+  // A frame that is too small is reported, once for each direction, and filled as far as it goes.
+  for (int const size : {3, 4, 5}) {
+    Gk_Flat3 frame(KOVAMatrixOfKOVAPoint3D(size, size, untouched), untouched);
+    EXPECT_THAT(reportsOf([&] { frame.extractDeriv(net.evalDeriv(uv, 3)); }), SizeIs(size < 4 ? 2 : 0));
+    for (int k = 0; k < size; ++k)
+      for (int l = 0; l < size; ++l)
+        EXPECT_THAT(frame.elem(k, l), IsNear(k + l < std::min(size, 4) ? expected.elem(k, l) : untouched, 1e-11));
+    EXPECT_THAT(frame.normal(), IsNear(expected.normal(), 1e-14));
+  }
+}
+
+TEST(Frame, IsWrittenRowByRow) {
+  Gk_Flat3 const frame({1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 5});
+  EXPECT_EQ(textOf([&](auto& out) { out << frame; }),
+            "Gk_Flat3 : 2\n(1, 2, 3) (0, 1, 0) \n(1, 0, 0) (0, 0, 0) \nNormal: (0, 0, 5)\n");
+}
+
+TEST(Pole, HoldsThePointsOfItsLineWhicheverWayItRuns) {
+  KOVAPoint2D const tolerance(0.1, 0.01);
+  for (Gk_SurfacePole const& pole : {Gk_SurfacePole({}, {0, 1}, {2, 1}), Gk_SurfacePole({}, {2, 1}, {0, 1})}) {
+    EXPECT_TRUE(pole.isAlongU());
+    EXPECT_TRUE(pole.isElement({1, 1.005}, tolerance));
+    EXPECT_TRUE(pole.isElement({2.05, 1}, tolerance));
+    EXPECT_FALSE(pole.isElement({1, 1.05}, tolerance));
+    EXPECT_FALSE(pole.isElement({-0.2, 1}, tolerance));
+  }
+  Gk_SurfacePole const alongV({}, {1, 5}, {1, 0});
+  EXPECT_FALSE(alongV.isAlongU());
+  EXPECT_TRUE(alongV.isElement({1.05, 3}, tolerance));
+  EXPECT_FALSE(alongV.isElement({1, 5.05}, tolerance));
+
+  EXPECT_THAT(reportsOf([] { EXPECT_TRUE(Gk_SurfacePole({}, {0, 0}, {1, 1}).isAlongU()); }), SizeIs(1));
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include "kova/surfaces/kinds/gk_bssurface.h"
+
+#include "support/allocations.h"
+#include "support/corpus_definitions.h"
+#include "support/corpus_test.h"
+#include "support/cox_de_boor.h"
+#include "support/knot_forms.h"
+#include "support/points.h"
+#include "support/reports.h"
+#include "support/sample_surfaces.h"
+#include "support/surface_checks.h"
+
+namespace {
+
+using Net = KOVABSplineNetDef3D;
+
+/// Clamped knots with simple inner breaks at these values.
+Gk_Partition clamped(int degree, std::vector<double> const& values) {
+  std::vector<Gk_BreakPt> breaks;
+  for (double const value : values) breaks.emplace_back(value, 1);
+  breaks.front().multiplicity = breaks.back().multiplicity = degree;
+  return {degree, breaks, Gk_Def::FuzzKnot};
+}
+
+Gk_Partition even(int degree, int spanCount) {
+  std::vector<double> values;
+  for (int i = 0; i <= spanCount; ++i) values.push_back(static_cast<double>(i) / spanCount);
+  return clamped(degree, values);
+}
+
+/// The net whose control points are `shape(s, t)`, for s and t in equal steps from 0 to 1.
+Net netOf(
+    Gk_Partition const& u, Gk_Partition const& v, std::function<KOVAPoint3D(double, double)> const& shape,
+    std::function<double(double, double)> const& weight = [](double, double) { return 1; }) {
+  KOVAPolygonNetWeight3D rows;
+  for (int i = 0; i < u.pointCount(); ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < v.pointCount(); ++j) {
+      double const s = i / (u.pointCount() - 1.0);
+      double const t = j / (v.pointCount() - 1.0);
+      row.add({shape(s, t), weight(s, t), true});
+    }
+    rows.add(row);
+  }
+  return {u, v, rows, false, false};
+}
+
+KOVAPoint3D wave(double s, double t) { return {s, t, 0.3 * std::sin(9 * s) * std::cos(7 * t)}; }
+
+/// Closed in t, with a pole at each end of s.
+KOVAPoint3D ball(double s, double t) {
+  double const radius = 4 * s * (1 - s);
+  return {radius * std::cos(KOVA2PI * t), radius * std::sin(KOVA2PI * t), s};
+}
+
+/// Surfaces on which a guess from the control net, or Newton's iteration from it, often goes astray.
+std::vector<std::pair<std::string, Net>> hardNets() {
+  std::mt19937 engine(1);
+  auto const random = [&] { return std::uniform_real_distribution<double>()(engine); };
+  auto const anywhere = [&](double, double) { return KOVAPoint3D{random(), random(), random()}; };
+  auto const scroll = [](double s, double t) {
+    return KOVAPoint3D((1 + s / 1000) * std::cos(30 * s), (1 + s / 1000) * std::sin(30 * s), t);
+  };
+  auto const sliver = [](double s, double t) { return KOVAPoint3D(s + t, (s - t) / 1000 + std::sin(3 * (s + t)), 0); };
+  return {
+      {"crumpled", netOf(even(3, 3), even(4, 2), anywhere)},
+      {"degree 15", netOf(even(15, 1), even(12, 2), anywhere)},
+      {"wild weights", netOf(even(2, 3), even(3, 2), wave, [&](double, double) { return std::pow(1e4, random()); })},
+      {"negative weight", netOf(even(2, 1), even(2, 1), wave, [](double s, double) { return s == 0.5 ? -0.5 : 1; })},
+      {"poles in u", netOf(even(3, 2), even(2, 6), ball)},
+      {"poles in v", netOf(even(3, 2), even(2, 6), ball).transpose()},
+      {"nothing but poles", netOf(even(1, 1), even(2, 3), ball)},
+      {"sheets close together", netOf(even(3, 37), even(1, 1), scroll)},
+      {"u and v nearly alike", netOf(even(3, 2), even(3, 2), sliver)},
+      {"a long way between close knots", netOf(clamped(1, {0, 0.5, 0.5 + 2e-8, 1}), even(2, 2), wave)},
+      {"0.001 across", netOf(even(3, 1), even(3, 1), [](double s, double t) { return wave(s, t) / 1000; })},
+      {"far away",
+       netOf(even(3, 4), even(3, 4), [](double s, double t) { return wave(s, t) + KOVAPoint3D(1e6, 0, 0); })},
+      {"many points", netOf(even(3, 60), even(2, 3), ball)},
+  };
+}
+
+/// Expects every point at these parameters to be found again, within the rectangle and without the heap.
+void expectInversionFinds(Net const& net, std::vector<KOVAPoint2D> const& parameters, double tolerance) {
+  Gk_BaseSurface3Handle const surface = new Gk_BSSurface3(net);
+  Gk_Flat3 frame(1);
+  for (KOVAPoint2D const& uv : parameters) {
+    KOVAPoint3D const point = surface->eval(uv, nullptr);
+    KOVAPoint2D found;
+    long const allocations = allocationsOf([&] { found = surface->invert(point, &frame); });
+    ASSERT_LE(surface->eval(found, nullptr).DistanceTo(point), tolerance) << uv << " gives " << found;
+    ASSERT_EQ(found, net.span().stick(found));
+    ASSERT_EQ(frame.elem(0, 0), frameAt(*surface, found, 3).elem(0, 0));
+    ASSERT_TRUE(allocations == 0 || std::max(net.uDegree(), net.vDegree()) > 15) << uv;
+  }
+}
+
+/// Whether the line from `point` meets the surface at `uv` at a right angle, in each direction that is not at its end.
+bool isFoot(Gk_BSSurface3 const& surface, KOVAPoint3D const& point, KOVAPoint2D const& uv) {
+  Gk_Flat3 const frame = frameAt(surface, uv, 2);
+  auto const isSquare = [&](int axis) {
+    return surface.net().span()[axis].isBoundary(uv[axis]) ||
+           std::abs((frame.elem(0, 0) - point) * frame.elem(1 - axis, axis).Normalize()) < 1e-7;
+  };
+  return isSquare(0) && isSquare(1);
+}
+
+TEST(BSplineSurface, FoldsPeriodicDirectionsAndContinuesTheOthers) {
+  for (NetForm const& form : netForms()) {
+    Net const net = form.net();
+    Gk_BSSurface3 const surface(net);
+    Gk_Span const ranges(surface.uPrincipalRange(), surface.vPrincipalRange());
+    for (int const axis : {0, 1}) {
+      Gk_Domain const domain = net.span()[axis];
+      EXPECT_TRUE(net.isPeriodicAlong(axis) ? ranges[axis].isSame(domain) : ranges[axis].isUnbounded()) << form;
+      for (double const fraction : {-0.05, 1.05}) {
+        KOVAPoint2D outside = randomParameters(net.span(), 1)[0];
+        outside[axis] = domain.locate(fraction);
+        KOVAPoint2D same = outside;
+        if (net.isPeriodicAlong(axis)) same[axis] = domain.locate(fraction - std::floor(fraction));
+        EXPECT_THAT(surface.eval(outside, nullptr), IsNear(oracle::point(net, same), 1e-12)) << form;
+        EXPECT_THAT(frameAt(surface, outside, 3).elem(0, 0), IsNear(oracle::point(net, same), 1e-12)) << form;
+      }
+    }
+  }
+}
+
+TEST(BSplineSurface, ItsPolesAreItsCollapsedEdges) {
+  Net const both = netOf(clamped(3, {1, 2, 4}), even(2, 6), ball);
+  Net const end = netOf(clamped(3, {1, 2, 4}), even(2, 6), [](double s, double t) { return ball(0.5 + s / 2, t); });
+  for (auto const& [net, count] : std::vector<std::pair<Net, int>>{
+           {both, 2}, {both.transpose(), 2}, {end, 1}, {end.transpose(), 1}, {netForms()[0].net(), 0}, {{}, 0}}) {
+    Gk_BSSurface3 const surface(net);
+    KOVADynamicArray<Gk_SurfacePole> const poles = surface.getPoles();
+    ASSERT_EQ(poles.size(), count);
+    for (Gk_SurfacePole const& pole : poles) {
+      EXPECT_EQ(pole.isAlongU(), net.uDegree() == 2);
+      EXPECT_EQ((pole.end() - pole.start())[pole.isAlongU() ? 0 : 1], 1);
+      EXPECT_THAT(surface.eval((pole.start() + pole.end()) / 2, nullptr), IsNear(pole.pole(), 1e-14));
+    }
+    EXPECT_TRUE(poles.empty() || poles.back().pole() == KOVAPoint3D(0, 0, 1));
+  }
+}
+
+TEST(BSplineSurface, GivesItsWholeNetAndItsBoxWhateverIsAsked) {
+  Gk_Span const part({0, 0.1}, {0, 0.1});
+  auto const sheet = [](double s, double t) { return KOVAPoint3D(s + 1, -2 * t, s * t); };
+  for (double const slope : {0.0, 1.0}) {
+    Net const net = netOf(even(2, 2), clamped(1, {2, 5}), sheet, [&](double, double t) { return 2 + slope * t; });
+    Gk_BSSurface3 const surface(net);
+    Gk_SurfApproxInfoHandle record;
+    EXPECT_EQ(fingerprintOf(surface.bspline(part, nullptr, &record)), fingerprintOf(net));
+    EXPECT_TRUE(record->getSpan().IsSameAs(net.span(), 0) && record->getOriginalSpan().IsSameAs(net.span(), 0));
+    EXPECT_EQ(record->form, slope == 0 ? Gk_ApproxInfo::Form::Polynomial : Gk_ApproxInfo::Form::Rational);
+
+    KOVABox3D box;
+    box.ExtendTo({9, 9, 9});
+    EXPECT_TRUE(surface.GetBoundingBox(part, box).IsSuccess());
+    EXPECT_THAT(box.low(), IsNear(KOVAPoint3D(1, -2, 0), 1e-15));
+    EXPECT_THAT(box.high(), IsNear(KOVAPoint3D(2, 0, 1), 1e-15));
+    EXPECT_EQ(textOf([&](auto& out) { surface.dump(out); }), textOf([&](auto& out) { net.dump(out); }));
+  }
+}
+
+TEST(BSplineSurface, SnapsToAPointAndKeepsItsWeights) {
+  Net const net = knotForm("rational periodic unclamped").net(knotForm("rational clamped"));
+  Net const before = net.Copy();
+  KOVAPoint2D const inside = randomParameters(net.span(), 1)[0];
+  KOVAPoint3D const point(1, 2, 3);
+  EXPECT_TRUE(Gk_BSSurface3(net).snapToPoint(point, inside + KOVAPoint2D(2 * net.span()[0].length(), 0)));
+  EXPECT_THAT(oracle::point(net, inside), IsNear(point, 1e-12));
+  for (int i = 0; i < net.uSize(); ++i)
+    for (int j = 0; j < net.vSize(); ++j)
+      EXPECT_EQ(net.controlPoint(i, j).GetWeight(), before.controlPoint(i, j).GetWeight());
+}
+
+TEST(BSplineInversion, FindsEveryPointOverEveryKnotForm) {
+  for (NetForm const& form : netForms()) {
+    SCOPED_TRACE(form);
+    expectInversionFinds(form.net(), probesOf(form.net()), 1e-9);
+  }
+}
+
+TEST(BSplineInversion, FindsEveryPointOfHardSurfaces) {
+  for (auto const& [name, net] : hardNets()) {
+    SCOPED_TRACE(name);
+    expectInversionFinds(net, randomParameters(net.span(), 200), name == "0.001 across" ? 1e-10 : Gk_Def::FuzzPos);
+    expectInversionFinds(net, probesOf(net), Gk_Def::FuzzPos);
+  }
+}
+
+TEST(BSplineInversion, GivesAFootForAPointOffTheSurface) {
+  for (Net const& net : {netOf(even(3, 5), even(3, 5), wave), netOf(even(3, 3), even(3, 6), ball)}) {
+    Gk_BSSurface3 const surface(net);
+    for (KOVAPoint2D const& uv : randomParameters(net.span(), 100)) {
+      Gk_Flat3 const frame = frameAt(surface, uv, 2);
+      for (double const height : {1e-5, -0.01, 0.3, -5.0}) {
+        KOVAPoint3D const point = frame.elem(0, 0) + height * frame.normal();
+        KOVAPoint2D const found = surface.invert(point, nullptr);
+        EXPECT_TRUE(isFoot(surface, point, found)) << uv << " at " << height;
+        EXPECT_LE(surface.eval(found, nullptr).DistanceTo(point), 2 * std::abs(height)) << uv;
+      }
+    }
+  }
+}
+
+TEST(BSplineInversion, TheBoundedIterationCrossesASeamAndStopsAtAnEnd) {
+  Net const net = knotForm("periodic unclamped").net(knotForm("unclamped"));
+  Gk_BSSurface3 const surface(net);
+  auto const at = [&](double u, double v) { return KOVAPoint2D(net.span()[0].locate(u), net.span()[1].locate(v)); };
+  auto const refined = [&](KOVAPoint2D const& goal, KOVAPoint2D const& start) {
+    return surface.invertNewtonBounded(surface.eval(goal, nullptr), nullptr, start);
+  };
+  EXPECT_THAT(refined(at(0.995, 0.5), at(0.005, 0.5)), IsNear(at(0.995, 0.5), 1e-10));
+  EXPECT_THAT(refined(at(0.005, 0.5), at(2.995, 0.5)), IsNear(at(0.005, 0.5), 1e-10));
+  EXPECT_EQ(refined(at(0.3, 1.02), at(0.3, 0.97))[1], net.span()[1].high());
+  EXPECT_EQ(refined(at(0.3, -0.02), at(0.3, -0.02))[1], net.span()[1].low());
+}
+
+TEST(BSplineInversion, TheBoundedIterationEndsAtAFootOrNoFartherThanItsStart) {
+  Gk_BSSurface3 const surface(hardNets().front().second);
+  Gk_Span const span = surface.net().span();
+  KOVAPoint3D const point(0.2, 0.9, 0.4);
+  Gk_Flat3 frame(3);
+  for (KOVAPoint2D const& start : randomParameters(span, 500)) {
+    KOVAPoint2D const found = surface.invertNewtonBounded(point, &frame, start);
+    EXPECT_EQ(frame.elem(0, 0), frameAt(surface, found, 3).elem(0, 0));
+    bool const converged =
+        !span[0].isBoundary(found[0]) && !span[1].isBoundary(found[1]) && isFoot(surface, point, found);
+    EXPECT_TRUE(converged ||
+                frame.elem(0, 0).DistanceTo(point) <= surface.eval(start, nullptr).DistanceTo(point) + 1e-14);
+  }
+}
+
+TEST(BSplineInversion, EndsOnNetsWithoutAProperShape) {
+  Net const onePoint = netOf(even(2, 2), even(2, 2), [](double, double) { return KOVAPoint3D(1, 1, 1); });
+  Net const throughInfinity = netOf(even(1, 1), even(2, 1), wave, [](double s, double t) { return s - t + 0.1; });
+  for (Net const& net : {Net(), onePoint, throughInfinity}) {
+    KOVAPoint2D const found = Gk_BSSurface3(net).invert({5, -3, 2}, nullptr);
+    EXPECT_EQ(found, net.span().stick(found));
+  }
+}
+
+using CorpusSurfaces = CorpusTest;
+
+TEST_F(CorpusSurfaces, HaveTheReferenceDerivatives) {
+  for (corpus::Surface const& record : surfaces()) {
+    SCOPED_TRACE(record.name);
+    Gk_BaseSurface3Handle const surface = new Gk_BSSurface3(definitionOf(record));
+    for (corpus::Surface::Sample const& sample : record.samples) {
+      Gk_Flat3 const frame = frameAt(*surface, sample.uv, 3);
+      EXPECT_THAT(surface->eval(sample.uv, nullptr), IsNear(sample.point, 1e-12 * record.size));
+      EXPECT_THAT(frame.elem(0, 0), IsNear(sample.point, 1e-12 * record.size));
+      EXPECT_THAT(frame.elem(1, 0), IsNear(sample.du, 1e-10 * record.scaleOf(sample.du)));
+      EXPECT_THAT(frame.elem(0, 1), IsNear(sample.dv, 1e-10 * record.scaleOf(sample.dv)));
+      EXPECT_THAT(frame.elem(2, 0), IsNear(sample.duu, 1e-7 * record.scaleOf(sample.duu)));
+      EXPECT_THAT(frame.elem(1, 1), IsNear(sample.duv, 1e-7 * record.scaleOf(sample.duv)));
+      EXPECT_THAT(frame.elem(0, 2), IsNear(sample.dvv, 1e-7 * record.scaleOf(sample.dvv)));
+    }
+  }
+}
+
+TEST_F(CorpusSurfaces, InversionFindsEveryPoint) {
+  for (corpus::Surface const& record : surfaces()) {
+    SCOPED_TRACE(record.name);
+    Net const net = definitionOf(record);
+    expectInversionFinds(net, randomParameters(net.span(), 64), Gk_Def::FuzzPos);
+    expectInversionFinds(net, gridOver(net.span(), 4), Gk_Def::FuzzPos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The surfaces that present another one: the oriented wrapper and the bounded surface.
+
+#include <algorithm>
+#include <thread>
+
+#include "kova/surfaces/gk_boundedsurface.h"
+#include "kova/surfaces/gk_surfacecallback.h"
+#include "kova/surfaces/kinds/gk_bssurface.h"
+#include "kova/surfaces/offset/gk_offsetsurface.h"
+
+#include "support/allocations.h"
+#include "support/cox_de_boor.h"
+#include "support/knot_forms.h"
+#include "support/points.h"
+#include "support/reports.h"
+#include "support/sample_surfaces.h"
+#include "support/surface_checks.h"
+
+namespace {
+
+using testing::SizeIs;
+
+/// Runs `law(wrapping, wrapper, span)` for every wrapping of a sample; `span` is in the sample's parameters.
+template <class Law>
+void forEveryWrapping(std::string const& name, Law const& law) {
+  for (Wrapping const& each : wrappings()) {
+    SCOPED_TRACE(name + ", " + each.name);
+    law(each, *each.around(sampleSurface(name).make()), sampleSurface(name).span);
+  }
+}
+
+TEST(SurfaceWrapper, EvaluatesAndInvertsUnderItsMapAndOrientation) {
+  for (char const* name : {"B-spline", "elliptic cone"}) {
+    forEveryWrapping(name, [](Wrapping const& each, Gk_Surface3 const& wrapper, Gk_Span const& span) {
+      Gk_Flat3 reused(3);
+      for (KOVAPoint2D const& inner : randomParameters(span, 4)) {
+        Gk_Flat3 const expected = frameAt(*wrapper.surface(), inner, 2);
+        KOVAPoint2D const uv = each.map.apply(inner);
+        EXPECT_THAT(wrapper.eval(uv, &reused), IsNear(expected.elem(0, 0), 1e-12));
+        EXPECT_THAT(reused.normal(), IsNear(each.side() * expected.normal(), 1e-12));
+        EXPECT_EQ(reused.normal() * cross(reused.elem(1, 0), reused.elem(0, 1)) > 0, each.forward);
+        EXPECT_TRUE(hasTrueDerivatives(wrapper, uv, 2, 1e-8));
+        EXPECT_EQ(frameAt(wrapper, uv, 1).normal(), KOVAPoint3D());
+        EXPECT_EQ(allocationsOf([&] { wrapper.eval(uv, &reused); }), 0);
+
+        KOVAPoint3D const du = reused.elem(1, 0);
+        EXPECT_THAT(wrapper.eval(wrapper.invert(expected.elem(0, 0), &reused), nullptr),
+                    IsNear(expected.elem(0, 0), 1e-9));
+        EXPECT_THAT(reused.elem(1, 0), IsNear(du, 1e-9));
+        EXPECT_THAT(reused.normal(), IsNear(each.side() * expected.normal(), 1e-9));
+      }
+    });
+  }
+}
+
+TEST(SurfaceWrapper, ItsNetEvaluatesLikeItAndLeavesItAlone) {
+  for (char const* name : {"B-spline", "skew plane"}) {
+    forEveryWrapping(name, [&](Wrapping const& each, Gk_Surface3 const& wrapper, Gk_Span const& inner) {
+      Gk_Span const span = each.image(inner);
+      Gk_SurfApproxInfoHandle record;
+      KOVABSplineNetDef3D const net = wrapper.bspline(span, nullptr, &record);
+      for (KOVAPoint2D const& uv : gridOver(span, 3))
+        EXPECT_THAT(oracle::point(net, uv), IsNear(wrapper.eval(uv, nullptr), 1e-12));
+      EXPECT_TRUE(net.span().IsSameAs(span, 1e-12));
+      EXPECT_TRUE(record->getSpan().IsSameAs(span, 1e-12));
+      EXPECT_TRUE(record->getOriginalSpan().IsSameAs(span, 1e-12));
+      EXPECT_TRUE(evaluateAlike(*wrapper.surface(), *sampleSurface(name).make(), inner, 0));
+      EXPECT_THAT(reportsOf([&] { EXPECT_EQ(wrapper.bspline(nullptr, nullptr).uSize(), 0); }), SizeIs(1));
+    });
+  }
+}
+
+TEST(SurfaceWrapper, MapsPeriodsAndPolesAndLeavesAnOpenDirectionOpen) {
+  forEveryWrapping("cone", [](Wrapping const& each, Gk_Surface3 const& wrapper, Gk_Span const&) {
+    int const round = each.map.isCross() ? 0 : 1;
+    Gk_Span const ranges(wrapper.uPrincipalRange(), wrapper.vPrincipalRange());
+    Gk_Domain const turn = each.image({{0, 0}, {0, KOVA2PI}})[round];
+    EXPECT_THAT(ranges[round], RunsFromTo(turn.low(), turn.high()));
+    EXPECT_TRUE(ranges[1 - round].isUnbounded());
+
+    ASSERT_EQ(wrapper.getPoles().size(), 1);
+    Gk_SurfacePole const apex = wrapper.getPoles()[0];
+    KOVAPoint2D const middle = (apex.start() + apex.end()) / 2;
+    EXPECT_EQ(apex.isAlongU(), round == 0);
+    EXPECT_TRUE(apex.isElement(middle, {1e-9, 1e-9}));
+    EXPECT_THAT(wrapper.eval(middle, nullptr), IsNear(apex.pole(), 1e-12));
+  });
+}
+
+TEST(SurfaceWrapper, SnapsAtItsOwnParameters) {
+  forEveryWrapping("B-spline", [](Wrapping const& each, Gk_Surface3& wrapper, Gk_Span const& span) {
+    KOVAPoint2D const place = randomParameters(each.image(span), 1)[0];
+    KOVAPoint2D uv = place;
+    EXPECT_TRUE(wrapper.snapToPoint({1, 2, 3}, uv));
+    EXPECT_EQ(uv, place);
+    EXPECT_THAT(wrapper.eval(uv, nullptr), IsNear(KOVAPoint3D(1, 2, 3), 1e-12));
+  });
+}
+
+TEST(SurfaceWrapper, AVisitorGathersNestedMapsFromTheInsideOut) {
+  Wrapping const& inner = wrapping("reversed cross");
+  for (Wrapping const& outer : wrappings()) {
+    Gk_Surface3Handle const nested = outer.around(inner.around(sampleSurface("plane").make())->clone());
+    Gk_SurfaceType3Callback visitor;
+    nested->traverse(nullptr);
+    nested->traverse(&visitor);
+    EXPECT_EQ(visitor.sense(), !outer.forward) << outer;
+    EXPECT_THAT(visitor.map().apply({1, 2}), IsNear(outer.map.apply(inner.map.apply({1, 2})), 1e-14)) << outer;
+  }
+}
+
+TEST(SurfaceWrapper, DumpsItsOrientationAndReportsItsMap) {
+  Gk_Surface3Handle const wrapper = wrapping("reversed identity").around(sampleSurface("plane").make());
+  std::string text;
+  EXPECT_THAT(reportsOf([&] { text = textOf([&](auto& out) { wrapper->dump(out); }); }), SizeIs(1));
+  EXPECT_EQ(text, "#Forward :false\n" + textOf([&](auto& out) { wrapper->surface()->dump(out); }));
+}
+
+TEST(SurfaceRegistry, HoldsTheFirstWrapperOfASurfaceWhileItLives) {
+  Gk_BaseSurface3Handle const surface = sampleSurface("plane").make();
+  unsigned long const identifier = surface->GetPersistentIdentifier();
+  EXPECT_EQ(Gk_Surface3::Get(identifier), nullptr);
+  {
+    Gk_Surface3Handle const first = wrapping("reversed cross").around(surface);
+    EXPECT_EQ(wrapping("identity").around(surface), first);
+    EXPECT_EQ(wrapping("identity").around(first), first);
+    EXPECT_FALSE(first->isForward());
+    EXPECT_EQ(Gk_Surface3::Get(identifier), first.get());
+  }
+  EXPECT_EQ(Gk_Surface3::Get(identifier), nullptr);
+}
+
+TEST(SurfaceRegistry, KnowsCopiesButNotClones) {
+  forEveryWrapping("torus", [](Wrapping const& each, Gk_Surface3 const& wrapper, Gk_Span const& span) {
+    Gk_Surface3Handle const copy = wrapper.Copy();
+    Gk_BaseSurface3Handle clone = wrapper.clone();
+    EXPECT_TRUE(evaluateAlike(*copy, wrapper, each.image(span), 0));
+    EXPECT_TRUE(evaluateAlike(*clone, wrapper, each.image(span), 0));
+    EXPECT_NE(copy.get(), &wrapper);
+    EXPECT_EQ(Gk_Surface3::Get(copy->GetPersistentIdentifier()), copy.get());
+    EXPECT_EQ(Gk_Surface3::Get(clone->GetPersistentIdentifier()), nullptr);
+
+    // The unregistered wrapper dies, and must leave the entry of its surface's other wrapper.
+    Gk_Surface3Handle const second = each.around(dynamic_cast<Gk_Surface3 const&>(*clone).surface());
+    clone = nullptr;
+    EXPECT_EQ(Gk_Surface3::Get(second->GetPersistentIdentifier()), second.get());
+  });
+}
+
+TEST(SurfaceRegistry, WhatCannotBeClonedGivesTheEmptyHandle) {
+  Gk_Surface3Handle const sphere = wrapping("identity").around(sampleSurface("stereographic sphere").make());
+  reportsOf([&] {
+    EXPECT_FALSE(sphere->Copy().IsValid());
+    EXPECT_FALSE(sphere->clone().IsValid());
+    EXPECT_FALSE(Gk_OffsetSurface3(sphere, 1).clone().IsValid());
+  });
+}
+
+TEST(BoundedSurface, FoldsAnAngleIntoItsSpanBeforeItClamps) {
+  struct Row {
+    Gk_Domain bounds;
+    KOVAPoint2D onCylinder;
+    KOVAPoint2D expected;
+  };
+  Gk_BaseSurface3Handle const cylinder = sampleSurface("cylinder").make();
+  for (Row const& row : std::vector<Row>{{{0, KOVA2PI}, {0.5, 4.7}, {0.5, 4.7}},
+                                         {{-3, 3}, {0.5, -2}, {0.5, -2}},
+                                         {{13, 15}, {0.5, 14}, {0.5, 14}},
+                                         {{-20, 20}, {0.5, 1}, {0.5, 1}},
+                                         {{4, 5}, {7, 5.5}, {1, 5}},
+                                         {{4, 5}, {-7, 2}, {0, 4}},
+                                         {{}, {7, 1}, {1, 1}}}) {
+    SCOPED_TRACE(row.bounds);
+    Gk_BoundedSurface3 const bounded(cylinder, {{0, 1}, row.bounds});
+    KOVAPoint3D const point = cylinder->eval(row.onCylinder, nullptr);
+    KOVAPoint3D const inside = cylinder->eval(row.expected, nullptr);
+    EXPECT_THAT(bounded.eval(row.onCylinder, nullptr), IsNear(inside, 1e-12));
+
+    Gk_Flat3 frame(2);
+    EXPECT_THAT(bounded.invert(point, &frame), IsNear(row.expected, 1e-12));
+    EXPECT_THAT(frame.elem(0, 0), IsNear(inside, 1e-12));
+    KOVAPoint2D const start(0, std::remainder(row.onCylinder[1], KOVA2PI) + 0.1);
+    EXPECT_THAT(bounded.invertNewton(point, &frame, start), IsNear(row.expected, 1e-11));
+    EXPECT_THAT(frame.elem(0, 0), IsNear(inside, 1e-11));
+  }
+}
+
+TEST(BoundedSurface, HasAPeriodOnlyWhereItSpansAWholeOne) {
+  Gk_BoundedSurface3 const whole(sampleSurface("cylinder").make(), {{0, 1}, {0, KOVA2PI}});
+  EXPECT_TRUE(whole.uPrincipalRange().isUnbounded());
+  EXPECT_THAT(whole.vPrincipalRange(), RunsFromTo(0, KOVA2PI));
+  EXPECT_TRUE(Gk_BoundedSurface3(whole.surface(), {{0, 1}, {0, 3}}).vPrincipalRange().isUnbounded());
+}
+
+TEST(BoundedSurface, ConvertsTheSpanAskedForAndWritesNoRecord) {
+  Gk_BaseSurface3Handle const inner = new Gk_BoundedSurface3(sampleSurface("plane").make(), {{0, 1}, {0, 1}});
+  Gk_Surface3Handle const nested = wrapping("cross").around(new Gk_BoundedSurface3(inner, {}));
+  Gk_Span const span({-5, 5}, {2, 9});
+  Gk_SurfApproxInfoHandle record;
+  EXPECT_TRUE(nested->bspline(span, nullptr, &record).span().IsSameAs(span, 1e-14));
+  EXPECT_FALSE(record.IsValid());
+}
+
+/// What evaluation and inversion answer on a grid, on and off the surface.
+std::vector<KOVAPoint3D> answersOf(Gk_BaseSurface3Handle const& surface, Gk_Span const& span) {
+  std::vector<KOVAPoint3D> answers;
+  Gk_Flat3 frame(3);
+  for (KOVAPoint2D const& uv : gridOver(span, 4)) {
+    for (double const height : {0.0, 0.05}) {
+      Gk_BaseSurface3Handle const held = surface;
+      KOVAPoint3D const point = held->eval(uv, &frame);
+      answers.push_back(held->eval(held->invert(point + height * frame.normal(), &frame), nullptr));
+    }
+  }
+  return answers;
+}
+
+TEST(Threads, EightEvaluateAndInvertOnOneSurface) {
+  Wrapping const& cross = wrapping("reversed cross");
+  for (SampleSurface const& sample : sampleSurfaces()) {
+    Gk_Span const span = cross.image(sample.span);
+    Gk_BaseSurface3Handle const wrapper = cross.around(new Gk_BoundedSurface3(sample.make(), sample.span));
+    for (auto const& surface : {wrapper, Gk_BaseSurface3Handle(new Gk_OffsetSurface3(wrapper, 0.02))}) {
+      std::vector<std::vector<KOVAPoint3D>> answers(8);
+      std::vector<std::thread> threads;
+      for (auto& own : answers) threads.emplace_back([&] { own = answersOf(surface, span); });
+      for (std::thread& thread : threads) thread.join();
+      EXPECT_THAT(answers, testing::Each(answersOf(surface, span))) << sample;
+    }
+  }
+}
+
+}  // namespace
