@@ -118,8 +118,8 @@ class Iteration {
     // While the target lies near the tangent plane, curvature only misleads, above all where u and v run nearly alike.
     Quadratic const flat = flatModel();
     bool const isNearPlane = flat.isRegular() && -(flat.step() * flat.slope) > from.distance * from.distance / 2;
-    Quadratic const here = isNearPlane ? flat : model();
-    Quadratic const bowl = here.convex();
+    Quadratic const here = model();
+    Quadratic const bowl = isNearPlane ? flat : here.convex();
     if (bowl.isRegular() && !_limits.blocks(uv, bowl.step())) return bowl.step();
 
     // At a boundary or a pole one parameter goes alone: the one that promises more.

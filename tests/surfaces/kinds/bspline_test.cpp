@@ -202,7 +202,7 @@ TEST(BSplineInversion, GivesAFootForAPointOffTheSurface) {
       for (double const height : {1e-5, -0.01, 0.3, -5.0}) {
         KOVAPoint3D const point = frame.elem(0, 0) + height * frame.normal();
         KOVAPoint2D const found = surface.invert(point, nullptr);
-        EXPECT_TRUE(isFoot(surface, point, found)) << uv << " at " << height;
+        EXPECT_TRUE(isFoot(surface, point, found)) << uv << " at " << height << " gives " << found;
         EXPECT_LE(surface.eval(found, nullptr).DistanceTo(point), 2 * std::abs(height)) << uv;
       }
     }

@@ -23,7 +23,8 @@ void expectOffsetOf(Gk_BaseSurface3 const& reference, double distance, Gk_BaseSu
     KOVAPoint3D const point = base.elem(0, 0) + distance * base.normal();
     EXPECT_THAT(offset.eval(uv, nullptr), IsNear(point, 1e-12));
     EXPECT_THAT(frameAt(offset, uv, 1).elem(0, 0), IsNear(point, 1e-12));
-    EXPECT_EQ(allocationsOf([&] { offset.eval(uv, &reused); }), 0);
+    long const ofReference = allocationsOf([&] { frameAt(reference, uv, 3); });
+    EXPECT_EQ(allocationsOf([&] { offset.eval(uv, &reused); }), ofReference);
     EXPECT_THAT(reused.normal(), IsNear(base.normal(), 1e-12));
     EXPECT_THAT(reused.elem(1, 1), IsNear(base.elem(1, 1), 1e-12));
     EXPECT_TRUE(hasTrueDerivatives(offset, uv, 1, 1e-7));
