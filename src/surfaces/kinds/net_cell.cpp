@@ -45,8 +45,7 @@ void Hull::add(Homogeneous const& point) {
 
 bool Hull::isBeyond(double reach) const {
   auto const gap = [&](int i) { return std::max({_low[i], -_high[i], 0.0}); };
-  // A surface keeps to the hull of its control points only if their weights have one sign.
-  return gap(3) > 0 && KOVAPoint3D(gap(0), gap(1), gap(2)).Length() > reach;
+  return holdsSurface() && KOVAPoint3D(gap(0), gap(1), gap(2)).Length() > reach;
 }
 
 void BezierPatch::extract(Cell const& cell, View const& view) {

@@ -63,6 +63,8 @@ class View {
 class Hull {
  public:
   void add(Homogeneous const& point);
+  /// Whether the weights have one sign. Only then does a surface keep to the hull of its control points.
+  bool holdsSurface() const { return _low[3] > 0 || _high[3] < 0; }
   /// Whether the surface that the points shape is sure to stay farther than `reach` from the origin.
   bool isBeyond(double reach) const;
 

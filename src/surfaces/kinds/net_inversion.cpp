@@ -48,7 +48,10 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
     node = nearestOnRows(net, target);
     refineOnTriangles(net, target, node);
   }
-  return {net.uKnots().guessKnotCPData(node.uIndex, node.u), net.vKnots().guessKnotCPData(node.vIndex, node.v)};
+  // Between control points without weight there is no ratio.
+  auto const ratio = [](double fraction) { return std::isfinite(fraction) ? fraction : 0; };
+  return {net.uKnots().guessKnotCPData(node.uIndex, ratio(node.u)),
+          net.vKnots().guessKnotCPData(node.vIndex, ratio(node.v))};
 }
 
 /// Improves on a foot by halving the net's rectangle again and again, and descending from the middles of the cells.
@@ -68,7 +71,7 @@ class SubdivisionSearch {
         _patch(_net) {}
 
   KOVAPoint2D run() {
-    searchSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
+    if (std::isfinite(_best.distance)) searchSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
     return _best.uv;
   }
 
@@ -113,23 +116,24 @@ class SubdivisionSearch {
       for (Cell const& half : halves(cell, axis)) searchSpans(half);
     } else {
       _cellsLeft = maxCellsInASpan;
-      searchPatch(cell);
+      searchPatch(cell, 0);
     }
   }
 
-  /// Searches a cell within one span.
-  void searchPatch(Cell const& cell) {
+  /// Searches a cell within one span, which came of halving another along `lastAxis`.
+  void searchPatch(Cell const& cell, int lastAxis) {
     if (isFound() || --_cellsLeft < 0) return;
     _patch.extract(cell, _view);
-    if (_patch.hull().isBeyond(reach())) return;
+    Hull const hull = _patch.hull();
+    if (hull.isBeyond(reach())) return;
     bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
     if (holdsBest && _view.isHeadOn() && _patch.meetsSightOnce()) return;
 
     KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
     if (!holdsBest || _surface.eval(middle, nullptr).DistanceTo(_target) < _best.distance) descendFrom(middle);
-    int const axis = _patch.longerAxis();
+    int const axis = hull.holdsSurface() ? _patch.longerAxis() : 1 - lastAxis;
     if (!cell[axis].isDivisible()) return;
-    for (Cell const& half : halves(cell, axis)) searchPatch(half);
+    for (Cell const& half : halves(cell, axis)) searchPatch(half, axis);
   }
 
   Gk_BSSurface3 const& _surface;
@@ -150,7 +154,7 @@ KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D const& point, 
 
   KOVAPoint3D const target = point;  // the caller's may be an entry of the frame
   Foot const first = newtonFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), frame);
-  if (first.distance <= exactEnough || !std::isfinite(first.distance)) return first.uv;
+  if (first.distance <= exactEnough) return first.uv;
 
   KOVAPoint2D const uv = SubdivisionSearch(surface, target, first.uv).run();
   if (frame) surface.eval(uv, frame);

@@ -72,6 +72,7 @@ std::vector<std::pair<std::string, Net>> hardNets() {
       {"degree 15", netOf(even(15, 1), even(12, 2), anywhere)},
       {"wild weights", netOf(even(2, 3), even(3, 2), wave, [&](double, double) { return std::pow(1e4, random()); })},
       {"negative weight", netOf(even(2, 1), even(2, 1), wave, [](double s, double) { return s == 0.5 ? -0.5 : 1; })},
+      {"no weight", netOf(even(3, 2), even(2, 1), anywhere, [](double, double t) { return t == 0.5 ? 0 : 1; })},
       {"poles in u", netOf(even(3, 2), even(2, 6), ball)},
       {"poles in v", netOf(even(3, 2), even(2, 6), ball).transpose()},
       {"nothing but poles", netOf(even(1, 1), even(2, 3), ball)},

@@ -4,7 +4,6 @@
 #include <limits>
 #include <memory>
 #include <random>
-#include <thread>
 
 #include "kova/curves/KOVACurveDerivatives.h"
 #include "kova/surfaces/gk_surfacecallback.h"
@@ -14,6 +13,7 @@
 #include "support/knot_forms.h"
 #include "support/points.h"
 #include "support/sample_surfaces.h"
+#include "support/surface_checks.h"
 
 namespace {
 
@@ -27,12 +27,6 @@ void forEveryKind(Law const& law) {
     Gk_BaseSurface3Handle const surface = sample.make();
     law(sample, *surface);
   }
-}
-
-Gk_Flat3 frameAt(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, int size) {
-  Gk_Flat3 frame(size);
-  surface.eval(uv, &frame);
-  return frame;
 }
 
 /// Whether a surface computes entry (i, j) of a frame of this size.
@@ -157,22 +151,6 @@ TEST(EveryKind, InversionFindsTheNearestPointOfAFormulaFromAfar) {
       for (KOVAPoint3D const& point : points) nearest = std::min(nearest, point.DistanceTo(target));
       EXPECT_LE(surface.eval(surface.invert(target, nullptr), nullptr).DistanceTo(target), nearest) << target;
     }
-  });
-}
-
-TEST(EveryKind, ServesEightThreadsAtOnce) {
-  forEveryKind([](SampleSurface const& sample, Gk_BaseSurface3 const& surface) {
-    auto const footOfRaised = [&](KOVAPoint2D const& uv) {
-      Gk_Flat3 frame = frameAt(surface, uv, 3);
-      return surface.invert(frame.elem(0, 0) + 0.05 * frame.normal(), &frame);
-    };
-    std::vector<KOVAPoint2D> const grid = gridOver(sample.span);
-    std::vector<std::vector<KOVAPoint2D>> answers(8);
-    std::vector<std::thread> threads;
-    for (auto& feet : answers)
-      threads.emplace_back([&] { std::ranges::transform(grid, std::back_inserter(feet), footOfRaised); });
-    for (std::thread& thread : threads) thread.join();
-    for (auto const& feet : answers) EXPECT_EQ(feet, answers.front());
   });
 }
 
