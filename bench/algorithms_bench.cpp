@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 #include "kova/algorithms/interpolation/KOVABInterpNet.h"
 
 #include "figures.h"

@@ -3,7 +3,7 @@
 #include <span>
 #include <type_traits>
 
-#include "kova/algorithms/KOVABSplineSplitUtil.h"
+#include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 #include "kova/base/gk_errmgr.h"
 #include "kova/curves/KOVACurveType.h"
 #include "kova/curves/snapping/KOVASnapper.h"

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <span>
 
-#include "kova/algorithms/KOVABSplineUtil.h"
+#include "kova/algorithms/search/KOVABSplineUtil.h"
 #include "kova/base/KOVAScratch.h"
 
 #include "foundation/basis_kernel.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 #include "kova/piecewise/glib_bs_crv.h"
 #include "kova/piecewise/glib_bs_surf.h"
 

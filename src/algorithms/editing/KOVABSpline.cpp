@@ -1,4 +1,4 @@
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 
 #include <algorithm>
 #include <cmath>

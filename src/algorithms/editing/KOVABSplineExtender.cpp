@@ -1,10 +1,10 @@
-#include "kova/algorithms/KOVABSplineExtender.h"
+#include "kova/algorithms/editing/KOVABSplineExtender.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-#include "kova/algorithms/KOVABSplineSplitUtil.h"
+#include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 #include "kova/foundation/control_item.h"
 
 // The edits below take a spline by value and give nothing when they refuse, so a refusal changes nothing.

@@ -1,4 +1,4 @@
-#include "kova/algorithms/KOVABSplineMergeUtil.h"
+#include "kova/algorithms/editing/KOVABSplineMergeUtil.h"
 
 #include "kova/base/gk_func.h"
 #include "kova/foundation/control_item.h"

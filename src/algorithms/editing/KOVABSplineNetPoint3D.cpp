@@ -1,6 +1,6 @@
-#include "kova/algorithms/KOVABSplineNetPoint3D.h"
+#include "kova/algorithms/editing/KOVABSplineNetPoint3D.h"
 
-#include "kova/algorithms/KOVABSplineSplitUtil.h"
+#include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 
 void KOVABSplineNetPoint3D::reparametrize(Gk_Span const& target) {
   KOVABSplineDef::reparametrize(target.uDomain());

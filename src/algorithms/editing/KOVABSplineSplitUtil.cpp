@@ -1,4 +1,4 @@
-#include "kova/algorithms/KOVABSplineSplitUtil.h"
+#include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 
 #include <type_traits>
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 #include "kova/foundation/KOVATPolygonUtil.h"
 
 #include "algorithms/interpolation/interpolate.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 #include "kova/base/KOVAStreamFormatter.h"
 
 #include "surfaces/kinds/foot_search.h"

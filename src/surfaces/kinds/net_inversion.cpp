@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "algorithms/net_proximity.h"
+#include "algorithms/search/net_proximity.h"
 #include "foundation/polygon_location.h"
 #include "surfaces/kinds/net_cell.h"
 

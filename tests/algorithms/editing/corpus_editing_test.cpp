@@ -1,9 +1,9 @@
 #include <type_traits>
 
-#include "kova/algorithms/KOVABSplineExtender.h"
-#include "kova/algorithms/KOVABSplineMergeUtil.h"
-#include "kova/algorithms/KOVABSplineNetPoint3D.h"
-#include "kova/algorithms/KOVABSplineSplitUtil.h"
+#include "kova/algorithms/editing/KOVABSplineExtender.h"
+#include "kova/algorithms/editing/KOVABSplineMergeUtil.h"
+#include "kova/algorithms/editing/KOVABSplineNetPoint3D.h"
+#include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 
 #include "editing_laws.h"
 #include "support/corpus_definitions.h"

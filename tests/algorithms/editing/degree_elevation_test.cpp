@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 
 #include "editing_laws.h"
 #include "support/points.h"

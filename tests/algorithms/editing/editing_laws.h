@@ -6,7 +6,7 @@
 
 #include <gmock/gmock.h>
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 
 #include "support/knot_forms.h"
 

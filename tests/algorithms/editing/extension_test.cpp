@@ -1,4 +1,4 @@
-#include "kova/algorithms/KOVABSplineExtender.h"
+#include "kova/algorithms/editing/KOVABSplineExtender.h"
 
 #include "editing_laws.h"
 

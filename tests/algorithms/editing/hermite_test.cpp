@@ -1,4 +1,4 @@
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 
 #include "editing_laws.h"
 #include "support/cox_de_boor.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 
 #include "editing_laws.h"
 #include "support/points.h"

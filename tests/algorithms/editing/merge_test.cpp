@@ -1,5 +1,5 @@
-#include "kova/algorithms/KOVABSplineMergeUtil.h"
-#include "kova/algorithms/KOVABSplineSplitUtil.h"
+#include "kova/algorithms/editing/KOVABSplineMergeUtil.h"
+#include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 
 #include "editing_laws.h"
 #include "support/cox_de_boor.h"

@@ -1,7 +1,7 @@
 #include <type_traits>
 
-#include "kova/algorithms/KOVABSplineNetPoint3D.h"
-#include "kova/algorithms/KOVABSplineSplitUtil.h"
+#include "kova/algorithms/editing/KOVABSplineNetPoint3D.h"
+#include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 
 #include "editing_laws.h"
 #include "support/cox_de_boor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 
 /// Cuts an editable B-spline into pieces, exactly and with its own parameters.
 ///

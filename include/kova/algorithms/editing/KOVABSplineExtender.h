@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 #include "kova/foundation/KOVABSplineNetDef3D.h"
 
 /// Hands out copies of a curve that are lengthened or shortened to a requested domain.

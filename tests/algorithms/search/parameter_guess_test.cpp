@@ -1,6 +1,6 @@
 #include <array>
 
-#include "kova/algorithms/KOVABSplineUtil.h"
+#include "kova/algorithms/search/KOVABSplineUtil.h"
 
 #include "support/knot_forms.h"
 #include "support/points.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 
 /// Joins two B-spline curves that meet end to end.
 template <int Dim>

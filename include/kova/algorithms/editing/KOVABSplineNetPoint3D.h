@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 #include "kova/foundation/KOVABSplineNetDef3D.h"
 
 /// A net definition that can be cut down to a part of its parameter rectangle. The class adds no data.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kova/algorithms/KOVABSpline.h"
+#include "kova/algorithms/editing/KOVABSpline.h"
 
 /// Turns a point near a B-spline curve into a parameter, from the control polygon alone.
 ///

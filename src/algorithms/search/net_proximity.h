@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kova/algorithms/KOVABSplineNetProximity3D.h"
+#include "kova/algorithms/search/KOVABSplineNetProximity3D.h"
 
 namespace kova {
 

@@ -1,11 +1,11 @@
-#include "kova/algorithms/KOVABSplineNetProximity3D.h"
+#include "kova/algorithms/search/KOVABSplineNetProximity3D.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "kova/base/gk_errmgr.h"
 
-#include "algorithms/net_proximity.h"
+#include "algorithms/search/net_proximity.h"
 
 namespace {
 

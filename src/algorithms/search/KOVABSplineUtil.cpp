@@ -1,4 +1,4 @@
-#include "kova/algorithms/KOVABSplineUtil.h"
+#include "kova/algorithms/search/KOVABSplineUtil.h"
 
 #include "foundation/polygon_location.h"
 
