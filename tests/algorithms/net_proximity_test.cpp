@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "kova/algorithms/KOVABSplineNetProximity3D.h"
+#include "kova/algorithms/search/KOVABSplineNetProximity3D.h"
 
 #include "support/points.h"
 #include "support/reports.h"
