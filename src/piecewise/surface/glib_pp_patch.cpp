@@ -126,10 +126,10 @@ GLIB_Bez_CntrMat kova::bezierPoints(GLIB_PP_Patch const& patch, GLIB_UVBox const
     GLIB_Interval const& range = axis == 0 ? part.m_UInterval : part.m_VInterval;
     double const from = normalisedParam(patch, axis, range.m_Start);
     double const to = normalisedParam(patch, axis, range.m_End);
-    forEachLine(elevated, axis, [from, to](Polynomial line) {
-      if (from != 0 || to != 1) restrictTo(line, from, to);
-      powerToBernstein(line);
-    });
+    GLIB_Interval const whole = patch.GetInterval(axis);
+    if (range.m_Start != whole.m_Start || range.m_End != whole.m_End)
+      forEachLine(elevated, axis, [from, to](Polynomial line) { restrictTo(line, from, to); });
+    forEachLine(elevated, axis, powerToBernstein);
   }
   return {uDegree, vDegree, dim, transposed(elevated.GetCoeff(), vDegree + 1, uDegree + 1, dim).data()};
 }
