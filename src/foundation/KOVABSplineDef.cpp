@@ -99,7 +99,8 @@ void KOVABSplineDefOf<Dim>::evalCartesian(double t, std::span<Point> derivatives
 
 template <int Dim>
 void KOVABSplineDefOf<Dim>::adjustError(double t, WeightPoint const& error) {
-  for (auto const [point, factor] : kova::leastNormShares(knots(), isPeriodic(), _points.size(), t))
+  auto const weightOf = [this](int i) { return _points[i].GetWeight(); };
+  for (auto const [point, factor] : kova::leastNormShares(knots(), isPeriodic(), _points.size(), weightOf, t))
     _points[point] += factor * error;
 }
 

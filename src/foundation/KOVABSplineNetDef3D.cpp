@@ -135,8 +135,12 @@ void KOVABSplineNetDef3D::evalCartesian(KOVAPoint2D const& uv, int n, std::span<
 }
 
 void KOVABSplineNetDef3D::adjustError(KOVAPoint2D const& uv, KOVAWeightPoint3D const& error) {
-  auto const rows = kova::leastNormShares(uKnots(), isUPeriodic(), uSize(), uv[0]);
-  auto const columns = kova::leastNormShares(_vKnots, _vPeriodic, vSize(), uv[1]);
+  if (vSize() == 0) return;
+  // On a closed surface the weights of a line and of its repetition have one ratio all along, so the first ones tell.
+  auto const rowWeight = [this](int i) { return controlPoint(i, 0).GetWeight(); };
+  auto const columnWeight = [this](int j) { return controlPoint(0, j).GetWeight(); };
+  auto const rows = kova::leastNormShares(uKnots(), isUPeriodic(), uSize(), rowWeight, uv[0]);
+  auto const columns = kova::leastNormShares(_vKnots, _vPeriodic, vSize(), columnWeight, uv[1]);
 
   // A row may share its points with its repetition, so all new points are computed before any is written.
   std::vector<std::pair<KOVAWeightPoint3D*, KOVAWeightPoint3D>> moves;

@@ -6,21 +6,30 @@
 
 namespace kova {
 
-std::vector<ErrorShare> leastNormShares(Gk_Partition const& knots, bool periodic, int pointCount, double t) {
+std::vector<ErrorShare> leastNormShares(Gk_Partition const& knots, bool periodic, int pointCount,
+                                        std::function<double(int)> const& weightOf, double t) {
   Basis const basis(knots, t, Fixed<0>());
   if (!basis.fitsInto(pointCount)) return {};
 
+  int const first = basis.firstPoint();
   int const period = periodic && knots.periodCount() > 0 ? knots.periodCount() : pointCount;
+  // A repetition may have another weight than the point that it repeats. To keep their one position, it moves in
+  // proportion.
+  auto const proportion = [&](int repetition, int point) {
+    return weightOf(repetition) == 0 || weightOf(point) == 0 ? 1 : weightOf(repetition) / weightOf(point);
+  };
+
   std::vector<double> influence(std::min(basis.count(), period), 0.0);
-  for (int i = 0; i < basis.count(); ++i) influence[i % period] += basis(0, i);
+  for (int i = 0; i < basis.count(); ++i)
+    influence[i % period] += basis(0, i) * proportion(first + i, first + i % period);
   double squaredNorm = 0;
   for (double const value : influence) squaredNorm += value * value;
 
   std::vector<ErrorShare> shares;
   for (int i = 0; i < static_cast<int>(influence.size()); ++i) {
     if (influence[i] == 0) continue;
-    for (int point = (basis.firstPoint() + i) % period; point < pointCount; point += period)
-      shares.push_back({point, influence[i] / squaredNorm});
+    for (int point = (first + i) % period; point < pointCount; point += period)
+      shares.push_back({point, proportion(point, first + i) * influence[i] / squaredNorm});
   }
   return shares;
 }

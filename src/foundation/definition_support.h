@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "kova/foundation/KOVAPolygon.h"
@@ -43,6 +44,7 @@ struct ErrorShare {
 
 /// The smallest moves of the `pointCount` control points that move the spline at `t` by 1. A control point of a
 /// periodic spline and its repetitions count as one, and all of them are listed. Points that stay are not.
-std::vector<ErrorShare> leastNormShares(Gk_Partition const& knots, bool periodic, int pointCount, double t);
+std::vector<ErrorShare> leastNormShares(Gk_Partition const& knots, bool periodic, int pointCount,
+                                        std::function<double(int)> const& weightOf, double t);
 
 }  // namespace kova

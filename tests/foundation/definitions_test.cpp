@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -164,6 +165,35 @@ TEST(Definitions, AdjustingMovesThePointByTheErrorAndKeepsLoopsClosed) {
       if (form.v.periodic) {
         EXPECT_THAT(oracle::weighted(net, {uv[0], low[1]}), IsNear(oracle::weighted(net, {uv[0], high[1]}), 1e-14));
       }
+    }
+  }
+}
+
+TEST(Definitions, AdjustingKeepsALoopClosedWhoseWeightsGrowFromPeriodToPeriod) {
+  KOVAWeightPoint3D const error({0.01, -0.02, 0.03}, 0.005, false);
+  for (KnotForm const& form : knotForms()) {
+    if (!form.periodic) continue;
+    SCOPED_TRACE(form);
+    auto const growth = [period = form.knots().periodCount()](int i) { return std::pow(1.5, i / period); };
+    KOVABSplineDef3D curve = form.curve<3>();
+    KOVABSplineNetDef3D net = form.net(form);
+    for (int i = 0; i < net.uSize(); ++i) {
+      curve.controlPoint(i) *= growth(i);
+      for (int j = 0; j < net.vSize(); ++j) net.controlPoint(i, j) *= growth(i) * growth(j);
+    }
+
+    double const low = curve.domain().low();
+    double const high = curve.domain().high();
+    for (double const t : {low, low + 0.1, high - 0.1, high}) {
+      KOVAWeightPoint3D const onCurve = oracle::weighted(curve, t);
+      KOVAWeightPoint3D const onNet = oracle::weighted(net, {t, t});
+      curve.adjustError(t, error);
+      net.adjustError({t, t}, error);
+      EXPECT_THAT(oracle::weighted(curve, t), IsNear(onCurve + error, 1e-14));
+      EXPECT_THAT(oracle::weighted(net, {t, t}), IsNear(onNet + error, 1e-14));
+      EXPECT_THAT(oracle::point(curve, low), IsNear(oracle::point(curve, high), 1e-14));
+      EXPECT_THAT(oracle::point(net, {low, t}), IsNear(oracle::point(net, {high, t}), 1e-14));
+      EXPECT_THAT(oracle::point(net, {t, low}), IsNear(oracle::point(net, {t, high}), 1e-14));
     }
   }
 }

@@ -90,7 +90,8 @@ class KOVABSplineDefOf : public KOVABSplineDef {
   void evalCartesian(double t, std::span<Point> derivatives) const;
 
   /// Moves the homogeneous curve point at `t` by `error`, with the least change of the control points. The
-  /// repetitions of a control point of a periodic curve move with it.
+  /// repetitions of a control point of a periodic curve move with it, in proportion to their weights, so the
+  /// curve stays closed.
   void adjustError(double t, WeightPoint const& error);
   /// Transforms the control points in place, as vectors if `asVector` is set.
   void Transform(KOVAMorphOf<Dim> const& morph, bool asVector);

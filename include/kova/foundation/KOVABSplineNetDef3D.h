@@ -92,7 +92,7 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   void evalCartesian(KOVAPoint2D const& uv, int n, std::span<KOVAPoint3D> derivatives) const;
 
   /// Moves the homogeneous surface point at `uv` by `error`, with the least change of the control points. The
-  /// repetitions of a control point along a periodic direction move with it.
+  /// repetitions of a control point along a periodic direction move with it, so the surface stays closed.
   void adjustError(KOVAPoint2D const& uv, KOVAWeightPoint3D const& error);
   /// Transforms the control points in place, as vectors if `asVector` is set.
   void morph(KOVAMorph3D const& transform, bool asVector) { Transform(transform, asVector); }
