@@ -44,7 +44,7 @@ KOVIResult KOVAGeometryExporter::GetSurfaceParameterization(KOVAIdentifier const
   return KOVIResult::NotImplemented;
 }
 
-KOVIResult KOVAGeometryExporter::GetSurfaceEvalAtParam(KOVAIdentifier const&, double const*, double*, double*) {
+KOVIResult KOVAGeometryExporter::GetSurfaceEvalAtParam(KOVAIdentifier const&, double*, double*, double*) {
   return KOVIResult::NotImplemented;
 }
 

@@ -15,6 +15,7 @@ struct Parameterization {
   }
 
   double signedScale() const { return forward ? scale : -scale; }
+  bool isReversed() const { return forward == (scale < 0); }
   bool isRegular() const { return std::isfinite(scale) && std::isfinite(shift) && scale != 0; }
 };
 
@@ -46,21 +47,21 @@ struct NurbsAnswer {
 
 bool hasLength(Gk_Domain const& domain) { return domain.isFinite() && !domain.isDegenerate(); }
 
-KOVABSCurve3DHandle buildCurve(NurbsAnswer const& answer, Parameterization const& parameterization) {
-  if (!answer.isConsistent() || !parameterization.isRegular()) return {};
+KOVABSCurve3D* buildCurve(NurbsAnswer const& answer, Parameterization const& parameterization) {
+  if (!answer.isConsistent() || !parameterization.isRegular()) return nullptr;
   KOVABSplineDef3D spline(answer.degree, answer.pointCount, answer.points, answer.knotCount, answer.knots,
                           answer.multiplicities, answer.weights, answer.isPeriodic());
   Gk_LinMap const map(parameterization.signedScale(), parameterization.shift);
-  if (!hasLength(spline.domain()) || !hasLength(spline.domain().mapped(map))) return {};
+  if (!hasLength(spline.domain()) || !hasLength(spline.domain().mapped(map))) return nullptr;
   spline.apply(map);
   return new KOVABSCurve3D(KOVABSCurveDef3D(spline));
 }
 
 }  // namespace
 
-KOVABaseCurve3DHandle KOVAGkGeometryImporter::CreateGKCurve() const {
+KOVABaseCurve3D* KOVAGkGeometryImporter::CreateGKCurve() const {
   KOVA3DCurveType type = KOVA3DCurveType::Unknown;
-  if (!_exporter || !_exporter->GetCurveType(_curve, type).IsSuccess()) return {};
+  if (!_exporter || !_exporter->GetCurveType(_curve, type).IsSuccess()) return nullptr;
   switch (type) {
     case KOVA3DCurveType::Line:
       return CreateGKLine();
@@ -69,38 +70,38 @@ KOVABaseCurve3DHandle KOVAGkGeometryImporter::CreateGKCurve() const {
     case KOVA3DCurveType::Nurbs:
       return CreateGKBSpline();
     default:
-      return {};
+      return nullptr;
   }
 }
 
-KOVALine3DHandle KOVAGkGeometryImporter::CreateGKLine() const {
+KOVALine3D* KOVAGkGeometryImporter::CreateGKLine() const {
   double root[3]{}, direction[3]{};
-  if (!_exporter || !_exporter->GetLinearCurveData(_curve, root, direction).IsSuccess()) return {};
+  if (!_exporter || !_exporter->GetLinearCurveData(_curve, root, direction).IsSuccess()) return nullptr;
   Parameterization const parameterization(*_exporter, _curve);
   KOVAVector const step = KOVAVector::fromArray(direction) * parameterization.scale;
   return new KOVALine3D(KOVAPoint3D::fromArray(root) + step * parameterization.shift,
                         parameterization.forward ? step : -step);
 }
 
-KOVAEllipse3DHandle KOVAGkGeometryImporter::CreateGKEllipse() const {
+KOVAEllipse3D* KOVAGkGeometryImporter::CreateGKEllipse() const {
   double majorRadius = 0, minorRadius = 0, center[3]{}, xAxis[3]{}, normal[3]{};
   if (!_exporter ||
       !_exporter->GetEllipticalCurveData(_curve, majorRadius, minorRadius, center, xAxis, normal).IsSuccess())
-    return {};
+    return nullptr;
   KOVAVector const x = KOVAVector::fromArray(xAxis);
   KOVAVector const y = cross(KOVAVector::fromArray(normal), x);
-  bool const isReversed = Parameterization(*_exporter, _curve).signedScale() < 0;
+  bool const isReversed = Parameterization(*_exporter, _curve).isReversed();
   return new KOVAEllipse3D(KOVAPoint3D::fromArray(center), x * majorRadius, (isReversed ? -y : y) * minorRadius);
 }
 
-KOVABSCurve3DHandle KOVAGkGeometryImporter::CreateGKBSpline() const {
-  if (!_exporter) return {};
+KOVABSCurve3D* KOVAGkGeometryImporter::CreateGKBSpline() const {
+  if (!_exporter) return nullptr;
   NurbsAnswer answer;
   KOVIResult const result =
       _exporter->GetNurbsCurveData(_curve, answer.degree, answer.pointCount, answer.points, answer.knotCount,
                                    answer.knots, answer.multiplicities, answer.weights, answer.closure);
-  if (!result.IsSuccess()) return {};
-  KOVABSCurve3DHandle curve = buildCurve(answer, Parameterization(*_exporter, _curve));
+  if (!result.IsSuccess()) return nullptr;
+  KOVABSCurve3D* const curve = buildCurve(answer, Parameterization(*_exporter, _curve));
   _exporter->DeleteNurbsCurveData(answer.points, answer.knots, answer.multiplicities, answer.weights);
   return curve;
 }

@@ -109,7 +109,7 @@ KOVIResult KOVAGkGeometryExporter::GetSurfaceParameterization(KOVAIdentifier con
   return KOVIResult::Success;
 }
 
-KOVIResult KOVAGkGeometryExporter::GetSurfaceEvalAtParam(KOVAIdentifier const& surface, double const* uv, double* point,
+KOVIResult KOVAGkGeometryExporter::GetSurfaceEvalAtParam(KOVAIdentifier const& surface, double* uv, double* point,
                                                          double* normal) {
   Gk_Surface3 const* const found = surfaceOf(surface);
   if (!found) return KOVIResult::Failure;

@@ -1,6 +1,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <tuple>
 
 #include <gmock/gmock.h>
 
@@ -109,9 +112,28 @@ TEST(Importer, AppliesAForeignParameterization) {
     KOVALine3DHandle const line = exporter.importer().CreateGKLine();
     EXPECT_EQ(line->rootPoint(), KOVAPoint3D(c.rootX, 2, 3));
     EXPECT_EQ(line->direction(), KOVAPoint3D(c.directionX, 0, 0));
-    EXPECT_EQ(exporter.importer().CreateGKEllipse()->minorAxis(), KOVAPoint3D(0, c.minorY, 0));
-    EXPECT_EQ(exporter.importer().CreateGKBSpline()->eval(c.knotOfLastPoint, nullptr), KOVAPoint3D(1, 1, 0));
+    KOVAEllipse3DHandle const ellipse = exporter.importer().CreateGKEllipse();
+    EXPECT_EQ(ellipse->minorAxis(), KOVAPoint3D(0, c.minorY, 0));
+    KOVABSCurve3DHandle const spline = exporter.importer().CreateGKBSpline();
+    EXPECT_EQ(spline->eval(c.knotOfLastPoint, nullptr), KOVAPoint3D(1, 1, 0));
     EXPECT_EQ(exporter.returns, 1);
+  }
+}
+
+TEST(Importer, TurnsAnEllipseRoundByTheFlagAloneWhenTheScaleIsZero) {
+  ForeignExporter exporter;
+  exporter.map = {0, 0, false};
+  KOVAEllipse3DHandle const ellipse = exporter.importer().CreateGKEllipse();
+  EXPECT_EQ(ellipse->minorAxis(), KOVAPoint3D(0, -1, 0));
+}
+
+TEST(Importer, HandsOverCurvesThatNeedNoHandle) {
+  ForeignExporter exporter;
+  for (KOVA3DCurveType const type : {KOVA3DCurveType::Line, KOVA3DCurveType::Ellipse, KOVA3DCurveType::Nurbs}) {
+    exporter.type = type;
+    std::unique_ptr<KOVABaseCurve3D> const curve(exporter.importer().CreateGKCurve());
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->referenceCount(), 0);
   }
 }
 
@@ -119,7 +141,8 @@ TEST(Importer, TakesClosedForPeriodic) {
   ForeignExporter exporter;
   for (int const code : {0, 1, 2, 3}) {
     exporter.closure = static_cast<KOVAParamClosureType>(code);
-    EXPECT_EQ(exporter.importer().CreateGKBSpline()->getData().isPeriodic(), code >= 2);
+    KOVABSCurve3DHandle const spline = exporter.importer().CreateGKBSpline();
+    EXPECT_EQ(spline->getData().isPeriodic(), code >= 2);
   }
 }
 
@@ -150,19 +173,19 @@ TEST(Importer, GivesBackArraysThatDoNotFitAndBuildsNothing) {
     SCOPED_TRACE(what);
     ForeignExporter exporter;
     spoil(exporter);
-    EXPECT_FALSE(exporter.importer().CreateGKCurve().IsValid());
+    EXPECT_EQ(exporter.importer().CreateGKCurve(), nullptr);
     EXPECT_EQ(exporter.returns, 1);
   }
 
   KOVAGkGeometryExporter own(nullptr);
-  EXPECT_FALSE(KOVAGkGeometryImporter(&own, {}).CreateGKBSpline().IsValid()) << "the empty answer";
+  EXPECT_EQ(KOVAGkGeometryImporter(&own, {}).CreateGKBSpline(), nullptr) << "the empty answer";
 }
 
 TEST(Importer, BuildsNothingOfOtherTypesOrWithoutAnswers) {
   ForeignExporter exporter;
   for (int const code : {0, 2, 5, 6}) {
     exporter.type = static_cast<KOVA3DCurveType>(code);
-    EXPECT_FALSE(exporter.importer().CreateGKCurve().IsValid());
+    EXPECT_EQ(exporter.importer().CreateGKCurve(), nullptr);
   }
 
   exporter.dataResult = KOVIResult::Failure;

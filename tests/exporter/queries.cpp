@@ -125,7 +125,7 @@ KOVIResult readIntersection(Exporter& e, Id const& id, Outputs& out) {
 #define READING(call) reading([](Exporter& e, Id const& id, Outputs& o) { return call; })
 
 std::map<std::string, Query> const& queries() {
-  static constexpr double uv[] = {0.5, 0.25};
+  static double uv[] = {0.5, 0.25};
   static std::map<std::string, Query> const all = {
       {"CurveType", READING(o.code<KOVA3DCurveType>(0, [&](auto& type) { return e.GetCurveType(id, type); }))},
       {"CurveParameterizationStatus", READING(o.withFlag(0, e.GetCurveParameterizationStatus(id, o.flag)))},

@@ -99,13 +99,12 @@ class KOVAGeometryExporter : public KOVAExportRepresentation {
   virtual KOVIResult GetSurfaceType(KOVAIdentifier const& surface, KOVASurfaceType& type) = 0;
   /// Whether the surface has a parameterisation of its own.
   virtual KOVIResult GetSurfaceParameterizationStatus(KOVAIdentifier const& surface, bool& status) = 0;
-  /// The coefficients of the parameter map u' = a·u + b·v + c, v' = d·u + e·v + f, and whether the surface has the
-  /// `sense` of its data.
+  /// The map from the parameters (u, v) of the surface's data to its own, (a·u + b·v + c, d·u + e·v + f), and whether
+  /// the surface has the `sense` of its data.
   virtual KOVIResult GetSurfaceParameterization(KOVAIdentifier const& surface, double& a, double& b, double& c,
                                                 double& d, double& e, double& f, bool& sense);
-  /// The point and the unit normal at the surface's own two parameters `uv`.
-  virtual KOVIResult GetSurfaceEvalAtParam(KOVAIdentifier const& surface, double const* uv, double* point,
-                                           double* normal);
+  /// The point and the unit normal at the surface's own two parameters `uv`, which are only read.
+  virtual KOVIResult GetSurfaceEvalAtParam(KOVAIdentifier const& surface, double* uv, double* point, double* normal);
   /// The ranges of the two parameters of the surface's data.
   virtual KOVIResult GetSurfaceSpan(KOVAIdentifier const& surface, double* uRange, double* vRange) = 0;
 

@@ -119,8 +119,7 @@ class KOVAGkGeometryExporter : public KOVAGeometryExporter {
   /// exchanges u and v, `a` and `e` are multiplied by the lengths of a plane's axes, and `a` by a cone's scale.
   KOVIResult GetSurfaceParameterization(KOVAIdentifier const& surface, double& a, double& b, double& c, double& d,
                                         double& e, double& f, bool& sense) override;
-  KOVIResult GetSurfaceEvalAtParam(KOVAIdentifier const& surface, double const* uv, double* point,
-                                   double* normal) override;
+  KOVIResult GetSurfaceEvalAtParam(KOVAIdentifier const& surface, double* uv, double* point, double* normal) override;
   /// Serves surfaces of revolution only: the profile's domain, and a whole turn.
   KOVIResult GetSurfaceSpan(KOVAIdentifier const& surface, double* uRange, double* vRange) override;
   KOVIResult GetPlanarSurfaceData(KOVAIdentifier const& surface, double* origin, double* xAxis,

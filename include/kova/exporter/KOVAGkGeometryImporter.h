@@ -7,25 +7,27 @@
 
 /// Rebuilds a line, an ellipse or a B-spline curve from the answers of any exporter.
 ///
-/// Each call asks afresh and gives a new curve that is not interned; the handle is empty when there is no exporter or
-/// a query fails. A curve that has a parameter map of its own comes back with the same shape and direction, but with
-/// other parameters. Below, s and h are the scale and the shift that the exporter reports, 1 and 0 if it reports none.
+/// Each call asks afresh and hands over a curve that was made with `new`, has no reference yet and is not interned:
+/// put it in a handle, or delete it. The answer is null when there is no exporter or a data query fails.
+///
+/// A curve that has a parameter map of its own comes back with the same shape and direction, but with other
+/// parameters. Below, s and h are the scale and the shift that the exporter reports, 1 and 0 if it reports none.
 class KOVAGkGeometryImporter {
  public:
   /// Reads `curve` from `exporter`, which may be null and otherwise must live while the importer is used.
   KOVAGkGeometryImporter(KOVAGeometryExporter* exporter, KOVAIdentifier const& curve)
       : _exporter(exporter), _curve(curve) {}
 
-  /// The curve, by its type; empty for a type that is none of the three.
-  [[nodiscard]] KOVABaseCurve3DHandle CreateGKCurve() const;
+  /// The curve, by its type; null for a type that is none of the three.
+  [[nodiscard]] KOVABaseCurve3D* CreateGKCurve() const;
 
   /// For the root R and the direction D, the line through R + s·h·D along s·D, or along −s·D when not forward.
-  [[nodiscard]] KOVALine3DHandle CreateGKLine() const;
+  [[nodiscard]] KOVALine3D* CreateGKLine() const;
   /// The ellipse, which runs the other way when either s is negative or it is not forward. Its parameter is the angle.
-  [[nodiscard]] KOVAEllipse3DHandle CreateGKEllipse() const;
+  [[nodiscard]] KOVAEllipse3D* CreateGKEllipse() const;
   /// The B-spline with each knot k moved to s·k + h, or to −s·k + h when not forward.
-  /// Empty when the arrays do not fit each other, or the domain has no length.
-  [[nodiscard]] KOVABSCurve3DHandle CreateGKBSpline() const;
+  /// Null when the arrays do not fit each other, or the domain has no length.
+  [[nodiscard]] KOVABSCurve3D* CreateGKBSpline() const;
 
  private:
   KOVAGeometryExporter* _exporter;

@@ -22,6 +22,8 @@ compareInfo betterPlace(double gapInFront, double gapBehind, bool reverse) {
 
 }  // namespace
 
+KOVACurveSequencer::crvChainHandle::operator crvChain&() const { return *get(); }
+
 KOVACurveSequencer::crvLink::crvLink(KOVASequenceBaseCurveHandle curve, bool forward)
     : _curve(std::move(curve)), _link(_curve->makeLink()) {
   _link->setForward(forward);
@@ -35,11 +37,11 @@ void KOVACurveSequencer::crvLink::reverse() {
   _curve->reverse();
 }
 
-void KOVACurveSequencer::crvChain::setStartPt(KOVAPoint const* point) {
+void KOVACurveSequencer::crvChain::setStartPt(KOVAPoint* point) {
   if (KOVA_CHECK(_ends && point)) _ends->setStartPt(point);
 }
 
-void KOVACurveSequencer::crvChain::setEndPt(KOVAPoint const* point) {
+void KOVACurveSequencer::crvChain::setEndPt(KOVAPoint* point) {
   if (KOVA_CHECK(_ends && point)) _ends->setEndPt(point);
 }
 
@@ -159,7 +161,7 @@ void KOVACurveSequencer::place(crvLinkHandle const& link) {
   // Curves tend to come in order, so the latest chain is the likeliest.
   for (auto chain = _chains.rbegin(); chain != _chains.rend(); ++chain) {
     compareInfo info;
-    if (!isOpen(**chain) || !(*chain)->compareLink(link, info)) continue;
+    if (!isOpen(*chain) || !(*chain)->compareLink(link, info)) continue;
     (*chain)->add(link, info);
     _largestBridgedGap = std::max(_largestBridgedGap, info.smallerGap);
     return;
@@ -173,7 +175,7 @@ bool KOVACurveSequencer::mergeOnePair() {
     crvChainHandle const& piece = _chains[i];
     for (crvChainHandle const& receiver : _chains) {
       compareInfo info;
-      if (receiver == piece || !isOpen(*receiver) || !receiver->compareChain(piece, info)) continue;
+      if (receiver == piece || !isOpen(receiver) || !receiver->compareChain(piece, info)) continue;
       receiver->addChain(piece, info);
       _largestBridgedGap = std::max(_largestBridgedGap, info.smallerGap);
       _chains.erase(_chains.begin() + i);

@@ -26,8 +26,15 @@ class KOVACurveSequencer {
 
   class crvLink;
   class crvChain;
-  using crvLinkHandle = KOVAHandle<crvLink>;    ///< Keeps the record of a curve alive.
-  using crvChainHandle = KOVAHandle<crvChain>;  ///< Keeps a chain alive.
+  using crvLinkHandle = KOVAHandle<crvLink>;  ///< Keeps the record of a curve alive.
+
+  /// Keeps a chain alive.
+  class crvChainHandle : public KOVAHandle<crvChain> {
+   public:
+    using KOVAHandle::KOVAHandle;
+    /// The chain of a handle that is not empty.
+    operator crvChain&() const;
+  };
 
   /// A sequencer that bridges gaps up to `tolerance`. It shares the array, and skips its empty handles.
   KOVACurveSequencer(Curves const& curves, double tolerance) : _curves(curves), _tolerance(tolerance) {}
@@ -82,11 +89,11 @@ class KOVACurveSequencer::crvLink : public KOVAReferenceCount {
   bool isForward() const { return _link->isForward(); }
   KOVASequenceBaseCurveHandle getCurve() const { return _curve; }  ///< The curve.
 
-  double length() const { return _link->length(); }                      ///< The distance between the ends.
-  KOVAPoint* startPt() const { return _link->startPt(); }                ///< The start.
-  KOVAPoint* endPt() const { return _link->endPt(); }                    ///< The end.
-  void setStartPt(KOVAPoint const* point) { _link->setStartPt(point); }  ///< Moves the recorded start.
-  void setEndPt(KOVAPoint const* point) { _link->setEndPt(point); }      ///< Moves the recorded end.
+  double length() const { return _link->length(); }                ///< The distance between the ends.
+  KOVAPoint* startPt() const { return _link->startPt(); }          ///< The start.
+  KOVAPoint* endPt() const { return _link->endPt(); }              ///< The end.
+  void setStartPt(KOVAPoint* point) { _link->setStartPt(point); }  ///< Moves the recorded start.
+  void setEndPt(KOVAPoint* point) { _link->setEndPt(point); }      ///< Moves the recorded end.
 
  private:
   KOVASequenceBaseCurveHandle _curve;
@@ -102,8 +109,8 @@ class KOVACurveSequencer::crvChain : public KOVAReferenceCount {
   double tolerance() const { return _tolerance; }                            ///< The widest gap that it accepts.
   KOVAPoint* startPt() const { return _ends ? _ends->startPt() : nullptr; }  ///< The start, or null.
   KOVAPoint* endPt() const { return _ends ? _ends->endPt() : nullptr; }      ///< The end, or null.
-  void setStartPt(KOVAPoint const* point);  ///< Moves the recorded start; reports when there is none.
-  void setEndPt(KOVAPoint const* point);    ///< Moves the recorded end; reports when there is none.
+  void setStartPt(KOVAPoint* point);  ///< Moves the recorded start; reports when there is none.
+  void setEndPt(KOVAPoint* point);    ///< Moves the recorded end; reports when there is none.
   /// The distance between the two ends, not the length along the curves.
   double length() const { return _ends ? _ends->length() : 0; }
   /// Whether the ends are within the tolerance of each other. A chain without ends reports and is not closed.

@@ -16,8 +16,8 @@ class Link {
   virtual double length() = 0;       ///< The distance between the start and the end.
   /// Exchanges the start and the end, and toggles the forward flag.
   virtual void reverse() = 0;
-  virtual void setStartPt(KOVAPoint const* point) = 0;  ///< Copies `point` to the start.
-  virtual void setEndPt(KOVAPoint const* point) = 0;    ///< Copies `point` to the end.
+  virtual void setStartPt(KOVAPoint* point) = 0;  ///< Copies `point` to the start.
+  virtual void setEndPt(KOVAPoint* point) = 0;    ///< Copies `point` to the end.
 
   bool isForward() const { return _isForward; }                ///< The forward flag.
   void setForward(bool isForward) { _isForward = isForward; }  ///< Sets the flag alone; the points stay.
@@ -37,8 +37,8 @@ class LinkOf : public Link {
     std::swap(_start, _end);
     setForward(!isForward());
   }
-  void setStartPt(KOVAPoint const* point) override { *startPt() = *point; }
-  void setEndPt(KOVAPoint const* point) override { *endPt() = *point; }
+  void setStartPt(KOVAPoint* point) override { *startPt() = *point; }
+  void setEndPt(KOVAPoint* point) override { *endPt() = *point; }
 
  private:
   KOVAPointOf<Dim> _start;
