@@ -198,7 +198,8 @@ TEST(GenericClone, IsTheUnboundedSurfaceAndSharesNothing) {
     SCOPED_TRACE(sample);
     Gk_BaseSurface3Handle const surface = sample.make();
     Gk_BaseSurface3Handle const clone = Gk_BoundedSurface3(surface, {{0, 0.1}, {0, 0.1}}).clone();
-    EXPECT_EQ(typeid(*clone.get()), typeid(*surface.get()));
+    EXPECT_EQ(clone->GetGkSurfaceType3(), sample.type);
+    EXPECT_EQ(dynamic_cast<Gk_Surface3*>(clone.get()), nullptr);
     EXPECT_EQ(clone->referenceCount(), 1);
     EXPECT_TRUE(evaluateAlike(*clone, *surface, sample.span));
     clone->apply(sampleSimilarity());

@@ -148,11 +148,10 @@ class SubdivisionSearch {
 
 }  // namespace
 
-KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D const& point, Gk_Flat3* frame) {
+KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Flat3* frame) {
   Net const& net = surface.net();
-  if (!isSearchable(net)) return newtonFoot(surface, point, {}, limitsOf(net), frame).uv;
+  if (!isSearchable(net)) return newtonFoot(surface, target, {}, limitsOf(net), frame).uv;
 
-  KOVAPoint3D const target = point;  // the caller's may be an entry of the frame
   Foot const first = newtonFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), frame);
   if (first.distance <= exactEnough) return first.uv;
 

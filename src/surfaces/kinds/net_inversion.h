@@ -12,7 +12,7 @@ inline ParameterLimits limitsOf(KOVABSplineNetDef3D const& net) {
 }
 
 /// `Gk_BSSurface3::invert`: Newton's iteration from a guess made on the control net, and a search by subdivision
-/// where that does not find the point.
-KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D const& point, Gk_Flat3* frame);
+/// where that does not find the point. `target` is a copy, since the caller's may be an entry of `frame`.
+KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Flat3* frame);
 
 }  // namespace kova
