@@ -24,14 +24,14 @@ Work evaluating(KOVACurveDerivatives3D* record) {
 }
 
 /// The work of inverting random points of every curve, each moved by `offset`.
-Work inverting(KOVAPoint3D const& offset) {
+Work inverting(std::vector<corpus::Curve> const& records, KOVAPoint3D const& offset) {
   auto const prepare = [&](corpus::Curve const& record) {
     KOVABaseCurve3DHandle const curve = curveOf(record);
     std::vector<KOVAPoint3D> points;
     for (double const t : parametersOf(record)) points.push_back(curve->eval(t, nullptr) + offset);
     return std::pair(curve, points);
   };
-  return askingEach(models().curves, prepare,
+  return askingEach(records, prepare,
                     [](auto const& curve, KOVAPoint3D const& point) { return curve->invert(point, nullptr); });
 }
 
@@ -58,10 +58,14 @@ Ratio const derivatives("curves: eval with a record of 3 / evaluate<2>", 0.7, []
   return Contest{evaluating(&record), yardstickWork<2>(models().curves)};
 });
 Ratio const onCurve("curves: invert on the curve / evaluate<2>", 6, [] {
-  return Contest{inverting({}), yardstickWork<2>(models().curves)};
+  return Contest{inverting(models().curves, {}), yardstickWork<2>(models().curves)};
 });
 Ratio const offCurve("curves: invert 1e-4 off the curve / evaluate<2>", std::nullopt, [] {
-  return Contest{inverting({6e-5, 8e-5, 0}), yardstickWork<2>(models().curves)};
+  return Contest{inverting(models().curves, {6e-5, 8e-5, 0}), yardstickWork<2>(models().curves)};
+});
+Ratio const longCurve("curves: invert on a cubic of 1,000 / evaluate<2>", std::nullopt, [] {
+  std::vector const records{generatedCurve(3, 1'000)};
+  return Contest{inverting(records, {}), yardstickWork<2>(records)};
 });
 Count const heap("curves: allocations in eval and invert, bare and wrapped", 0, allocationsOfEveryKind);
 
