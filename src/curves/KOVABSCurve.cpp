@@ -29,10 +29,9 @@ template <int Dim>
 KOVAPointOf<Dim> KOVABSCurveOf<Dim>::eval(double t, Derivatives* derivatives) const {
   Point point;
   if (!KOVA_CHECK(this->_data.degree() != 0)) return point;
-  std::span<Point> entries = derivatives ? derivatives->entriesToFill() : std::span<Point>();
-  if (entries.empty()) entries = {&point, 1};
-  this->_data.evalCartesian(kova::principalParam(this->_data, t), entries);
-  point = entries.front();
+  std::span<Point> const entries = derivatives ? derivatives->entriesToFill() : std::span<Point>();
+  this->_data.evalCartesian(kova::principalParam(this->_data, t), entries.empty() ? std::span(&point, 1) : entries);
+  if (!entries.empty()) point = entries.front();
   return point;
 }
 
