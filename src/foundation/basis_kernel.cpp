@@ -4,52 +4,10 @@
 #include <cmath>
 #include <span>
 
+#include "foundation/basis_triangle.h"
+
 namespace kova {
 namespace {
-
-/// Calls `action(i)` for i from 1 to `count`.
-template <class Action>
-void repeat(int count, Action action) {
-  for (int i = 1; i <= count; ++i) action(i);
-}
-
-/// The same without a loop, and with a `Fixed` i. Left to itself, the compiler makes slow vector code of these loops.
-template <int Count, class Action>
-void repeat(Fixed<Count> /*count*/, Action action) {
-  if constexpr (Count > 1) repeat(Fixed<Count - 1>(), action);
-  action(Fixed<Count>());
-}
-
-/// The Cox-de Boor triangle, in the layout of `evalBasis`, for the span from `knot(0)` to `knot(1)`.
-///
-/// A derivative is a difference of the functions one degree lower, so the k-th enters only in the last k levels.
-template <class Knot, class Degree, class Order>
-[[gnu::flatten]] void fillTriangle(Knot knot, double t, Degree degree, Order order, double* __restrict values) {
-  auto const at = [=](int k, int i) -> double& { return values[i * (order + 1) + k]; };
-  for (int k = 0; k <= order; ++k) at(k, 0) = k == 0 ? 1.0 : 0.0;
-
-  repeat(degree, [&](auto j) {
-    int const top = order - (degree - j);
-    repeat(j, [&](int i) {
-      double const inverseSupport = 1 / (knot(i) - knot(i - j));
-      for (int k = 0; k < std::max(top, 1); ++k) at(k, i - 1) *= inverseSupport;
-    });
-    for (int k = top; k > 0; --k) {
-      at(k, 0) = 0;
-      repeat(j, [&](int i) {
-        at(k, i) = j * at(k - 1, i - 1);
-        at(k, i - 1) -= at(k, i);
-      });
-    }
-    double carried = -0.0;  // the one zero whose addition the compiler may leave out
-    repeat(j, [&](int i) {
-      double const share = at(0, i - 1);
-      at(0, i - 1) = carried + (knot(i) - t) * share;
-      carried = (t - knot(i - j)) * share;
-    });
-    at(0, j) = carried;
-  });
-}
 
 /// `fillTriangle` for the span that starts at `knot[0]`.
 template <class Degree, class Order>
@@ -74,11 +32,6 @@ void fillTriangleOfDegree(double const* knot, double t, int degree, Order order,
   } else {
     fillTriangleOfDegree<Order, Degree + 1>(knot, t, degree, order, values);
   }
-}
-
-/// The last of `count` knots that is not above `t`, or else the first.
-double const* lastKnotUpTo(double const* first, int count, double t) {
-  return std::upper_bound(first + 1, first + count, t) - 1;
 }
 
 /// The knot that lies nearest to `t` if it is within the tolerance, or else `t` itself.
@@ -117,18 +70,12 @@ template <class Order>
 }  // namespace
 
 template <class Order>
-int evalBasis(Gk_Partition const& knots, double t, Order order, double* values) {
-  int const p = knots.degree();
-  int const spanCount = knots.n_knots() - 2 * p + 1;
-  if (p >= 1 && spanCount >= 1) [[likely]] {
-    double const* const domainStart = knots.flatKnots().data() + p - 1;
-    double const* const knot = lastKnotUpTo(domainStart, spanCount, t);
-    if (t - knot[0] > knots.tolerance() && knot[1] - t > knots.tolerance()) [[likely]] {
-      fillTriangleOfDegree(knot, t, p, order, values);
-      return static_cast<int>(knot - domainStart);
-    }
-  }
-  return evalBasisAtEdge(knots, t, order, values);
+[[gnu::flatten]] int evalBasis(Gk_Partition const& knots, double t, Order order, double* values) {
+  double const* const knot = spanAround(knots, knots.degree(), t);
+  if (!knot) [[unlikely]]
+    return evalBasisAtEdge(knots, t, order, values);
+  fillTriangleOfDegree(knot, t, knots.degree(), order, values);
+  return firstPointOf(knots, knot);
 }
 
 template int evalBasis(Gk_Partition const&, double, Fixed<0>, double*);
