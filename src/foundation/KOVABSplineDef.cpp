@@ -134,8 +134,8 @@ void KOVABSplineDefOf<Dim>::adjustError(double t, WeightPoint const& error) {
 }
 
 template <int Dim>
-void KOVABSplineDefOf<Dim>::Transform(KOVAMorphOf<Dim> const& morph, bool asVector) {
-  _points.Transform(morph, asVector);
+void KOVABSplineDefOf<Dim>::Transform(KOVAMorphOf<Dim> const& morph, bool isVector) {
+  _points.Transform(morph, isVector);
 }
 
 template <int Dim>

@@ -12,7 +12,7 @@ void KOVABSplineDefPolygon3D::detach() {
 
 bool KOVABSplineDefPolygon3D::isRational() const { return Gk_PolygonUtil::checkRationality(_net); }
 
-void KOVABSplineDefPolygon3D::Transform(KOVAMorph3D const& morph, bool asVector) { _net.Transform(morph, asVector); }
+void KOVABSplineDefPolygon3D::Transform(KOVAMorph3D const& morph, bool isVector) { _net.Transform(morph, isVector); }
 
 void KOVABSplineDefPolygon3D::reverse() {
   _net.detach();

@@ -91,6 +91,11 @@ KOVABSplineNetDef3D KOVABSplineNetDef3D::transpose() const {
   return {_vKnots.Copy(), uKnots().Copy(), controlNet().transposed(), _vPeriodic, isUPeriodic(), _vPole, _uPole};
 }
 
+void KOVABSplineNetDef3D::detach() {
+  KOVABSplineDefPolygon3D::detach();
+  _vKnots.detach();
+}
+
 bool KOVABSplineNetDef3D::isVRational() const { return Gk_PolygonUtil::checkCrossRationality(controlNet()); }
 
 void KOVABSplineNetDef3D::setPoles(bool collapse, double tolerance) {

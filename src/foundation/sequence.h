@@ -1,13 +1,14 @@
 #pragma once
 
-// What polygons and nets do alike, the one with points and the other with rows.
-
 #include <algorithm>
 #include <string_view>
 
 #include "kova/base/KOVADynamicArray.h"
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_errmgr.h"
+
+/// @file
+/// What polygons and nets do alike, the one with points and the other with rows.
 
 namespace kova {
 

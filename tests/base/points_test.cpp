@@ -73,6 +73,17 @@ TEST(Morph, InverseUndoesAnyRegularMorph) {
   EXPECT_THAT(flat.inverse().mapPoint(flat.mapPoint({1, 2})), IsNear(KOVAPoint2D(1, 2), rounding));
 }
 
+TEST(Affine, ActsByItsColumnsAndIsReadByRows) {
+  KOVAAffine2D skew;
+  skew.SetColumn(1, {2, 3});
+  KOVAPoint2D point(1, 10);
+  point.Transform(skew);
+  EXPECT_EQ(point, KOVAPoint2D(21, 30));
+  double row[3];
+  skew.GetRow(0, row);
+  EXPECT_THAT(row, testing::ElementsAre(1, 2, 0));
+}
+
 TEST(Morph, KeepsAMirrorInTheAffinePart) {
   EXPECT_FALSE(sampleSimilarity().isMirror());
   EXPECT_TRUE(sampleMirror().isMirror());

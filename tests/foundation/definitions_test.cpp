@@ -109,6 +109,12 @@ TEST(Definitions, ChangingTheKnotsLeavesSharersAlone) {
     expectIsolation(net, edit);
   }
   expectIsolation(net, [](KOVABSplineNetDef3D& d) { d.reverseV(); });
+  expectIsolation(net, [](KOVABSplineNetDef3D& d) {
+    d.detach();
+    d.knots().reverse();
+    d.vKnots().reverse();
+    d.controlNet().Negate();
+  });
   for (Gk_BiLinMap const& map : straightAndCrossMaps())
     expectIsolation(net, [&](KOVABSplineNetDef3D& d) { d.apply(map); });
 }

@@ -148,6 +148,8 @@ TEST(Evaluation, TheEmptyDefinitionsGiveZero) {
   KOVABSplineDef3D curve;
   curve.adjustError(0.5, KOVAWeightPoint3D(1.0));
   EXPECT_THAT(curve.evalDeriv(0.5, 1), ElementsAre(KOVAWeightPoint3D(), KOVAWeightPoint3D()));
+  KOVABSplineDef3D const tooFewKnots({3, {{0, 2}, {1, 2}}, Gk_Def::FuzzKnot}, {4, KOVAWeightPoint3D(1.0)}, false);
+  EXPECT_EQ(tooFewKnots.eval(0.5), KOVAWeightPoint3D());
   KOVABSplineNetDef3D net;
   net.adjustError({0.5, 0.5}, KOVAWeightPoint3D(1.0));
   EXPECT_EQ(net.eval({0.5, 0.5}), KOVAWeightPoint3D());

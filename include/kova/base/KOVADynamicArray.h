@@ -43,8 +43,6 @@ class KOVADynamicArray {
   bool isShared() const { return _items.use_count() > 1; }
   /// Whether `other` holds the same body.
   bool sharesWith(KOVADynamicArray const& other) const { return _items == other._items; }
-  /// A key that is the same for exactly the holders of this body.
-  void const* bodyId() const { return _items.get(); }
 
   int size() const { return static_cast<int>(_items->size()); }  ///< The number of elements.
   bool empty() const { return _items->empty(); }                 ///< Whether there are none.

@@ -14,6 +14,7 @@ class KOVABSplineDef {
  public:
   /// No knots, degree 0, not periodic.
   KOVABSplineDef() = default;
+  /// Shares the storage of `knots`.
   KOVABSplineDef(Gk_Partition const& knots, bool periodic) : _knots(knots), _periodic(periodic) {}
   KOVABSplineDef(KOVABSplineDef const&) = default;
   KOVABSplineDef& operator=(KOVABSplineDef const&) = default;
@@ -24,12 +25,14 @@ class KOVABSplineDef {
   Gk_Partition& knots() { return _knots; }
   /// A periodic spline is stored unwrapped, with its repeated control points, and evaluates like any other.
   bool isPeriodic() const { return _periodic; }
+  /// Sets the flag alone: that knots and points repeat is the caller's to keep.
   void setPeriodicFlag(bool periodic) { _periodic = periodic; }
+  /// The parameter interval, with the knots' tolerance.
   Gk_Domain domain() const { return _knots.domain(); }
   /// Whether the knots are clamped at both ends of the domain.
   bool isClampedEnds() const { return _knots.isClamped(true) && _knots.isClamped(false); }
 
-  /// Maps the domain onto `target`.
+  /// Maps the domain onto `target`, whose start lies below its end.
   void reparametrize(Gk_Domain const& target);
   /// Changes the parameter so that new(map(t)) = old(t). The map may reverse.
   void apply(Gk_LinMap map);
@@ -68,7 +71,7 @@ class KOVABSplineDefOf : public KOVABSplineDef {
                    int const* multiplicities, double const* weights, bool periodic);
 
   /// An equal definition that shares nothing with this one.
-  KOVABSplineDefOf Copy() const;
+  [[nodiscard]] KOVABSplineDefOf Copy() const;
   /// Takes knots and points of its own where they are shared.
   void detach();
 
@@ -93,8 +96,8 @@ class KOVABSplineDefOf : public KOVABSplineDef {
   /// repetitions of a control point of a periodic curve move with it, in proportion to their weights, so the
   /// curve stays closed.
   void adjustError(double t, WeightPoint const& error);
-  /// Transforms the control points in place, as vectors if `asVector` is set.
-  void Transform(KOVAMorphOf<Dim> const& morph, bool asVector);
+  /// Transforms the control points in place, as vectors if `isVector` is set.
+  void Transform(KOVAMorphOf<Dim> const& morph, bool isVector);
   void reverse() override;
   void dump(KOVAStreamFormatter& out) const override;
 

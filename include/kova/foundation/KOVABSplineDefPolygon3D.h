@@ -15,7 +15,7 @@ class KOVABSplineDefPolygon3D : public KOVABSplineDef {
       : KOVABSplineDef(knots, periodic), _net(net) {}
 
   /// An equal definition that shares nothing with this one.
-  KOVABSplineDefPolygon3D Copy() const;
+  [[nodiscard]] KOVABSplineDefPolygon3D Copy() const;
   /// Takes knots and rows of its own where they are shared.
   void detach();
 
@@ -26,8 +26,8 @@ class KOVABSplineDefPolygon3D : public KOVABSplineDef {
   /// Whether the weights differ from row to row; how they vary along a row does not count. True without points.
   bool isRational() const;
 
-  /// Transforms the points of all rows in place, as vectors if `asVector` is set.
-  void Transform(KOVAMorph3D const& morph, bool asVector);
+  /// Transforms the points of all rows in place, as vectors if `isVector` is set.
+  void Transform(KOVAMorph3D const& morph, bool isVector);
   void reverse() override;
   void dump(KOVAStreamFormatter& out) const override;
 

@@ -14,7 +14,7 @@
 /// behaves, as for curve definitions. Where an operation takes an `axis`, 0 is u and 1 is v.
 class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
  public:
-  /// Which boundary lines of a direction have collapsed to a point. `Start` and `End` may be tested as bits.
+  /// Which boundary lines of a direction have collapsed to a point. Ask `hasPole` about one end.
   enum class Pole {
     None = 0,      ///< neither, or the direction is not clamped at both ends
     Start = 1,     ///< the first row (u) or column (v)
@@ -38,12 +38,15 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
                       int const* vMults, bool uPeriodic, bool vPeriodic, bool collapse);
 
   /// An equal definition that shares nothing with this one. Its poles are decided anew.
-  KOVABSplineNetDef3D Copy() const;
+  [[nodiscard]] KOVABSplineNetDef3D Copy() const;
   /// A definition of its own with u and v exchanged.
-  KOVABSplineNetDef3D transpose() const;
+  [[nodiscard]] KOVABSplineNetDef3D transpose() const;
+  /// Takes knots, of both directions, and rows of its own where they are shared.
+  void detach();
 
   Gk_Partition const& uKnots() const { return knots(); }
   Gk_Partition const& vKnots() const { return _vKnots; }
+  /// A change made here is seen by all who share the v knots.
   Gk_Partition& vKnots() { return _vKnots; }
   Gk_Partition const& knotsAlong(int axis) const { return axis == 0 ? uKnots() : vKnots(); }
   int uDegree() const { return degree(); }
@@ -51,7 +54,9 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   bool isUPeriodic() const { return isPeriodic(); }
   bool isVPeriodic() const { return _vPeriodic; }
   bool isPeriodicAlong(int axis) const { return axis == 0 ? isUPeriodic() : isVPeriodic(); }
+  /// Whether the u knots are clamped at both ends of their domain.
   bool isUClampedEnds() const { return isClampedEnds(); }
+  /// Whether the v knots are clamped at both ends of their domain.
   bool isVClampedEnds() const { return _vKnots.isClamped(true) && _vKnots.isClamped(false); }
   /// The parameter rectangle.
   Gk_Span span() const { return {uKnots().domain(), vKnots().domain()}; }
@@ -70,7 +75,9 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   /// Whether the weights vary along v. True without points.
   bool isVRational() const;
 
+  /// Which of the first and the last row had collapsed when the poles were last decided.
   Pole uPole() const { return _uPole; }
+  /// The same for the first and the last column.
   Pole vPole() const { return _vPole; }
   Pole poleAlong(int axis) const { return axis == 0 ? _uPole : _vPole; }
   /// Whether the boundary line at `end`, which is `Start` or `End`, has collapsed.
@@ -94,8 +101,8 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   /// Moves the homogeneous surface point at `uv` by `error`, with the least change of the control points. The
   /// repetitions of a control point along a periodic direction move with it, so the surface stays closed.
   void adjustError(KOVAPoint2D const& uv, KOVAWeightPoint3D const& error);
-  /// Transforms the control points in place, as vectors if `asVector` is set.
-  void morph(KOVAMorph3D const& transform, bool asVector) { Transform(transform, asVector); }
+  /// Transforms the control points in place, as vectors if `isVector` is set.
+  void morph(KOVAMorph3D const& transform, bool isVector) { Transform(transform, isVector); }
   /// Reverses the u direction, so that new(-u, v) = old(u, v); the u poles change ends.
   void reverse() override;
   /// The same as `reverse`.
@@ -106,13 +113,6 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   /// Changes the parameters by a straight or cross map, so that new(map(uv)) = old(uv). Returns a sharing copy.
   KOVABSplineNetDef3D apply(Gk_BiLinMap const& map);
   void dump(KOVAStreamFormatter& out) const override;
-
- protected:
-  /// The v knots, detached from every other holder so that they can be changed.
-  Gk_Partition& ownVKnots() {
-    _vKnots.detach();
-    return _vKnots;
-  }
 
  private:
   bool _vPeriodic = false;

@@ -104,8 +104,6 @@ class KOVAPolygonOf final : public KOVAPolygon {
   void detach() { _points.detach(); }
   /// Whether another polygon or array holds the same points.
   bool isShared() const { return _points.isShared(); }
-  /// The array that holds the points.
-  KOVADynamicArray<Point> const& points() const { return _points; }
 
   int size() const override { return _points.size(); }
   bool empty() const { return _points.empty(); }               ///< Whether there are no points.

@@ -12,6 +12,7 @@
 /// of the p + 1 that are returned goes with control point L - p + 1 + i.
 class Gk_BasisFunction : public Gk_Partition {
  public:
+  /// The basis of `knots`, of their degree.
   explicit Gk_BasisFunction(Gk_Partition const& knots) : Gk_Partition(knots) {}
 
   /// The break at which the span of `t` starts, from `begin()` to `end()` - 1.

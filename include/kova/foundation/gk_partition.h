@@ -54,7 +54,7 @@ class Gk_Partition {
   ~Gk_Partition() = default;
 
   /// An equal partition with break points of its own.
-  Gk_Partition Copy() const;
+  [[nodiscard]] Gk_Partition Copy() const;
   /// Whether another partition holds the same break points.
   bool isShared() const { return _body.use_count() > 1; }
   /// Takes break points of its own if they are shared.
@@ -76,7 +76,7 @@ class Gk_Partition {
   int multiplicity(int i) const { return (*this)[i].multiplicity; }
   /// Moves break `i`, which must stay between its neighbours.
   void setValue(int i, double value);
-  /// Takes time in proportion to the knots that follow break `i`, as `insert` and `remove` do.
+  /// Changes the number of knots at break `i`. Like `insert` and `remove`, it takes time for every knot that follows.
   void setMultiplicity(int i, int multiplicity);
   /// The break at which the domain starts; -1 below degree 1.
   int begin() const;
@@ -154,7 +154,7 @@ class Gk_Partition {
   Gk_Partition& makePeriodic(int n);
   /// A partition with at least `n` breaks and the same flat knots: every span is divided evenly by breaks of
   /// multiplicity 0. With enough breaks already, or fewer than two, the result is a sharing copy.
-  Gk_Partition ensureNumBreaks(int n) const;
+  [[nodiscard]] Gk_Partition ensureNumBreaks(int n) const;
 
  private:
   /// The break points, with two tables that every write keeps current, so that no query has to count knots.

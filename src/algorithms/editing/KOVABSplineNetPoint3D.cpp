@@ -4,7 +4,8 @@
 
 void KOVABSplineNetPoint3D::reparametrize(Gk_Span const& target) {
   KOVABSplineDef::reparametrize(target.uDomain());
-  ownVKnots().reparametrize(target.vDomain());
+  vKnots().detach();
+  vKnots().reparametrize(target.vDomain());
 }
 
 KOVABSplineNetPoint3D KOVABSplineNetPoint3D::uSubset(Gk_Domain const& interval) const {
