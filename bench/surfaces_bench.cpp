@@ -1,8 +1,8 @@
 #include <utility>
 #include <vector>
 
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_surface.h"
-#include "kova/surfaces/kinds/gk_bssurface.h"
 
 #include "figures.h"
 #include "shapes.h"

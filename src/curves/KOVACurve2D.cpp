@@ -3,19 +3,15 @@
 
 #include "curves/registry.h"
 
-namespace {
-
-using Registry = kova::Registry<KOVACurve2D>;
-
-}  // namespace
+constinit kova::Registry<KOVACurve2D> KOVACurve2D::_mapIdToPCurve;
 
 KOVACurve2D* KOVACurve2D::Create(KOVABaseCurve2DHandle const& base, Gk_LinMap map) {
-  return Registry::intern(base, map);
+  return _mapIdToPCurve.intern(base, map);
 }
 
-KOVACurve2D* KOVACurve2D::Get(unsigned long id) { return Registry::find(id); }
+KOVACurve2D* KOVACurve2D::Get(unsigned long id) { return _mapIdToPCurve.find(id); }
 
-KOVACurve2D::~KOVACurve2D() { Registry::forget(*this); }
+KOVACurve2D::~KOVACurve2D() { _mapIdToPCurve.forget(*this); }
 
 void KOVACurve2D::negate() { _map = -_map; }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-using Registry = kova::Registry<KOVACurve3D>;
-
 /// The map from the parameter of a new wrapper to that of `base`, unless another is asked for. A base that is a
 /// wrapper itself reports the map that it already applies.
 Gk_LinMap defaultMapOf(KOVABaseCurve3D const& base) {
@@ -24,14 +22,16 @@ KOVABSplineDef3D seenThrough(Gk_LinMap const& map, KOVABSplineDef3D spline) {
 
 }  // namespace
 
+constinit kova::Registry<KOVACurve3D> KOVACurve3D::_mapIdToCurve;
+
 KOVACurve3D* KOVACurve3D::Create(KOVABaseCurve3DHandle const& base, Gk_LinMap const* map) {
   if (!base.IsValid()) return nullptr;
-  return Registry::intern(base, map ? *map : defaultMapOf(*base));
+  return _mapIdToCurve.intern(base, map ? *map : defaultMapOf(*base));
 }
 
-KOVACurve3D* KOVACurve3D::Get(unsigned long id) { return Registry::find(id); }
+KOVACurve3D* KOVACurve3D::Get(unsigned long id) { return _mapIdToCurve.find(id); }
 
-KOVACurve3D::~KOVACurve3D() { Registry::forget(*this); }
+KOVACurve3D::~KOVACurve3D() { _mapIdToCurve.forget(*this); }
 
 void KOVACurve3D::negate() { _map = runBackwards(_map); }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-using Registry = kova::Registry<Gk_Surface3>;
-
 /// Whether the map is exactly the identity; rows compare with a tolerance.
 bool isIdentity(Gk_BiLinMap const& map) {
   return map.uRow.uScale == 1 && map.uRow.vScale == 0 && map.uRow.shift == 0 &&  //
@@ -22,16 +20,18 @@ Gk_Span mapped(Gk_Span span, Gk_BiLinMap const& map) {
 
 }  // namespace
 
+constinit kova::Registry<Gk_Surface3> Gk_Surface3::_mapIdToSurface;
+
 Gk_Surface3::Gk_Surface3(Gk_BaseSurface3Handle const& surface, bool forward, Gk_BiLinMap const& map)
     : _surface(surface), _map(map), _isForward(forward), _isMapped(!isIdentity(map)) {}
 
-Gk_Surface3::~Gk_Surface3() { Registry::forget(*this); }
+Gk_Surface3::~Gk_Surface3() { _mapIdToSurface.forget(*this); }
 
 Gk_Surface3* Gk_Surface3::Create(Gk_BaseSurface3Handle const& surface, bool forward, Gk_BiLinMap const& map) {
-  return Registry::intern(surface, forward, map);
+  return _mapIdToSurface.intern(surface, forward, map);
 }
 
-Gk_Surface3* Gk_Surface3::Get(unsigned long identifier) { return Registry::find(identifier); }
+Gk_Surface3* Gk_Surface3::Get(unsigned long identifier) { return _mapIdToSurface.find(identifier); }
 
 Gk_Surface3Handle Gk_Surface3::Copy() const { return Create(_surface->clone(), _isForward, _map); }
 

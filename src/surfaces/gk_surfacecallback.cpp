@@ -1,6 +1,6 @@
 #include "kova/surfaces/gk_surfacecallback.h"
 
-#include "kova/surfaces/kinds/gk_bssurface.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 
 void Gk_SurfaceCallback3::doCallback(KOVAConstRadiusRBBlendDef const&, bool) {}
 

@@ -5,7 +5,7 @@
 #include "kova/exchange/KOVADocument.h"
 #include "kova/exporter/KOVAGkGeometryImporter.h"
 #include "kova/exporter/KOVAGkScaledGeometryExporter.h"
-#include "kova/surfaces/kinds/gk_bssurface.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 
 #include "exporter/queries.h"
 #include "support/corpus_definitions.h"

@@ -6,7 +6,7 @@
 
 #include "kova/curves/KOVABSCurve.h"
 #include "kova/curves/gk_nurbsconic.h"
-#include "kova/surfaces/kinds/gk_bssurface.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/kinds/gk_cone.h"
 #include "kova/surfaces/kinds/gk_ellipsoid.h"
 #include "kova/surfaces/kinds/gk_nurbssphere.h"

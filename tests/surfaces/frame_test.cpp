@@ -1,6 +1,6 @@
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_flat.h"
 #include "kova/surfaces/gk_surfacepole.h"
-#include "kova/surfaces/kinds/gk_bssurface.h"
 
 #include "support/knot_forms.h"
 #include "support/points.h"

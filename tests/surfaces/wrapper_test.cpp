@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/gk_surfacecallback.h"
-#include "kova/surfaces/kinds/gk_bssurface.h"
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "support/allocations.h"

@@ -5,6 +5,11 @@
 class KOVACurve2D;
 class KOVACurve3D;
 
+namespace kova {
+template <class Wrapper>
+class Registry;
+}  // namespace kova
+
 using KOVACurve2DHandle = KOVAHandle<KOVACurve2D>;  ///< A reference to an interned 2D curve.
 using KOVACurve3DHandle = KOVAHandle<KOVACurve3D>;  ///< A reference to an interned 3D curve.
 
@@ -73,6 +78,8 @@ class KOVACurve3D : public KOVABaseCurve3D {
   unsigned long GetPersistentIdentifier() const override;
 
  private:
+  static kova::Registry<KOVACurve3D> _mapIdToCurve;
+
   KOVABaseCurve3DHandle _base;
   Gk_LinMap _map;
 };
@@ -129,6 +136,8 @@ class KOVACurve2D : public KOVABaseCurve2D {
   unsigned long GetPersistentIdentifier() const override;
 
  private:
+  static kova::Registry<KOVACurve2D> _mapIdToPCurve;
+
   KOVABaseCurve2DHandle _base;
   Gk_LinMap _map;
 };

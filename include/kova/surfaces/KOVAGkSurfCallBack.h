@@ -2,9 +2,9 @@
 
 #include <variant>
 
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_surfacecallback.h"
 #include "kova/surfaces/kinds/KOVAConstRadiusRBBlend.h"
-#include "kova/surfaces/kinds/gk_bssurface.h"
 #include "kova/surfaces/kinds/gk_cone.h"
 #include "kova/surfaces/kinds/gk_ellipsoid.h"
 #include "kova/surfaces/kinds/gk_plane.h"

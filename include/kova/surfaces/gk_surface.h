@@ -88,6 +88,8 @@ class Gk_Surface3 final : public Gk_BaseSurface3 {
 
   Gk_Surface3(Gk_BaseSurface3Handle const& surface, bool forward, Gk_BiLinMap const& map);
 
+  static kova::Registry<Gk_Surface3> _mapIdToSurface;
+
   Gk_BaseSurface3Handle _surface;
   Gk_BiLinMap _map;
   bool _isForward;

@@ -2,13 +2,13 @@
 
 #include "kova/curves/KOVAIntersectionCurveDef.h"
 #include "kova/curves/KOVAPeriodicCurve3D.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/isolines/gk_bsurfisoparamline.h"
 #include "kova/surfaces/isolines/gk_curvetranslator.h"
 #include "kova/surfaces/isolines/gk_isoparametricline.h"
 #include "kova/surfaces/isolines/gk_isoparametricrect.h"
 #include "kova/surfaces/isolines/gk_isoparamlines.h"
 #include "kova/surfaces/kinds/KOVAConstRadiusRBBlend.h"
-#include "kova/surfaces/kinds/gk_bssurface.h"
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "support/corpus_definitions.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_boundedsurface.h"
-#include "kova/surfaces/kinds/gk_bssurface.h"
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "support/allocations.h"

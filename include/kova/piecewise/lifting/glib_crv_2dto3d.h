@@ -3,7 +3,7 @@
 #include "kova/curves/KOVABSCurve.h"
 #include "kova/curves/KOVACurve.h"
 #include "kova/curves/snapping/KOVASnapper.h"
-#include "kova/surfaces/kinds/gk_bssurface.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/kinds/gk_cone.h"
 #include "kova/surfaces/kinds/gk_ellipsoid.h"
 #include "kova/surfaces/kinds/gk_plane.h"

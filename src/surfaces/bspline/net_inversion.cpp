@@ -1,4 +1,4 @@
-#include "surfaces/kinds/net_inversion.h"
+#include "surfaces/bspline/net_inversion.h"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "algorithms/search/net_proximity.h"
 #include "foundation/polygon_location.h"
-#include "surfaces/kinds/net_cell.h"
+#include "surfaces/bspline/net_cell.h"
 
 namespace kova {
 namespace {

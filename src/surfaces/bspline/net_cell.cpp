@@ -1,4 +1,4 @@
-#include "surfaces/kinds/net_cell.h"
+#include "surfaces/bspline/net_cell.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <functional>
 #include <random>
 
-#include "kova/surfaces/kinds/gk_bssurface.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 
 #include "support/allocations.h"
 #include "support/corpus_definitions.h"

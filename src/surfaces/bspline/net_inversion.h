@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kova/surfaces/kinds/gk_bssurface.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 
 #include "surfaces/newton_foot.h"
 

@@ -1,10 +1,10 @@
-#include "kova/surfaces/kinds/gk_bssurface.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 
 #include <utility>
 
 #include "kova/base/gk_errmgr.h"
 
-#include "surfaces/kinds/net_inversion.h"
+#include "surfaces/bspline/net_inversion.h"
 #include "surfaces/surface_steps.h"
 
 namespace {
