@@ -1,10 +1,10 @@
 #include "kova/algorithms/interpolation/KOVABInterp.h"
 
-#include <cmath>
-
 #include "kova/algorithms/interpolation/KOVATriDiagSolver.h"
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_func.h"
+
+#include "foundation/definition_support.h"
 
 using kova::blend;
 using kova::scaled;
@@ -13,7 +13,7 @@ template <class Definition>
 KOVABInterpOf<Definition>::KOVABInterpOf(Gk_Partition const& knots, Sequence const& data, bool periodic,
                                          bool holdsControlPoints)
     : KOVABInterpOf(Gk_InterpPartition(knots, periodic), data, periodic) {
-  if (holdsControlPoints) _data = KOVATriDiagSolverOf<Item>(triDiagSys()).apply(data, false);
+  if (holdsControlPoints) _interpPoints = KOVATriDiagSolverOf<Item>::of(triDiagSys()).apply(data, false);
 }
 
 // The corner entries of a collocation system are 0, so the open product serves a periodic spline as well.
@@ -23,7 +23,7 @@ KOVABInterpOf<Definition>::KOVABInterpOf(Definition const& spline)
 
 template <class Definition>
 KOVABInterpOf<Definition> KOVABInterpOf<Definition>::Copy() const {
-  return {knots().Copy(), _data.Copy(), _periodic, false};
+  return {knots().Copy(), _interpPoints.Copy(), _periodic, false};
 }
 
 template <class Definition>
@@ -63,7 +63,7 @@ void KOVABInterpOf<Definition>::unFixTangents() {
 template <class Definition>
 Definition KOVABInterpOf<Definition>::bspline() const {
   if (!isSolvable()) return {};
-  return {knots(), KOVATriDiagSolverOf<Item>(triDiagSys()).solve(_data, _periodic), _periodic};
+  return {knots(), KOVATriDiagSolverOf<Item>::of(triDiagSys()).solve(_interpPoints, _periodic), _periodic};
 }
 
 template <class Definition>
@@ -76,7 +76,7 @@ void KOVABInterpOf<Definition>::reverseData() {
     Item const opposite = blend(1 - ratio, iPoint(node), ratio, minusTangent(node));
     minusTangent(node) = std::exchange(iPoint(node), opposite);
   }
-  _data.reverse();
+  _interpPoints.reverse();
 }
 
 template <class Definition>
@@ -87,9 +87,7 @@ void KOVABInterpOf<Definition>::reverse() {
 
 template <class Definition>
 void KOVABInterpOf<Definition>::apply(Gk_LinMap const& map) {
-  if (map.isReversed()) reverse();
-  detach();
-  Gk_Partition::apply(Gk_LinMap(std::abs(map.scale()), map.shift()));
+  kova::mapKnots(*this, map, [this] { reverse(); });
 }
 
 template <class Definition>
@@ -100,25 +98,25 @@ void KOVABInterpOf<Definition>::reparametrize(Gk_Domain const& target) {
 
 template <class Definition>
 KOVABInterpOf<Definition>& KOVABInterpOf<Definition>::operator+=(KOVABInterpOf const& other) {
-  _data += other._data;
+  _interpPoints += other._interpPoints;
   return *this;
 }
 
 template <class Definition>
 KOVABInterpOf<Definition>& KOVABInterpOf<Definition>::operator-=(KOVABInterpOf const& other) {
-  _data -= other._data;
+  _interpPoints -= other._interpPoints;
   return *this;
 }
 
 template <class Definition>
 KOVABInterpOf<Definition>& KOVABInterpOf<Definition>::operator*=(double factor) {
-  _data *= factor;
+  _interpPoints *= factor;
   return *this;
 }
 
 template <class Definition>
 KOVABInterpOf<Definition>& KOVABInterpOf<Definition>::operator/=(double divisor) {
-  _data /= divisor;
+  _interpPoints /= divisor;
   return *this;
 }
 
@@ -126,7 +124,7 @@ template <class Definition>
 void KOVABInterpOf<Definition>::dump(KOVAStreamFormatter& out) const {
   out.line("Gk_BInterp :");
   KOVAStreamFormatter::Indent const nested(out);
-  out << knots() << _data;
+  out << knots() << _interpPoints;
 }
 
 template class KOVABInterpOf<KOVABSplineDef2D>;

@@ -1,9 +1,9 @@
 #include "kova/algorithms/interpolation/KOVABInterpNet.h"
 
-#include <cmath>
-
 #include "kova/algorithms/interpolation/KOVATriDiagSolver.h"
 #include "kova/base/KOVAStreamFormatter.h"
+
+#include "foundation/definition_support.h"
 
 KOVABInterpNetWeightPoint3D::KOVABInterpNetWeightPoint3D(Gk_Partition const& uKnots, Gk_Partition const& vKnots,
                                                          KOVAPolynetWeightPoint3D const& net, bool uPeriodic,
@@ -12,7 +12,7 @@ KOVABInterpNetWeightPoint3D::KOVABInterpNetWeightPoint3D(Gk_Partition const& uKn
 
 KOVABInterpNetWeightPoint3D::KOVABInterpNetWeightPoint3D(KOVABSplineNetDef3D const& surface)
     : _uSide(surface), _vPeriodic(surface.isVPeriodic()), _vKnots(surface.vKnots(), _vPeriodic) {
-  KOVATriDiagSolverWeightPoint3D const alongV(_vKnots.triDiagSys());
+  auto const alongV = KOVATriDiagSolverWeightPoint3D::of(_vKnots.triDiagSys());
   for (KOVAPolygonWeight3D& row : _uSide.interpolationPoints()) row = alongV.apply(row, false);
 }
 
@@ -56,7 +56,7 @@ void KOVABInterpNetWeightPoint3D::unFixTangents(bool alongU) {
 KOVABSplineNetDef3D KOVABInterpNetWeightPoint3D::bsplineNet() const {
   if (!_uSide.isSolvable() || !vBInterp(0).isSolvable()) return {};
   KOVABSplineDefPolygon3D alongU = _uSide.bspline();
-  KOVATriDiagSolverWeightPoint3D const alongV(_vKnots.triDiagSys());
+  auto const alongV = KOVATriDiagSolverWeightPoint3D::of(_vKnots.triDiagSys());
   for (KOVAPolygonWeight3D& row : alongU.controlPoints()) row = alongV.solve(row, _vPeriodic);
   return {alongU, _vPeriodic, _vKnots};
 }
@@ -80,11 +80,7 @@ void KOVABInterpNetWeightPoint3D::exchangeDirections() {
 void KOVABInterpNetWeightPoint3D::apply(Gk_BiLinMap const& map) {
   if (map.isCross()) exchangeDirections();
   _uSide.apply(map.mapOntoU());
-
-  Gk_LinMap const vMap = map.mapOntoV();
-  if (vMap.isReversed()) reverseV();
-  _vKnots.detach();
-  _vKnots.apply(Gk_LinMap(std::abs(vMap.scale()), vMap.shift()));
+  kova::mapKnots(_vKnots, map.mapOntoV(), [this] { reverseV(); });
 }
 
 void KOVABInterpNetWeightPoint3D::dump(KOVAStreamFormatter& out) const {

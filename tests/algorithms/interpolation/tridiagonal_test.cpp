@@ -27,13 +27,9 @@ void expectNear(KOVAPolygonWeight3D const& actual, KOVAPolygonWeight3D const& ex
 }
 
 TEST(TriDiagSolver, MultipliesByTheMatrixWithCornersOnlyIfPeriodic) {
-  Gk_TriDiagSys system;
-  system.addEquation(1, 2, 3);
-  system.addEquation(4, 5, 6);
-  system.addEquation(7, 8, 9);
   auto const all = [](double value) { return KOVAWeightPoint2D(value); };
   KOVAPolygonWeight2D const x{all(100), all(10), all(1)};
-  KOVATriDiagSolverWeightPoint2D const solver(system);
+  KOVATriDiagSolverWeightPoint2D const solver{.upper = {3, 6, 9}, .diagonal = {2, 5, 8}, .lower = {1, 4, 7}};
   EXPECT_THAT(solver.apply(x, false), testing::ElementsAre(all(230), all(456), all(78)));
   EXPECT_THAT(solver.apply(x, true), testing::ElementsAre(all(231), all(456), all(978)));
 }
@@ -42,13 +38,13 @@ TEST(TriDiagSolver, SolvingUndoesTheProductForPointsAndRows) {
   for (int const n : {1, 2, 3, 4, 9}) {
     for (bool const periodic : {false, true}) {
       SCOPED_TRACE(testing::Message() << n << (periodic ? " cyclic" : " open"));
-      KOVATriDiagSolverWeightPoint3D const forPoints(bandsOf(n));
+      auto const forPoints = KOVATriDiagSolverWeightPoint3D::of(bandsOf(n));
       KOVAPolygonWeight3D const b = itemsOf(n, 1);
       KOVAPolygonWeight3D const x = periodic ? forPoints.solve_corner(b) : forPoints.solve(b, false);
       expectNear(forPoints.apply(x, periodic), itemsOf(n, 1));
       expectNear(b, itemsOf(n, 1));
 
-      KOVATriDiagSolverPolygonWeight3D const forRows(bandsOf(n));
+      auto const forRows = KOVATriDiagSolverPolygonWeight3D::of(bandsOf(n));
       KOVAPolygonNetWeight3D const rows = KOVAPolygonNetWeight3D{itemsOf(n, 2), b}.transposed();
       KOVAPolygonNetWeight3D const solved = forRows.solve(rows, periodic);
       EXPECT_FALSE(solved.isShared());
@@ -65,10 +61,10 @@ TEST(TriDiagSolver, ItemsWithoutARowComeBackEmpty) {
     return testing::ElementsAre(testing::SizeIs(a), testing::SizeIs(b), testing::SizeIs(c));
   };
   for (bool const periodic : {false, true}) {
-    EXPECT_THAT(KOVATriDiagSolverPolygonWeight3D(bandsOf(2)).solve(rows, periodic), sizes(2, 2, 0));
-    EXPECT_THAT(KOVATriDiagSolverPolygonWeight3D(bandsOf(0)).solve(rows, periodic), sizes(0, 0, 0));
-    EXPECT_THAT(KOVATriDiagSolverPolygonWeight3D(bandsOf(4)).solve(rows, periodic), sizes(0, 0, 0));
-    EXPECT_THAT(KOVATriDiagSolverPolygonWeight3D(bandsOf(4)).apply(rows, periodic), sizes(0, 0, 0));
+    EXPECT_THAT(KOVATriDiagSolverPolygonWeight3D::of(bandsOf(2)).solve(rows, periodic), sizes(2, 2, 0));
+    EXPECT_THAT(KOVATriDiagSolverPolygonWeight3D::of(bandsOf(0)).solve(rows, periodic), sizes(0, 0, 0));
+    EXPECT_THAT(KOVATriDiagSolverPolygonWeight3D::of(bandsOf(4)).solve(rows, periodic), sizes(0, 0, 0));
+    EXPECT_THAT(KOVATriDiagSolverPolygonWeight3D::of(bandsOf(4)).apply(rows, periodic), sizes(0, 0, 0));
   }
 }
 

@@ -37,7 +37,7 @@ class KOVABInterpOf : public Gk_InterpPartition {
   KOVABInterpOf(Gk_Partition const& knots, Sequence const& data, bool periodic, bool holdsControlPoints);
   /// Shares `data` and the tables that `knots` has made already.
   KOVABInterpOf(Gk_InterpPartition const& knots, Sequence const& data, bool periodic)
-      : Gk_InterpPartition(knots), _data(data), _periodic(periodic) {}
+      : Gk_InterpPartition(knots), _interpPoints(data), _periodic(periodic) {}
   /// Makes data of its own, in fixed form, that reproduce `spline`.
   explicit KOVABInterpOf(Definition const& spline);
 
@@ -47,11 +47,11 @@ class KOVABInterpOf : public Gk_InterpPartition {
   Gk_Partition const& knots() const { return *this; }            ///< The knots of the result.
   bool isPeriodic() const { return _periodic; }                  ///< The periodic flag of the result.
   double paramValue(int node) const { return value(node); }      ///< The parameter of `node`; 0 for one below 0.
-  Sequence& interpolationPoints() { return _data; }              ///< All data items.
-  Sequence const& interpolationPoints() const { return _data; }  ///< All data items.
+  Sequence& interpolationPoints() { return _interpPoints; }              ///< All data items.
+  Sequence const& interpolationPoints() const { return _interpPoints; }  ///< All data items.
 
-  Item& iPoint(int node) { return _data[dataIndex()[node]]; }              ///< The point at `node`.
-  Item const& iPoint(int node) const { return _data[dataIndex()[node]]; }  ///< The point at `node`.
+  Item& iPoint(int node) { return _interpPoints[dataIndex()[node]]; }              ///< The point at `node`.
+  Item const& iPoint(int node) const { return _interpPoints[dataIndex()[node]]; }  ///< The point at `node`.
   Item& minusTangent(int node) { return slot(node, minus); }               ///< The slot before that point.
   Item& plusTangent(int node) { return slot(node, plus); }                 ///< The slot after that point.
 
@@ -95,15 +95,15 @@ class KOVABInterpOf : public Gk_InterpPartition {
   /// A side of a node, as the step that leads to its slot and to its neighbour.
   enum Side { minus = -1, plus = 1 };
 
-  Item& slot(int node, Side side) { return _data[dataIndex()[node] + side]; }
+  Item& slot(int node, Side side) { return _interpPoints[dataIndex()[node] + side]; }
   double stepFrom(int node, Side side) const { return breakOf(node + side).value - breakOf(node).value; }
-  bool isSolvable() const { return triDiagSys().size() > 0 && triDiagSys().size() == _data.size(); }
+  bool isSolvable() const { return triDiagSys().size() > 0 && triDiagSys().size() == _interpPoints.size(); }
   template <class Visit>
   void forEachSlot(Visit visit);
   void estimate(int node, Side side);
   void reverseData();
 
-  Sequence _data;
+  Sequence _interpPoints;
   bool _periodic = false;
 };
 

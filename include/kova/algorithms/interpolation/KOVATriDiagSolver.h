@@ -8,13 +8,20 @@
 /// Weights take part like any coordinate. Each operation is linear in the number of rows and returns as many items as
 /// it was given, sharing nothing with them. Items beyond the rows of the matrix come back as zero points or empty
 /// rows; so do all, if there are too few. Nothing is pivoted, and no pivot is tested.
+///
+/// The three bands are laid out as in `Gk_TriDiagSys`. The caller keeps them of one length; they are never written.
 template <class Item>
-class KOVATriDiagSolverOf {
- public:
+struct KOVATriDiagSolverOf {
   using Sequence = kova::SequenceOf<Item>;  ///< The polygon of points or the net of rows.
 
-  /// Shares the rows of `system`, and never writes them.
-  explicit KOVATriDiagSolverOf(Gk_TriDiagSys const& system) : _system(system) {}
+  KOVADynamicArray<double> upper;     ///< The band above the diagonal.
+  KOVADynamicArray<double> diagonal;  ///< The diagonal, with an entry for each row.
+  KOVADynamicArray<double> lower;     ///< The band below the diagonal.
+
+  /// The solver that shares the bands of `system`.
+  static KOVATriDiagSolverOf of(Gk_TriDiagSys const& system) {
+    return {system.upper(), system.diagonal(), system.lower()};
+  }
 
   /// The product of the matrix with `x`. The two corner entries count only if `periodic` is set.
   Sequence apply(Sequence const& x, bool periodic) const;
@@ -22,14 +29,11 @@ class KOVATriDiagSolverOf {
   Sequence solve(Sequence const& b, bool periodic) const;
   /// The items whose product with the cyclic matrix is `b`.
   Sequence solve_corner(Sequence const& b) const { return solve(b, true); }
-
- private:
-  Gk_TriDiagSys _system;
 };
 
-extern template class KOVATriDiagSolverOf<KOVAWeightPoint2D>;
-extern template class KOVATriDiagSolverOf<KOVAWeightPoint3D>;
-extern template class KOVATriDiagSolverOf<KOVAPolygonWeight3D>;
+extern template struct KOVATriDiagSolverOf<KOVAWeightPoint2D>;
+extern template struct KOVATriDiagSolverOf<KOVAWeightPoint3D>;
+extern template struct KOVATriDiagSolverOf<KOVAPolygonWeight3D>;
 
 using KOVATriDiagSolverWeightPoint2D = KOVATriDiagSolverOf<KOVAWeightPoint2D>;      ///< Solves for 2D points.
 using KOVATriDiagSolverWeightPoint3D = KOVATriDiagSolverOf<KOVAWeightPoint3D>;      ///< Solves for 3D points.
