@@ -43,22 +43,36 @@ bool raiseBreak(Def& spline, int i, int multiplicity) {
   return true;
 }
 
-/// The same for the break at `t`, which is made if there is none. The spline owns its knots.
+/// Raises the break at `t`, which is made if there is none. The spline owns its knots.
 template <class Def>
-bool raiseKnot(Def& spline, double t, int multiplicity) {
-  return multiplicity > 0 && raiseBreak(spline, spline.knots().insert(t, 0), multiplicity);
+void raiseKnot(Def& spline, double t, int multiplicity) {
+  raiseBreak(spline, spline.knots().insert(t, 0), multiplicity);
 }
 
-/// Raises the images of `t`, whole periods away, that lie among the stored knots. Only p - 1 knots are kept on either
-/// side of the domain, so no image farther off can count.
+/// `raiseBreak` for a break of a periodic spline and for its images, whole periods away. These are found by counting
+/// breaks, since their stored values may be off by more than the knot tolerance.
 template <class Def>
-void raiseImages(Def& spline, double t, double period, int multiplicity) {
+bool raiseBreakAndImages(Def& spline, int i, int multiplicity) {
+  Gk_Partition const& knots = spline.knots();
+  if (knots.multiplicity(i) >= multiplicity) return false;
+  int const period = knots.end() - knots.begin();
+  for (int image = i % period; image < knots.breakCount(); image += period) raiseBreak(spline, image, multiplicity);
+  return true;
+}
+
+/// The same for a `t` that is no break yet. Only p - 1 knots are kept on either side of the domain, so no image
+/// farther off can count.
+template <class Def>
+bool insertBreakAndImages(Def& spline, double t, int multiplicity) {
+  if (multiplicity < 1) return false;
+  double const period = spline.domain().length();
   double const first = spline.knots().flatKnots().front();
   double const last = spline.knots().flatKnots().back();
-  for (int turns = 1; turns < spline.degree(); ++turns) {
-    for (double const image : {t - turns * period, t + turns * period})
-      if (first < image && image < last) raiseKnot(spline, image, multiplicity);
+  for (int turns = 1 - spline.degree(); turns < spline.degree(); ++turns) {
+    double const image = t + turns * period;
+    if (first < image && image < last) raiseKnot(spline, image, multiplicity);
   }
+  return true;
 }
 
 template <class Def>
@@ -90,13 +104,15 @@ bool hasOverfullBreak(Gk_Partition const& knots) {
 /// One period of periodic knots, clamped at both ends, from the break `cut`, which lands on `start`.
 Gk_Partition knotsOnceRound(Gk_Partition const& knots, int cut, double start) {
   int const p = knots.degree();
-  double const shift = start - knots.value(cut);
   double const period = knots.domain().length();
+  double const shift = start - knots.value(cut);
+  // Knots that come round to where they are stored keep every digit.
+  double const nextShift = Gk_Func::equal(shift, -period, knots.tolerance()) ? 0 : shift + period;
   Gk_Partition round(p, knots.tolerance());
   round.insert(start, p);
   for (int i = cut + 1; i <= knots.end(); ++i) round.insert(knots.value(i) + shift, knots.multiplicity(i));
   for (int i = knots.begin() + 1; i <= cut; ++i)
-    round.insert(knots.value(i) + period + shift, i == cut ? p : knots.multiplicity(i));
+    round.insert(knots.value(i) + nextShift, i == cut ? p : knots.multiplicity(i));
   return round;
 }
 
@@ -198,14 +214,9 @@ bool KOVAEditableBSpline<Def>::insertPeriodicKnots(double t, int multiplicity) {
 
   this->detach();
   int const target = std::min(multiplicity, this->degree());
-  bool inserted = false;
-  if (period.isBoundary(t)) {
-    inserted |= raiseBreak(*this, this->knots().begin(), target);
-    inserted |= raiseBreak(*this, this->knots().end(), target);
-  } else if (raiseKnot(*this, t, target)) {
-    raiseImages(*this, t, period.length(), target);
-    inserted = true;
-  }
+  int i = 0;
+  bool const inserted =
+      this->knots().bsearch(t, &i) ? raiseBreakAndImages(*this, i, target) : insertBreakAndImages(*this, t, target);
   wrap(*this, period.low(), period.high());
   return inserted;
 }
@@ -216,6 +227,7 @@ void KOVAEditableBSpline<Def>::clampStart() {
   int const start = this->knots().begin();
   raiseBreak(*this, start, this->degree());
   dropOutermost(*this, this->knots().knotIndex(start) + 1 - this->degree(), 0);
+  this->setPeriodicFlag(false);
 }
 
 template <class Def>
@@ -224,12 +236,15 @@ void KOVAEditableBSpline<Def>::clampEnd() {
   int const end = this->knots().end();
   raiseBreak(*this, end, this->degree());
   dropOutermost(*this, 0, this->knots().n_knots() - 1 - this->knots().knotIndex(end - 1) - this->degree());
+  this->setPeriodicFlag(false);
 }
 
 template <class Def>
 void KOVAEditableBSpline<Def>::clampEnds() {
+  bool const periodic = this->isPeriodic();
   clampStart();
   clampEnd();
+  this->setPeriodicFlag(periodic);
 }
 
 template <class Def>
@@ -269,7 +284,8 @@ void KOVAEditableBSpline<Def>::makeOpen(double start, double end) {
   int last = 0;
   knots.find(start, &first);
   knots.find(end, &last);
-  if (isConsistent() && knots.begin() <= first && first < last && last <= knots.end()) wrap(*this, start, end);
+  bool const namesPart = knots.begin() <= first && first < last && last <= knots.end();
+  if (isConsistent() && namesPart && end - start > knots.tolerance()) wrap(*this, start, end);
 }
 
 template <class Def>

@@ -25,8 +25,7 @@ class OpenElimination {
   void solveInPlace(Sequence& x) const {
     int const n = static_cast<int>(_inversePivots.size());
     x[0] = scaled(_inversePivots[0], x[0]);
-    for (int i = 1; i < n; ++i)
-      x[i] = blend(_inversePivots[i], x[i], -_bands.lower[i] * _inversePivots[i], x[i - 1]);
+    for (int i = 1; i < n; ++i) x[i] = blend(_inversePivots[i], x[i], -_bands.lower[i] * _inversePivots[i], x[i - 1]);
     for (int i = n - 2; i >= 0; --i) x[i] = blend(1.0, x[i], -carry(i), x[i + 1]);
   }
 
@@ -57,8 +56,7 @@ void solveCyclicInPlace(Bands const& bands, Sequence& x) {
   elimination.solveInPlace(multiples);
   elimination.solveInPlace(x);
 
-  double const inversePivot =
-      1 / (bands.diagonal[last] - toPrevious * multiples.back() - toFirst * multiples.front());
+  double const inversePivot = 1 / (bands.diagonal[last] - toPrevious * multiples.back() - toFirst * multiples.front());
   x[last] = blend(inversePivot, x[last], -toPrevious * inversePivot, x[last - 1], -toFirst * inversePivot, x[0]);
   for (int i = 0; i < last; ++i) x[i] = blend(1.0, x[i], -multiples[i], x[last]);
 }

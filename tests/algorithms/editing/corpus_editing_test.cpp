@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 #include "kova/algorithms/editing/KOVABSplineExtender.h"
@@ -59,7 +61,9 @@ class CorpusEditing : public CorpusTest {
   template <class Law>
   static void forEveryDirection(Law law) {
     auto const expectDomain = [](auto const& result, Gk_Domain const& domain) {
-      EXPECT_TRUE(result.isConsistent() && result.domain().isSame(domain));
+      // Large parameters round by more than the knot tolerance.
+      double const rounding = 1e-15 * (std::abs(domain.low()) + std::abs(domain.high()));
+      EXPECT_TRUE(result.isConsistent() && result.domain().isSame(domain, std::max(rounding, Gk_Def::FuzzKnot)));
     };
     auto const onCurve = [&](auto const& record, auto const& source) {
       law(KOVAEditableBSpline(source), [&](auto const& result, Gk_Domain const& domain) {
@@ -85,7 +89,12 @@ class CorpusEditing : public CorpusTest {
 TEST_F(CorpusEditing, InsertionAtEveryBreakAndInEverySpanKeepsTheShape) {
   forEveryDirection([](auto const& source, auto expectPart) {
     auto refined = source;
-    for (double const t : probesOf(source.knots(), 1)) refined.insertKnot(t, source.degree());
+    for (double const t : probesOf(source.knots(), 1)) {
+      // In a span hardly longer than the knot tolerance, an insertion would move a break instead.
+      int near = 0;
+      if (source.knots().find(t, &near) && source.knots().value(near) != t) continue;
+      refined.insertKnot(t, source.degree());
+    }
     EXPECT_GT(refined.controlPoints().size(), source.controlPoints().size());
     expectPart(refined, source.domain());
   });

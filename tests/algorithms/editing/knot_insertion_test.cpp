@@ -33,11 +33,13 @@ TEST(KnotInsertion, ReachesTheMultiplicityAndKeepsTheSpline) {
 }
 
 TEST(KnotInsertion, KeepsAPeriodicSplineRepeatingItself) {
-  for (KnotForm const& form : knotForms()) {
+  std::vector<KnotForm> forms = knotForms();
+  forms.push_back({"one span", 7, {{-3, 1}, {-2, 2}, {-1, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 1}}, true});
+  for (KnotForm const& form : forms) {
     if (!form.periodic) continue;
     SCOPED_TRACE(form);
     KOVABSpline3D curve = form.curve<3>();
-    for (double const fraction : {0.03, 0.98, 0.0, 0.03, 0.5}) {
+    for (double const fraction : {0.0, 0.03, 0.98, 1.0, 0.03, 0.5}) {
       double const t = curve.domain().locate(fraction);
       curve.insertKnot(t, multiplicityAt(curve, t) + 1);
       Gk_Partition const& knots = curve.knots();
@@ -49,6 +51,15 @@ TEST(KnotInsertion, KeepsAPeriodicSplineRepeatingItself) {
         EXPECT_THAT(curve.controlPoint(i), IsNear(curve.controlPoint(i - period), 1e-13));
     }
   }
+}
+
+TEST(KnotInsertion, RaisesAPeriodicImageWhoseValueWasRounded) {
+  KOVABSpline3D curve = curveOf("short period");
+  int const image = curve.knots().end() + 1;
+  curve.knots().setValue(image, curve.knots().value(image) - 1e-9);
+  KOVABSpline3D const source = curve;
+  ASSERT_TRUE(curve.addKnot(curve.knots().begin() + 1, 2));
+  EXPECT_THAT(curve.splitOpen(3), TracesLike(source, 1e-8));
 }
 
 TEST(KnotInsertion, TakesAMultiplicityAsATarget) {
@@ -91,6 +102,10 @@ TEST(KnotInsertion, MovesANearBreakEvenWhenItRefuses) {
   EXPECT_FALSE(curve.insertKnot(1 + 5e-11, 1));
   EXPECT_EQ(curve.knots().value(1), 1 + 5e-11);
   EXPECT_EQ(source.knots().value(1), 1);
+
+  KOVABSpline3D loop = curveOf("periodic unclamped");
+  EXPECT_FALSE(loop.insertKnot(2 + 5e-11, 0));
+  EXPECT_EQ(loop.knots().value(3), 2 + 5e-11);
 }
 
 TEST(KnotInsertion, RefusesParametersOutsideTheDomain) {
@@ -127,13 +142,17 @@ TEST(KnotRefinement, AnswersForItsLastBreakAndRefusesOnlyAnEarlyStart) {
   }
 }
 
-TEST(Clamping, KeepsTheSplineAndItsFlag) {
+TEST(Clamping, KeepsTheSplineAndLeavesItPeriodicOnlyIfBothEndsAreClamped) {
   forEverySpline([](auto const& source) {
     auto clamped = source.Copy();
     clamped.clampEnds();
     EXPECT_TRUE(isFullyClamped(clamped));
     EXPECT_EQ(clamped.isPeriodic(), source.isPeriodic());
     expectOwnPartOf(source, source.domain(), clamped);
+
+    auto halfClamped = source;
+    halfClamped.clampEnd();
+    EXPECT_FALSE(halfClamped.isPeriodic());
   });
 }
 
@@ -147,6 +166,7 @@ TEST(Unwrapping, ContinuesAPeriodicSplineAndIsUndone) {
     EXPECT_THAT(shapeOf(spline), TracesLike(shapeOf(source)));
 
     spline.makeOpen(notANumber, infinite);
+    spline.makeOpen(source.domain().low() + 6e-11, source.domain().low() + 12e-11);
     spline.makeOpen(source.domain().locate(0.01), source.domain().locate(0.02));
     spline.makeOpen(source.domain().low(), source.domain().high());
     EXPECT_EQ(fingerprintOf(spline), fingerprintOf(source));
@@ -178,6 +198,11 @@ TEST(SplitOpen, RunsOnceRoundFromAnyParameter) {
       }
     }
   });
+}
+
+TEST(SplitOpen, DoesNotRoundTheKnotsOfTheStoredPeriod) {
+  KOVABSpline3D curve = KnotForm{"", 2, {{0, 2}, {2e-8, 2}, {100.1, 2}}, true}.curve<3>();
+  EXPECT_EQ(curve.splitOpen(-33.3).knots().value(2), 2e-8);
 }
 
 TEST(SplitOpen, GivesNothingForAParameterWithoutAPlace) {

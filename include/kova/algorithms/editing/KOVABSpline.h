@@ -56,7 +56,7 @@ class KOVAEditableBSpline : public Def {
   bool insertPeriodicKnots(double t, int multiplicity);
 
   /// Raises the start of the domain to multiplicity p and drops the knots and control points before it, so that the
-  /// first control point is the start point. The periodic flag stays.
+  /// first control point is the start point. The knots no longer repeat, so the periodic flag is cleared.
   void clampStart();
   /// The same at the end of the domain.
   void clampEnd();

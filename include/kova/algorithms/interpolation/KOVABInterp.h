@@ -44,16 +44,16 @@ class KOVABInterpOf : public Gk_InterpPartition {
   /// An equal interpolator that shares nothing with this one.
   [[nodiscard]] KOVABInterpOf Copy() const;
 
-  Gk_Partition const& knots() const { return *this; }            ///< The knots of the result.
-  bool isPeriodic() const { return _periodic; }                  ///< The periodic flag of the result.
-  double paramValue(int node) const { return value(node); }      ///< The parameter of `node`; 0 for one below 0.
-  Sequence& interpolationPoints() { return _interpPoints; }              ///< All data items.
+  Gk_Partition const& knots() const { return *this; }        ///< The knots of the result.
+  bool isPeriodic() const { return _periodic; }              ///< The periodic flag of the result.
+  double paramValue(int node) const { return value(node); }  ///< The parameter of `node`; 0 for one below 0.
+  Sequence& interpolationPoints() { return _interpPoints; }  ///< All data items.
   Sequence const& interpolationPoints() const { return _interpPoints; }  ///< All data items.
 
   Item& iPoint(int node) { return _interpPoints[dataIndex()[node]]; }              ///< The point at `node`.
   Item const& iPoint(int node) const { return _interpPoints[dataIndex()[node]]; }  ///< The point at `node`.
-  Item& minusTangent(int node) { return slot(node, minus); }               ///< The slot before that point.
-  Item& plusTangent(int node) { return slot(node, plus); }                 ///< The slot after that point.
+  Item& minusTangent(int node) { return slot(node, minus); }                       ///< The slot before that point.
+  Item& plusTangent(int node) { return slot(node, plus); }                         ///< The slot after that point.
 
   /// Sets the minus tangent of `node`, in tangent form, to that of the parabola through its point and the two before;
   /// where there is only one, to the slope of the chord. No estimate wraps round a periodic seam.
