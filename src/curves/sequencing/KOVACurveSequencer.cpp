@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
+#include <unordered_set>
 #include <utility>
 
 #include "kova/base/gk_errmgr.h"
@@ -139,8 +139,7 @@ int KOVACurveSequencer::order() {
   init();
   for (KOVASequenceBaseCurveHandle const& curve : _curves)
     if (curve.IsValid()) place(new crvLink(curve, true));
-  while (mergeOnePair()) {
-  }
+  mergeChains();
   measureClosingGaps();
   return static_cast<int>(_chains.size());
 }
@@ -169,20 +168,34 @@ void KOVACurveSequencer::place(crvLinkHandle const& link) {
   _chains.emplace_back(new crvChain(_tolerance))->add(link, compareInfo());
 }
 
-bool KOVACurveSequencer::mergeOnePair() {
-  // The first chain only receives, so that it stays the first.
-  for (std::size_t i = 1; i < _chains.size(); ++i) {
-    crvChainHandle const& piece = _chains[i];
-    for (crvChainHandle const& receiver : _chains) {
-      compareInfo info;
-      if (receiver == piece || !isOpen(receiver) || !receiver->compareChain(piece, info)) continue;
-      receiver->addChain(piece, info);
-      _largestBridgedGap = std::max(_largestBridgedGap, info.smallerGap);
-      _chains.erase(_chains.begin() + i);
-      return true;
+KOVACurveSequencer::crvChain* KOVACurveSequencer::joinToAnother(crvChainHandle const& piece) {
+  for (crvChainHandle const& receiver : _chains) {
+    compareInfo info;
+    if (receiver == piece || !isOpen(receiver) || !receiver->compareChain(piece, info)) continue;
+    receiver->addChain(piece, info);
+    _largestBridgedGap = std::max(_largestBridgedGap, info.smallerGap);
+    return receiver;
+  }
+  return nullptr;
+}
+
+void KOVACurveSequencer::mergeChains() {
+  // A join makes no new end, so a chain that fits nowhere is tried again only when it has grown, or when the ends of
+  // a closed chain, which received nothing, have passed to an open one.
+  std::unordered_set<crvChain const*> fitsNowhere;
+  auto const isUntried = [&](crvChainHandle const& chain) { return !fitsNowhere.contains(chain); };
+  while (_chains.size() > 1) {
+    // The first chain only receives, so that it stays the first.
+    auto const piece = std::find_if(_chains.begin() + 1, _chains.end(), isUntried);
+    if (piece == _chains.end()) return;
+    if (crvChain const* const receiver = joinToAnother(*piece)) {
+      fitsNowhere.erase(receiver);
+      if (!isOpen(*piece)) fitsNowhere.clear();
+      _chains.erase(piece);
+    } else {
+      fitsNowhere.insert(*piece);
     }
   }
-  return false;
 }
 
 void KOVACurveSequencer::measureClosingGaps() {

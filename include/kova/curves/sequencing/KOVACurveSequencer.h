@@ -65,7 +65,8 @@ class KOVACurveSequencer {
   static constexpr double noGap = -1;
 
   void place(crvLinkHandle const& link);
-  bool mergeOnePair();
+  crvChain* joinToAnother(crvChainHandle const& piece);
+  void mergeChains();
   void measureClosingGaps();
   std::span<crvChainHandle const> chainsBetween(int from, int to) const;
 
