@@ -187,7 +187,7 @@ KOVIResult KOVAGkGeometryExporter::GetNurbsCurveData(KOVAIdentifier const& curve
                                                      KOVAParamClosureType& closure) {
   KOVABSplineDef3D spline;
   if (!GetNurbsCurveDef(curve, spline).IsSuccess()) return KOVIResult::Failure;
-  return writeSpline(spline, degree, pointCount, points, knotCount, knots, multiplicities, weights, closure);
+  return GetNurbsCurveData(spline, degree, pointCount, points, knotCount, knots, multiplicities, weights, closure);
 }
 
 KOVIResult KOVAGkGeometryExporter::DeleteNurbsCurveData(double*& points, double*& knots, int*& multiplicities,

@@ -96,6 +96,16 @@ TEST(Sequencer, JoinsTurnsAndMeasuresAsTheGapsAllow) {
       {"a loop closes at the end", {along(0, 1), along(1, 0)}, 1, {0, 1, 1, 0}, {0, 0, 0}},
       {"three chains", {along(0, 1), along(3, 2), along(4, 5)}, 3, {0, 1, 3, 2, 4, 5}, {-1, -1, -1}},
       {"a closed chain takes nothing", {along(0, 1), along(1, 0), along(0, 5)}, 2, {0, 1, 1, 0, 0, 5}, {0, 0, 5}},
+      {"a closed chain bridges two that were apart",
+       {along(-9, -5), along(5, 9), along(0, 0), along(-5, -0.25), along(0.25, 5)},
+       1,
+       {-9, -5, -5, -0.25, 0, 0, 0.25, 5, 5, 9},
+       {0.25, 18, 18}},
+      {"a chain that has grown is tried again",
+       {along(0, 0), along(0, 0), along(0.25, 0.25), along(0.75, 0.5)},
+       2,
+       {0, 0, 0.75, 0.5, 0.25, 0.25, 0, 0},
+       {0.25, 0, 0.75}},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);

@@ -121,6 +121,46 @@ TEST(Exporter, KnowsNothingOfNullUnknownOrReleasedIdentifiers) {
   for (KOVAIdentifier const& identifier : released) expectAnswers(identifier, {});
 }
 
+TEST(Exporter, LacksTheOptionalQueriesByDefault) {
+  KOVAGkGeometryExporter e(nullptr);
+  KOVAIdentifier id;
+  double x = none, range[] = {none, none}, *points = range, **cells = &points;
+  int count = 7;
+  bool flag = false;
+  KOVABlendConvexity convexity = KOVABlendConvexity::Concave;
+  for (KOVIResult const result : {
+           e.Base::GetCurveParameterization(id, x, x, flag),
+           e.Base::GetCurveDomain(id, range),
+           e.Base::GetIntersectionCurveData(id, id, id, count, points, cells, cells, flag, flag),
+           e.Base::DeleteIntersectionCurveData(count, points, cells, cells),
+           e.Base::GetSPCurveData(id, id, id),
+           e.Base::GetCurveEvalAtParam(id, 0, nullptr, nullptr),
+           e.Base::GetPCurveParameterization(id, x, x, flag),
+           e.Base::GetPCurveDomain(id, range),
+           e.Base::GetSurfaceParameterization(id, x, x, x, x, x, x, flag),
+           e.Base::GetSurfaceEvalAtParam(id, range, nullptr, nullptr),
+           e.Base::GetConstantRadiusRollingBallBlendSurfaceData(id, id, id, id, range, convexity),
+       })
+    EXPECT_EQ(result, KOVIResult::NotImplemented);
+  EXPECT_THAT(Numbers(x, range[0], range[1], count, flag), testing::ElementsAre(none, none, none, 7, false));
+}
+
+TEST(Exporter, GivesTheKeyOfAnInternedObjectAndLeavesItForNull) {
+  KOVAGkGeometryExporter exporter(nullptr);
+  KOVACurve3DHandle const curve = intern(new KOVALine3D(O, X));
+  KOVACurve2DHandle const pcurve = KOVACurve2D::Create(new KOVALine2D({0, 0}, {1, 0}), {});
+  Gk_Surface3Handle const surface = intern(new Gk_Plane3(O, Z));
+  auto const keyOf = [&](auto const& handle) {
+    unsigned long key = 7;
+    EXPECT_TRUE(exporter.GetPersistentIdentifier(handle.get(), key).IsSuccess());
+    return key;
+  };
+  EXPECT_EQ(exporter.GetCurve(keyOf(curve), false), curve.get());
+  EXPECT_EQ(exporter.GetPCurve(keyOf(pcurve), false), pcurve.get());
+  EXPECT_EQ(exporter.GetSurface(keyOf(surface), false), surface.get());
+  EXPECT_EQ(keyOf(KOVACurve3DHandle()), 7U);
+}
+
 TEST(Exporter, ReadsALineThroughItsDefaultMap) {
   expectAnswers(named(intern(new KOVALine3D(O, 4 * X))), {{"CurveType", says({1})},
                                                           {"CurveParameterization", says({4, 0, true})},

@@ -49,15 +49,40 @@ TEST(PluginFactory, LeavesAloneWhatItDidNotMake) {
   }
 }
 
-TEST(Plugin, FindsOnlyValidStoredObjectsAndLacksWhatItDoesNotOverride) {
+TEST(Plugin, FindsOnlyValidStoredObjects) {
   KOVAGeometryKernelUtils* utils = Factory::Create(KOVAUnit::Meter, Kernel::Tolm);
   ASSERT_NE(utils, nullptr);
   KOVAIdentifier stale(&utils, "stale", nullptr);
   EXPECT_EQ(utils->GetObject(3, stale), KOVIResult::Failure);
-  EXPECT_EQ(utils->CreateSupportCurve({}, 1, stale), KOVIResult::NotImplemented);
   EXPECT_STREQ(stale.category(), "stale");
   EXPECT_EQ(utils->GetObject(2, stale), KOVIResult::Failure);
   Factory::Release(utils);
+}
+
+TEST(Plugin, LacksWhatItDoesNotOverride) {
+  KOVAGeometryKernelUtils utils;
+  KOVAIdentifier id;
+  KOVAPoint3D point;
+  KOVADynamicArray<KOVAPoint3D> points;
+  KOVADynamicArray<double> parameters;
+  KOVABSplineNetDef3D* net = nullptr;
+  double* array = nullptr;
+  int n = 0;
+  for (KOVIResult const result : {
+           utils.CreateCircle(1, point, point, point, 1, nullptr, nullptr, id),
+           utils.CreateNurbsMultiSurface(1, id, id),
+           utils.CreatePeriodicCurveFromInterpolatedPointsAndKnots(1, nullptr, nullptr, n, array, n, array, array, n),
+           utils.DeleteCurveData(array, array, array),
+           utils.CreateBSplineByInterpolation(1, points, points, parameters, id),
+           utils.CreateSupportCurve(id, 1, id),
+           utils.CreateSupportSurface(id, 1, true, id),
+           utils.CreateBSplineSurface(1, true, 1, 1, 1, net, id),
+           utils.CreateBlendSurface(1, id, id, point, nullptr, nullptr, id),
+           utils.GetHelpPositionForBlendEllipticalSpine(id, true, nullptr, nullptr, point),
+           utils.CreateBlendBoundCurve(1, id, 1, true, points, id),
+           utils.CalculateKernelTangents(id, true, id, true, points, points),
+       })
+    EXPECT_EQ(result, KOVIResult::NotImplemented);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ class KOVAGeometryExporter : public KOVAExportRepresentation {
   /// `points` holds the Cartesian x, y and z of each control point, and `weights` its weight, or is null when the
   /// curve is not rational. `knots` holds the distinct values. The outermost knot at each end is left out of the
   /// `multiplicities`: a clamped end has `degree`, and they add up to `pointCount` + `degree` − 1.
+  /// A control point of weight 0 has no position: its direction is written, and the importer does not restore it.
   virtual KOVIResult GetNurbsCurveData(KOVAIdentifier const& curve, int& degree, int& pointCount, double*& points,
                                        int& knotCount, double*& knots, int*& multiplicities, double*& weights,
                                        KOVAParamClosureType& closure) = 0;
