@@ -84,6 +84,15 @@ TEST(SnapController, IsStricterWithVectorsInSpaceThanInThePlane) {
   EXPECT_TRUE(KOVASnapController2D().snapUnitVec({1, 0}, &inPlane));
 }
 
+TEST(Snapper, FollowsTheDefaultPolicyWithoutAController) {
+  KOVAPointSnapper3D toOrigin({});
+  expectSnaps([&](KOVAPoint3D* point) { return toOrigin.snapPoint(point); },
+              {{"near", {1e-6, 0, 0}, {}}, {"far", {2e-6, 0, 0}, {2e-6, 0, 0}}});
+  KOVAPoint2D vector(1e-7, 1);
+  EXPECT_TRUE(KOVAUnitVectorSnapper2D({1, 0}).snapUnitVector(&vector));
+  EXPECT_EQ(vector, KOVAPoint2D(0, 1));
+}
+
 TEST(SnapperStack, AsksAndDeletesAllItsEntriesInTheOrderOfItsDimension) {
   EXPECT_EQ(lifeOfAStack<3>(), "cbaDCBA");
   EXPECT_EQ(lifeOfAStack<2>(), "abcDABC");

@@ -12,6 +12,7 @@
 #include "exporter/queries.h"
 #include "support/points.h"
 #include "support/reports.h"
+#include "support/sample_surfaces.h"
 
 namespace {
 
@@ -279,6 +280,12 @@ TEST(Exporter, ReadsSpheresAndTheThreeShapesOfTorus) {
   for (auto const& [tube, isApple, shape] : {std::tuple(1.0, true, 1.0), {4, true, 2}, {4, false, 3}})
     expectSurface(intern(new Gk_Torus3({O, 3 * X, 3 * Y}, tube, isApple)), 5, O + 3 * radial(0.5) + tube * normal,
                   normal, {{"ToroidalSurfaceData", gives({3, tube, O}, {shape, X, Z})}});
+}
+
+TEST(Exporter, HasNoTypeForAStereographicSphere) {
+  Gk_Surface3Handle const sphere = intern(sampleSurface("stereographic sphere").make());
+  KOVAGkGeometryExporter exporter(nullptr);
+  expectSameAnswer(ask("SurfaceType", exporter, named(sphere)), says({0}), 1, 0);
 }
 
 TEST(Exporter, NamesTheProfilesOfRevolutionsAndExtrusions) {
