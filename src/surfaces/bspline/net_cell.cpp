@@ -4,6 +4,8 @@
 #include <cmath>
 #include <span>
 
+#include "foundation/bezier_piece.h"
+
 namespace kova {
 namespace {
 
@@ -99,24 +101,16 @@ bool BezierPatch::meetsSightOnce() const {
   return areApart;
 }
 
-// Inserts each end of the stretch p times, and keeps only the points between them.
 void BezierPatch::narrow(int axis, Stretch const& stretch) {
-  int const p = _counts[axis] - 1;
-  double const* const knot = _net.knotsAlong(axis).flatKnots().data() + stretch.firstSpan;
   auto const moveTowards = [&](int i, int neighbour, double ratio) {
-    if (ratio == 0) return;
     for (int line = 0; line < _counts[1 - axis]; ++line) {
       Homogeneous& point = _points[indexOf(axis, line, i)];
       Homogeneous const other = _points[indexOf(axis, line, neighbour)];
       for (int c = 0; c < 4; ++c) point[c] += ratio * (other[c] - point[c]);
     }
   };
-
-  for (int r = 0; r < p; ++r)
-    for (int i = 0; i + r < p; ++i) moveTowards(i, i + 1, (stretch.low - knot[i + r]) / (knot[i + p] - knot[i + r]));
-  for (int r = 1; r <= p; ++r)
-    for (int i = p; i >= r; --i)
-      moveTowards(i, i - 1, (knot[p + i - r] - stretch.high) / (knot[p + i - r] - stretch.low));
+  double const* const knot = _net.knotsAlong(axis).flatKnots().data() + stretch.firstSpan;
+  cutToBezier(_counts[axis] - 1, knot, stretch.low, stretch.high, moveTowards);
 }
 
 }  // namespace kova
