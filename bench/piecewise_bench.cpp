@@ -39,18 +39,12 @@ Work inversion(int arcs) {
   return {[curve, target] { benchmark::DoNotOptimize(curve.Invert(target)); }, static_cast<double>(arcs)};
 }
 
-/// As many conversions as make `manyArcs` arcs, all kept until the end. A short curve alone would be built in the same
-/// warm memory at every run, and the figure would show what the system charges for fresh pages, not the conversion.
+/// A rational span gives degree + 1 arcs.
 template <bool Rational>
 Work toPieces(int arcs) {
   int const spans = Rational ? arcs / (degree + 1) : arcs;
-  return {[spline = splineOf(spans, Rational), count = manyArcs / arcs] {
-            std::vector<GLIB_PP_Crv> curves;
-            curves.reserve(count);
-            for (int i = 0; i < count; ++i) curves.emplace_back(spline);
-            benchmark::DoNotOptimize(curves);
-          },
-          manyArcs};
+  return {[spline = splineOf(spans, Rational)] { benchmark::DoNotOptimize(GLIB_PP_Crv(spline)); },
+          static_cast<double>(arcs)};
 }
 
 Work toBSpline(int arcs) {

@@ -77,6 +77,9 @@ Gk_Partition::Gk_Partition(int degree, double tolerance)
 
 Gk_Partition::Gk_Partition(int degree, std::vector<Gk_BreakPt> breaks, double tolerance)
     : Gk_Partition(degree, tolerance) {
+  std::size_t knotCount = 0;
+  for (Gk_BreakPt const& point : breaks) knotCount += std::max(point.multiplicity, 0);
+  _body->flat.reserve(knotCount);
   _body->breaks = std::move(breaks);
   reindexFrom(0);
 }

@@ -5,6 +5,8 @@
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_errmgr.h"
 
+#include "piecewise/arc_tools.h"
+
 namespace {
 
 constexpr double samePointDistance = 1e-6;
@@ -12,13 +14,6 @@ constexpr double samePointDistance = 1e-6;
 int commonDim(GLIB_Point const& a, GLIB_Point const& b) {
   KOVA_CHECK(a.GetDim() == b.GetDim());
   return std::min(a.GetDim(), b.GetDim());
-}
-
-KOVAPoint3D inSpace(GLIB_Point const& point) {
-  KOVA_CHECK(point.GetDim() == 3);
-  KOVAPoint3D result;
-  for (int k = 0; k < std::min(point.GetDim(), 3); ++k) result[k] = point[k];
-  return result;
 }
 
 }  // namespace
@@ -82,7 +77,11 @@ GLIB_Point GLIB_Point::operator/(double divisor) const {
   return quotient;
 }
 
-GLIB_Point GLIB_Point::VectorProduct(GLIB_Point const& a, GLIB_Point const& b) { return cross(inSpace(a), inSpace(b)); }
+GLIB_Point GLIB_Point::VectorProduct(GLIB_Point const& a, GLIB_Point const& b) {
+  KOVA_CHECK(a.GetDim() == 3);
+  KOVA_CHECK(b.GetDim() == 3);
+  return cross(kova::inSpace(a), kova::inSpace(b));
+}
 
 bool GLIB_Point::operator==(GLIB_Point const& other) const { return (*this - other).Length() <= samePointDistance; }
 

@@ -7,7 +7,9 @@
 #include "kova/base/gk_errmgr.h"
 #include "kova/base/gk_func.h"
 
-#include "piecewise/kernels/polynomial.h"
+#include "piecewise/arc_tools.h"
+
+using kova::inSpace;
 
 namespace {
 
@@ -17,8 +19,6 @@ constexpr int maxFactors = 14;
 int nearestInt(double value) {
   return static_cast<int>(std::clamp<double>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
-
-KOVAPoint3D inSpace(GLIB_Point const& point) { return {point[0], point[1], point[2]}; }
 
 int largestAxis(KOVAPoint3D const& vector) {
   int axis = 0;
@@ -55,6 +55,7 @@ int deriv_fact(int n, int k) {
 bool Intersect3DLines(GLIB_Point const& p0, GLIB_Point const& d0, GLIB_Point const& p1, GLIB_Point const& d1, double* s,
                       double* t, GLIB_Point* meeting) {
   *s = *t = 0;
+  KOVA_CHECK(std::min({p0.GetDim(), d0.GetDim(), p1.GetDim(), d1.GetDim()}) >= 3);
   double const zero = GLIB_Shared::GetZero();
   KOVAPoint3D const first = inSpace(d0);
   KOVAPoint3D const second = inSpace(d1);
@@ -74,6 +75,6 @@ bool Intersect3DLines(GLIB_Point const& p0, GLIB_Point const& d0, GLIB_Point con
   *s = onFirst;
   *t = onSecond;
   if (meeting)
-    for (int k = 0; k < 3; ++k) (*meeting)[k] = p0[k] + onFirst * first[k];
+    for (int k = 0; k < 3; ++k) (*meeting)[k] = inSpace(p0)[k] + onFirst * first[k];
   return true;
 }

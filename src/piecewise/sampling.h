@@ -24,14 +24,15 @@ struct ChordNodes {
 
 /// The nodes for samples of which i and i + 1 lie `chords[i]` apart. A sample that adds no more than `FuzzKnot` of
 /// the whole length is dropped, but never the first or the last. Nothing if there is no length at all.
-std::optional<ChordNodes> chordNodes(std::span<double const> chords, Gk_Domain const& domain);
+std::optional<ChordNodes> chordNodes(std::vector<double> chords, Gk_Domain const& domain);
 
 /// The knots of the cubic that stands in for `sampleCount` samples in one place. It has two more control points.
 Gk_Partition collapsedKnots(int sampleCount, Gk_Domain const& domain);
 
-/// The open C² cubic over `domain` through `samples` at their `chordNodes`, with estimated end tangents.
+/// The open C² cubic over `domain` through `samples` of weight 1 at their `chordNodes`, with estimated end tangents.
+/// The samples are used up: their storage becomes that of the control points, of which there are two more.
 template <int Dim>
-std::optional<KOVABSplineDefOf<Dim>> interpolateByChordLength(KOVAPolygonOf<KOVAPointOf<Dim>> const& samples,
+std::optional<KOVABSplineDefOf<Dim>> interpolateByChordLength(KOVAPolygonOf<KOVAWeightPointOf<Dim>> samples,
                                                               Gk_Domain const& domain);
 
 }  // namespace kova

@@ -4,6 +4,7 @@
 #include "kova/piecewise/glib_bs_crv.h"
 #include "kova/piecewise/glib_bsutil.h"
 
+#include "support/allocations.h"
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
 #include "support/cox_de_boor.h"
@@ -86,6 +87,16 @@ TEST(ToPieces, IsExactForPolynomialSplines) {
     expectExactPieces<2>(form);
     expectExactPieces<3>(form);
   }
+}
+
+TEST(ToPieces, AllocatesNoMoreOftenForMoreArcs) {
+  auto const allocationsFor = [](int spans, bool rational) {
+    KnotForm form{"long", 5, {}, false, rational};
+    for (int i = 0; i <= spans; ++i) form.breaks.emplace_back(i, i % spans == 0 ? form.degree : 1);
+    KOVABSplineDef3D const spline = form.curve<3>();
+    return allocationsOf([&] { GLIB_PP_Crv const curve(spline); });
+  };
+  for (bool const rational : {false, true}) EXPECT_EQ(allocationsFor(200, rational), allocationsFor(2, rational));
 }
 
 TEST(ToPieces, KeepsBothSidesOfAJump) {

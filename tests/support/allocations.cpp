@@ -37,6 +37,18 @@ void* operator new(std::size_t bytes) {
   throw std::bad_alloc();
 }
 
+// The memory resources of the standard library use this form.
+void* operator new(std::size_t bytes, std::align_val_t alignment) {
+  count(bytes);
+  auto const unit = static_cast<std::size_t>(alignment);
+  if (void* const memory = std::aligned_alloc(unit, (bytes / unit + 1) * unit)) return memory;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+
 void operator delete(void* memory) noexcept { std::free(memory); }
 
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }

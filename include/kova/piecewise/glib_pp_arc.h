@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory_resource>
 #include <vector>
 
 #include "kova/base/KOVAMorph.h"
@@ -27,8 +28,10 @@ class GLIB_PP_Arc {
   GLIB_PP_Arc(int degree, double start, double end, bool rational, int dim, double const* coeffs);
   /// With point i of `coeffs` as the coefficient aᵢ; of dimension 0 for null.
   GLIB_PP_Arc(double start, double end, bool rational, GLIB_Point_Array const* coeffs);
-  /// The Bezier arc of these control points.
-  GLIB_PP_Arc(double start, double end, bool rational, GLIB_Bez_CntrPts const& bezier);
+  /// The Bezier arc of these control points. Its coefficients lie in `memory`, which must outlive it.
+  GLIB_PP_Arc(double start, double end, bool rational, GLIB_Bez_CntrPts const& bezier,
+              std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+  /// A copy that shares nothing, not even the memory resource.
   GLIB_PP_Arc(GLIB_PP_Arc const&) = default;
   GLIB_PP_Arc& operator=(GLIB_PP_Arc const&) = delete;
   ~GLIB_PP_Arc() = default;
@@ -168,7 +171,7 @@ class GLIB_PP_Arc {
   double m_EndParam = 0;
   int m_Degree = 0;
   int m_Dim = 0;
-  std::vector<double> m_pCoeffs;
+  std::pmr::vector<double> m_pCoeffs;
   bool m_IsRational = false;
 };
 

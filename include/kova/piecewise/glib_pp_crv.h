@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "kova/base/KOVADynamicArray.h"
@@ -147,13 +149,25 @@ class GLIB_PP_Crv {
   void dump(int segments) const;
 
  private:
-  GLIB_PP_Arc const* firstArc() const { return m_pArcs.empty() ? nullptr : m_pArcs.front().get(); }
+  /// Room for many arcs and their coefficients, side by side in a single allocation.
+  struct ArcBlock {
+    ArcBlock(std::size_t arcCount, std::size_t numbersAnArc);
+
+    std::pmr::monotonic_buffer_resource memory;
+    std::pmr::vector<GLIB_PP_Arc> arcs;
+  };
+
+  template <int Dim>
+  void makeArcs(KOVABSplineDefOf<Dim> const& spline);
+  GLIB_PP_Arc const* firstArc() const { return m_pArcs.empty() ? nullptr : m_pArcs.front(); }
   bool hasEndArcs() const { return firstArc() && m_pArcs.back(); }
   double wrapped(double u) const;
   GLIB_PP_Arc const* arcAt(double u) const;
   GLIB_Point unitTangentAt(double u) const;
   void rejoinNeighbours(int i);
 
-  std::vector<std::unique_ptr<GLIB_PP_Arc>> m_pArcs;
+  std::unique_ptr<ArcBlock> m_ArcBlock;                    ///< owns the arcs made from a B-spline
+  std::vector<std::unique_ptr<GLIB_PP_Arc>> m_SingleArcs;  ///< owns those that were handed over or copied
+  std::vector<GLIB_PP_Arc*> m_pArcs;                       ///< the slots
   GLIB_EndCond EndCond_Type = GLIB_EndCond::Undecided;
 };

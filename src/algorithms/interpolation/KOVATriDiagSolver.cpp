@@ -85,10 +85,19 @@ typename KOVATriDiagSolverOf<Item>::Sequence KOVATriDiagSolverOf<Item>::solve(Se
   x.reserve(b.size());
   // Rows start out sharing the points of b; the elimination only ever replaces them.
   for (int i = 0; i < n; ++i) x.add(b[i]);
-  if (n > 0 && periodic) solveCyclicInPlace(*this, x);
-  if (n > 0 && !periodic) OpenElimination(*this, n).solveInPlace(x);
+  solveInPlace(x, periodic);
   x.endGrow(b.size() - n);
   return x;
+}
+
+template <class Item>
+void KOVATriDiagSolverOf<Item>::solveInPlace(Sequence& items, bool periodic) const {
+  if (items.empty() || items.size() != diagonal.size()) return;
+  if (periodic) {
+    solveCyclicInPlace(*this, items);
+  } else {
+    OpenElimination(*this, items.size()).solveInPlace(items);
+  }
 }
 
 template struct KOVATriDiagSolverOf<KOVAWeightPoint2D>;

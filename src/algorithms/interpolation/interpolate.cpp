@@ -4,23 +4,37 @@
 #include <vector>
 
 #include "kova/algorithms/interpolation/KOVABInterp.h"
+#include "kova/algorithms/interpolation/KOVATriDiagSolver.h"
 
 namespace kova {
 namespace {
 
 constexpr int cubic = 3;
 
+/// The storage of `items` holds the points, then the interpolation data, and in the end the control points.
 template <class Definition, class Sequence>
-Definition throughPoints(Gk_InterpPartition const& knots, Sequence const& points) {
-  if (points.size() != knots.nodeCount()) return {};
-  KOVABInterpOf<Definition> interpolator(knots, Sequence(knots.itemCount(), typename Sequence::value_type()), false);
-  for (int node = 0; node < points.size(); ++node) interpolator.iPoint(node) = points[node];
-  for (int node = 0; node < points.size(); ++node) {
+Definition throughPointsInPlace(Gk_InterpPartition const& knots, Sequence items) {
+  int const nodeCount = knots.nodeCount();
+  if (nodeCount == 0 || items.size() != nodeCount || knots.triDiagSys().size() != knots.itemCount()) return {};
+  items.endGrow(knots.itemCount() - nodeCount);
+  KOVABInterpOf<Definition> interpolator(knots, items, false);
+  for (int node = nodeCount - 1; node > 0; --node) interpolator.iPoint(node) = items[node];
+  for (int node = 0; node < nodeCount; ++node) {
     if (knots.hasMinusTangent(node)) interpolator.computeMinusTangent(node);
     if (knots.hasPlusTangent(node)) interpolator.computePlusTangent(node);
   }
   interpolator.fixTangents();
-  return interpolator.bspline();
+  KOVATriDiagSolverOf<typename Sequence::value_type>::of(knots.triDiagSys()).solveInPlace(items, false);
+  return {knots, items, false};
+}
+
+template <class Definition, class Sequence>
+Definition throughPoints(Gk_InterpPartition const& knots, Sequence const& points) {
+  Sequence items;
+  items.reserve(knots.itemCount());
+  // Rows share their points with those given; the interpolation only ever replaces whole rows.
+  for (auto const& point : points) items.add(point);
+  return throughPointsInPlace<Definition>(knots, items);
 }
 
 }  // namespace
@@ -45,6 +59,14 @@ KOVABSplineDef3D interpolate(Gk_Partition const& knots, KOVAPolygonWeight3D cons
 
 KOVABSplineDefPolygon3D interpolate(Gk_Partition const& knots, KOVAPolygonNetWeight3D const& rows) {
   return throughPoints<KOVABSplineDefPolygon3D>({knots, false}, rows);
+}
+
+KOVABSplineDef2D interpolateInPlace(Gk_Partition const& knots, KOVAPolygonWeight2D& points) {
+  return throughPointsInPlace<KOVABSplineDef2D>({knots, false}, points);
+}
+
+KOVABSplineDef3D interpolateInPlace(Gk_Partition const& knots, KOVAPolygonWeight3D& points) {
+  return throughPointsInPlace<KOVABSplineDef3D>({knots, false}, points);
 }
 
 KOVABSplineNetDef3D interpolateNet(Gk_Partition const& uKnots, Gk_Partition const& vKnots,

@@ -17,7 +17,11 @@ KOVABSplineDef2D interpolate(Gk_Partition const& knots, KOVAPolygonWeight2D cons
 KOVABSplineDef3D interpolate(Gk_Partition const& knots, KOVAPolygonWeight3D const& points);
 KOVABSplineDefPolygon3D interpolate(Gk_Partition const& knots, KOVAPolygonNetWeight3D const& rows);
 
-/// The same for a surface through `points[i][j]` at u break i and v break j. The twists are estimated too.
+/// The same without a copy: `points` become the control points of the result.
+KOVABSplineDef2D interpolateInPlace(Gk_Partition const& knots, KOVAPolygonWeight2D& points);
+KOVABSplineDef3D interpolateInPlace(Gk_Partition const& knots, KOVAPolygonWeight3D& points);
+
+/// `interpolate` for a surface through `points[i][j]` at u break i and v break j. The twists are estimated too.
 KOVABSplineNetDef3D interpolateNet(Gk_Partition const& uKnots, Gk_Partition const& vKnots,
                                    KOVAPolygonNetWeight3D const& points);
 

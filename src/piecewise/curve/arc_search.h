@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <memory>
 #include <span>
 
 #include "kova/piecewise/glib_pp_arc.h"
@@ -10,7 +9,7 @@
 
 namespace kova {
 
-using ArcSlots = std::span<std::unique_ptr<GLIB_PP_Arc> const>;
+using ArcSlots = std::span<GLIB_PP_Arc const* const>;
 
 constexpr int noArc = -1;
 

@@ -48,7 +48,7 @@ void GLIB_PP_Arc::dump(int segments, FILE* file) const {
 void GLIB_PP_Crv::dump(KOVAStreamFormatter& out) const {
   out << "m_NumArcs\t\t: " << NumArcs() << endLine;
   out << "EndCond_Type\t: " << static_cast<int>(EndCond_Type) << endLine;
-  for (auto const& arc : m_pArcs)
+  for (GLIB_PP_Arc const* const arc : m_pArcs)
     if (arc) arc->dump(out);
 }
 
@@ -56,7 +56,7 @@ void GLIB_PP_Crv::dump(int segments) const {
   kova::DebugFile const file = kova::openDebugFile("glib_pp_crv.txt", "a+");
   if (!file) return;
   std::fprintf(file.get(), "\nm_NumArcs\t\t: %d\nEndCond_Type\t: %d\n", NumArcs(), static_cast<int>(EndCond_Type));
-  for (auto const& arc : m_pArcs) {
+  for (GLIB_PP_Arc const* const arc : m_pArcs) {
     if (arc) arc->dump(segments, file.get());
     std::fputc('\n', file.get());
   }

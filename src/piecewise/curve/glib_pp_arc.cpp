@@ -17,7 +17,8 @@ GLIB_PP_Arc::GLIB_PP_Arc(int degree, double start, double end, bool rational, do
   kova::ComponentArrays const components{{x, y, z, w}};
   m_Dim = components.dim();
   KOVA_CHECK(m_Dim >= (rational ? 2 : 1));
-  m_pCoeffs = components.interleaved(degree + 1);
+  std::vector<double> const given = components.interleaved(degree + 1);
+  m_pCoeffs.assign(given.begin(), given.end());
   m_pCoeffs.resize(static_cast<std::size_t>(m_Degree + 1) * m_Dim);
 }
 
@@ -26,9 +27,9 @@ GLIB_PP_Arc::GLIB_PP_Arc(int degree, double start, double end, bool rational, in
       m_EndParam(end),
       m_Degree(std::max(degree, 1)),
       m_Dim(dim),
-      m_pCoeffs(kova::copyOf(coeffs, (std::max(degree, 0) + 1) * dim)),
+      m_pCoeffs(static_cast<std::size_t>(m_Degree + 1) * dim),
       m_IsRational(rational) {
-  m_pCoeffs.resize(static_cast<std::size_t>(m_Degree + 1) * m_Dim);
+  if (coeffs) std::copy_n(coeffs, (std::max(degree, 0) + 1) * dim, m_pCoeffs.begin());
 }
 
 GLIB_PP_Arc::GLIB_PP_Arc(double start, double end, bool rational, GLIB_Point_Array const* coeffs)
@@ -36,15 +37,16 @@ GLIB_PP_Arc::GLIB_PP_Arc(double start, double end, bool rational, GLIB_Point_Arr
   if (!coeffs || coeffs->m_NumPts < 1) return;
   m_Degree = coeffs->m_NumPts - 1;
   m_Dim = coeffs->m_Dim;
-  m_pCoeffs = coeffs->m_pPts;
+  m_pCoeffs.assign(coeffs->m_pPts.begin(), coeffs->m_pPts.end());
 }
 
-GLIB_PP_Arc::GLIB_PP_Arc(double start, double end, bool rational, GLIB_Bez_CntrPts const& bezier)
+GLIB_PP_Arc::GLIB_PP_Arc(double start, double end, bool rational, GLIB_Bez_CntrPts const& bezier,
+                         std::pmr::memory_resource* memory)
     : m_StartParam(start),
       m_EndParam(end),
       m_Degree(bezier.m_Degree),
       m_Dim(bezier.m_Dim),
-      m_pCoeffs(bezier.m_pCntrPts),
+      m_pCoeffs(bezier.m_pCntrPts.begin(), bezier.m_pCntrPts.end(), memory),
       m_IsRational(rational) {
   kova::bernsteinToPower(polynomialOf(*this));
 }

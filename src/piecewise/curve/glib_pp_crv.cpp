@@ -11,19 +11,21 @@
 #include "piecewise/kernels/flat_arrays.h"
 
 GLIB_PP_Crv::GLIB_PP_Crv(int count, GLIB_PP_Arc* const* arcs, int dim) {
-  if (KOVA_CHECK(count > 0 && arcs)) m_pArcs = std::vector<std::unique_ptr<GLIB_PP_Arc>>(arcs, arcs + count);
+  if (KOVA_CHECK(count > 0 && arcs)) {
+    m_SingleArcs = std::vector<std::unique_ptr<GLIB_PP_Arc>>(arcs, arcs + count);
+    m_pArcs.assign(arcs, arcs + count);
+  }
   Make_G0_Continuous();
   SetEndCond(dim);
 }
 
-GLIB_PP_Crv::GLIB_PP_Crv(GLIB_PP_Crv const& other) : EndCond_Type(other.EndCond_Type) {
-  m_pArcs.reserve(other.m_pArcs.size());
-  for (auto const& arc : other.m_pArcs) m_pArcs.push_back(arc ? std::make_unique<GLIB_PP_Arc>(*arc) : nullptr);
+GLIB_PP_Crv::GLIB_PP_Crv(GLIB_PP_Crv const& other) : m_pArcs(other.m_pArcs), EndCond_Type(other.EndCond_Type) {
+  m_SingleArcs.reserve(m_pArcs.size());
+  for (GLIB_PP_Arc*& slot : m_pArcs)
+    if (slot) slot = m_SingleArcs.emplace_back(std::make_unique<GLIB_PP_Arc>(*slot)).get();
 }
 
-GLIB_PP_Arc* GLIB_PP_Crv::GetArc(int i) const {
-  return KOVA_CHECK(i >= 0 && i < NumArcs()) ? m_pArcs[i].get() : nullptr;
-}
+GLIB_PP_Arc* GLIB_PP_Crv::GetArc(int i) const { return KOVA_CHECK(i >= 0 && i < NumArcs()) ? m_pArcs[i] : nullptr; }
 
 int GLIB_PP_Crv::GetArcIndex(double u) const {
   int const i = kova::firstArcHolding(m_pArcs, u, GLIB_Shared::GetZero());
@@ -39,14 +41,14 @@ int GLIB_PP_Crv::GetDim() const { return firstArc() ? firstArc()->GetDim() : 0; 
 
 int GLIB_PP_Crv::GetMaxDegree() const {
   int degree = 0;
-  for (auto const& arc : m_pArcs)
+  for (GLIB_PP_Arc* const arc : m_pArcs)
     if (arc) degree = std::max(degree, arc->GetDegree());
   return degree;
 }
 
 int GLIB_PP_Crv::GetMinDegree() const {
   int degree = firstArc() ? firstArc()->GetDegree() : 0;
-  for (auto const& arc : m_pArcs)
+  for (GLIB_PP_Arc* const arc : m_pArcs)
     if (arc) degree = std::min(degree, arc->GetDegree());
   return degree;
 }
@@ -56,7 +58,7 @@ bool GLIB_PP_Crv::IsRational() const { return firstArc() && firstArc()->IsRation
 bool GLIB_PP_Crv::Is3DCurve() const { return GetDim() == (IsRational() ? 4 : 3); }
 
 bool GLIB_PP_Crv::IsDegenerate() const {
-  return std::all_of(m_pArcs.begin(), m_pArcs.end(), [](auto const& arc) { return !arc || arc->IsDegenerate(); });
+  return std::all_of(m_pArcs.begin(), m_pArcs.end(), [](auto const* arc) { return !arc || arc->IsDegenerate(); });
 }
 
 bool GLIB_PP_Crv::IsClosed(double a, double b) const {
@@ -93,7 +95,7 @@ GLIB_PP_Arc const* GLIB_PP_Crv::arcAt(double u) const {
   // The tolerance comes second: real spans can be shorter than it, and must not be answered by their neighbours.
   int i = kova::firstArcHolding(m_pArcs, u, 0);
   if (i == kova::noArc) i = kova::firstArcHolding(m_pArcs, u, GLIB_Shared::GetZero());
-  return i == kova::noArc ? nullptr : m_pArcs[i].get();
+  return i == kova::noArc ? nullptr : m_pArcs[i];
 }
 
 GLIB_Point GLIB_PP_Crv::unitTangentAt(double u) const {
@@ -122,21 +124,21 @@ bool GLIB_PP_Crv::EvalDeriv(double u, int order, GLIB_Point* derivatives) const 
 }
 
 int GLIB_PP_Crv::Reverse() {
-  for (auto const& arc : m_pArcs)
+  for (GLIB_PP_Arc* const arc : m_pArcs)
     if (arc) arc->Reverse();
   std::reverse(m_pArcs.begin(), m_pArcs.end());
   return 0;
 }
 
 int GLIB_PP_Crv::ReverseU() {
-  for (auto const& arc : m_pArcs)
+  for (GLIB_PP_Arc* const arc : m_pArcs)
     if (arc) arc->ReverseU();
   return 0;
 }
 
 int GLIB_PP_Crv::Reparameterize(double scale, double shift) {
   Gk_LinMap const map(scale, shift);
-  for (auto const& arc : m_pArcs) {
+  for (GLIB_PP_Arc* const arc : m_pArcs) {
     if (!arc) continue;
     arc->SetStartParam(map(arc->GetStartParam()));
     arc->SetEndParam(map(arc->GetEndParam()));
@@ -145,7 +147,7 @@ int GLIB_PP_Crv::Reparameterize(double scale, double shift) {
 }
 
 void GLIB_PP_Crv::apply(KOVAMorph3D const& morph) {
-  for (auto const& arc : m_pArcs)
+  for (GLIB_PP_Arc* const arc : m_pArcs)
     if (arc) arc->apply(morph);
 }
 

@@ -131,7 +131,7 @@ void GLIB_PP_Crv::rejoinNeighbours(int i) {
   auto const neighbour = [&](int j) -> GLIB_PP_Arc* {
     if (IsClosed() && count > 1) j = (j + count) % count;
     bool const fits = j >= 0 && j < count && m_pArcs[j] && m_pArcs[j]->GetDim() == arc.GetDim();
-    return fits ? m_pArcs[j].get() : nullptr;
+    return fits ? m_pArcs[j] : nullptr;
   };
   // Not `SnapEndTo`: if that declined, the curve would tear.
   if (GLIB_PP_Arc* const before = neighbour(i - 1))

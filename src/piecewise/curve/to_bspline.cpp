@@ -55,7 +55,7 @@ class PartCutter {
     Part part{{}, {a}};
     int const end = last.arc + static_cast<int>(last.lap - first.lap) * count();
     for (int j = first.arc; j <= end; ++j) {
-      GLIB_PP_Arc const* const arc = _arcs[j % count()].get();
+      GLIB_PP_Arc const* const arc = _arcs[j % count()];
       if (!arc) return {};
       int const laps = j / count();
       if (j > first.arc) part.knots.push_back(arc->GetStartParam() + (first.lap + laps) * _period);
@@ -65,7 +65,8 @@ class PartCutter {
     part.knots.push_back(b);
     bool const increases =
         std::adjacent_find(part.knots.begin(), part.knots.end(), std::greater_equal()) == part.knots.end();
-    return increases ? part : Part();
+    if (!increases) return {};
+    return part;
   }
 
  private:

@@ -1,9 +1,5 @@
 #include "piecewise/kernels/bezier_spans.h"
 
-#include <algorithm>
-
-#include "piecewise/kernels/polynomial.h"
-
 namespace kova {
 namespace {
 
@@ -12,9 +8,9 @@ void moveTowards(Polynomial items, int i, int other, double ratio) {
   for (int k = 0; k < items.width; ++k) items[i][k] += ratio * (items[other][k] - items[i][k]);
 }
 
-/// Turns the p + 1 control items of a span into its Bezier points. `knots` are the p knots up to the span's start and
-/// the p knots from its end on; both ends are inserted until they are the only ones.
-void toBezier(Polynomial items, std::span<double const> knots) {
+/// Turns the p + 1 control items of a span into its Bezier points. `knots` begin with the p knots up to the span's
+/// start and the p knots from its end on; both ends are inserted until they are the only ones.
+void insertSpanEnds(Polynomial items, std::span<double const> knots) {
   int const p = items.degree;
   double const start = knots[p - 1];
   double const end = knots[p];
@@ -37,11 +33,8 @@ bool hasSpans(Gk_Partition const& knots, int count) {
          knots.begin() < knots.end();
 }
 
-void writeBezierSpan(Gk_Partition const& knots, std::span<double const> items, int width, int i, double* points) {
-  std::size_t const p = knots.degree();
-  std::size_t const firstItem = knots.knotIndex(i) + 1 - p;
-  std::copy_n(&items[firstItem * width], (p + 1) * width, points);
-  toBezier({points, knots.degree(), width}, knots.flatKnots().subspan(firstItem, 2 * p));
+void toBezier(Polynomial items, Gk_Partition const& knots, int i) {
+  insertSpanEnds(items, knots.flatKnots().subspan(firstItemOfSpan(knots, i)));
 }
 
 std::vector<BezierSpan> bezierSpans(Gk_Partition const& knots, std::span<double const> items, int width) {
@@ -50,8 +43,9 @@ std::vector<BezierSpan> bezierSpans(Gk_Partition const& knots, std::span<double 
   std::size_t const size = static_cast<std::size_t>(knots.degree() + 1) * width;
   std::vector<BezierSpan> spans;
   for (int i = knots.begin(), last = knots.end(); i < last; ++i) {
-    spans.push_back({knots.value(i), knots.value(i + 1), std::vector<double>(size)});
-    writeBezierSpan(knots, items, width, i, spans.back().points.data());
+    auto const own = items.subspan(static_cast<std::size_t>(firstItemOfSpan(knots, i)) * width, size);
+    spans.push_back({knots.value(i), knots.value(i + 1), {own.begin(), own.end()}});
+    toBezier({spans.back().points.data(), knots.degree(), width}, knots, i);
   }
   return spans;
 }

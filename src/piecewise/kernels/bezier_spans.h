@@ -5,6 +5,8 @@
 
 #include "kova/foundation/gk_partition.h"
 
+#include "piecewise/kernels/polynomial.h"
+
 namespace kova {
 
 /// One knot span of a B-spline in Bezier form.
@@ -17,11 +19,14 @@ struct BezierSpan {
 /// Whether `count` control points on these knots make a spline of degree 1 or more with at least one span.
 bool hasSpans(Gk_Partition const& knots, int count);
 
-/// Writes the Bezier form of the span that starts at break `i` of the domain of a B-spline that `hasSpans`. Its control
-/// items, points or whole rows, are `width` numbers each. The knots may be unclamped and of any multiplicity.
-void writeBezierSpan(Gk_Partition const& knots, std::span<double const> items, int width, int i, double* points);
+/// The first of the degree + 1 control items that shape the span that starts at break `i`.
+inline int firstItemOfSpan(Gk_Partition const& knots, int i) { return knots.knotIndex(i) + 1 - knots.degree(); }
 
-/// All spans of the domain; none unless the spline `hasSpans`.
+/// Turns those items, points or whole rows, into the span's Bezier points. The span lies in the domain of a B-spline
+/// that `hasSpans`, whose knots may be unclamped and of any multiplicity.
+void toBezier(Polynomial items, Gk_Partition const& knots, int i);
+
+/// All spans of the domain, for control items of `width` numbers each; none unless the spline `hasSpans`.
 std::vector<BezierSpan> bezierSpans(Gk_Partition const& knots, std::span<double const> items, int width);
 
 }  // namespace kova

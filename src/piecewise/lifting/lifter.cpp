@@ -70,7 +70,9 @@ KOVACurve3DHandle deliverCurve(KOVABaseCurve3DHandle const& curve, Gk_Domain con
 
 KOVACurve3DHandle curveThrough(KOVAPolygon3D const& samples, double spacing, Gk_Domain const& interval,
                                Gk_Domain* domain) {
-  std::optional<KOVABSplineDef3D> const cubic = interpolateByChordLength(RemDegenCpts(samples, spacing), interval);
+  KOVAPolygonWeight3D kept;
+  for (KOVAPoint3D const& sample : RemDegenCpts(samples, spacing)) kept.add({sample, 1, true});
+  std::optional<KOVABSplineDef3D> const cubic = interpolateByChordLength(kept, interval);
   return cubic ? deliverCurve(new KOVABSCurve3D(*cubic), cubic->domain(), domain) : noCurve(domain);
 }
 

@@ -5,7 +5,7 @@
 
 /// Multiplies by a tri-diagonal matrix, and solves for it, with weighted points or whole rows as the unknowns.
 ///
-/// Weights take part like any coordinate. Each operation is linear in the number of rows and returns as many items as
+/// Weights take part like any coordinate. Each operation is linear in the number of rows and gives as many items as
 /// it was given, sharing nothing with them. Items beyond the rows of the matrix come back as zero points or empty
 /// rows; so do all, if there are too few. Nothing is pivoted, and no pivot is tested.
 ///
@@ -27,6 +27,8 @@ struct KOVATriDiagSolverOf {
   Sequence apply(Sequence const& x, bool periodic) const;
   /// The items whose product with the matrix, open or cyclic, is `b`.
   Sequence solve(Sequence const& b, bool periodic) const;
+  /// Replaces `items`, of which there must be one for each row, by what `solve` gives for them.
+  void solveInPlace(Sequence& items, bool periodic) const;
   /// The items whose product with the cyclic matrix is `b`.
   Sequence solve_corner(Sequence const& b) const { return solve(b, true); }
 };
