@@ -35,6 +35,11 @@ Work inverting(std::vector<corpus::Curve> const& records, KOVAPoint3D const& off
                     [](auto const& curve, KOVAPoint3D const& point) { return curve->invert(point, nullptr); });
 }
 
+Contest invertingACubic(int pointCount) {
+  std::vector const records{generatedCurve(3, pointCount)};
+  return {inverting(records, {}), yardstickWork<2>(records)};
+}
+
 double allocationsOfEveryKind() {
   KOVABaseCurve3DHandle const spline = curveOf(generatedCurve(15, 20));
   std::vector<KOVABaseCurve3DHandle> curves{new KOVALine3D({0, 0, 0}, {1, 2, 3}),
@@ -63,10 +68,10 @@ Ratio const onCurve("curves: invert on the curve / evaluate<2>", 6, [] {
 Ratio const offCurve("curves: invert 1e-4 off the curve / evaluate<2>", std::nullopt, [] {
   return Contest{inverting(models().curves, {6e-5, 8e-5, 0}), yardstickWork<2>(models().curves)};
 });
-Ratio const longCurve("curves: invert on a cubic of 1,000 / evaluate<2>", std::nullopt, [] {
-  std::vector const records{generatedCurve(3, 1'000)};
-  return Contest{inverting(records, {}), yardstickWork<2>(records)};
-});
+Ratio const longCurve("curves: invert on a cubic of 100 / evaluate<2>", std::nullopt,
+                      [] { return invertingACubic(100); });
+Ratio const veryLongCurve("curves: invert on a cubic of 1,000 / evaluate<2>", std::nullopt,
+                          [] { return invertingACubic(1'000); });
 Count const heap("curves: allocations in eval and invert, bare and wrapped", 0, allocationsOfEveryKind);
 
 }  // namespace

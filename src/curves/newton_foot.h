@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "kova/base/gk_def.h"
 #include "kova/curves/KOVACurveDerivatives.h"
@@ -43,9 +44,20 @@ double dampedStep(KOVAPointOf<Dim> const& point, Jet<Dim> const& jet) {
   return along / (squaredSpeed + std::abs(bend));
 }
 
-/// The iteration of `invertNewton`, on the curve whose jet at t `evaluate(t, jet)` writes.
+/// Whether a `step` from `foot` would be lost in the rounding of the parameter or of the point. Far from the origin,
+/// and on a long domain, that comes before the steps fall below any fixed tolerance.
+template <int Dim>
+bool isRoundingNoise(double step, CurveFoot<Dim> const& foot) {
+  constexpr double noise = 2 * std::numeric_limits<double>::epsilon();
+  return foot.t + step == foot.t ||
+         step * step * foot.jet[1].squaredLength() <= noise * noise * foot.jet[0].squaredLength();
+}
+
+/// The iteration of `invertNewton`, on the curve whose jet at t `evaluate(t, jet)` writes. It ends at a step of at
+/// most `leastStep`.
 template <int Dim, class Evaluate>
-CurveFoot<Dim> newtonFoot(KOVAPointOf<Dim> const& point, double start, Evaluate evaluate) {
+CurveFoot<Dim> newtonFoot(KOVAPointOf<Dim> const& point, double start, Evaluate evaluate,
+                          double leastStep = Gk_Def::FuzzReal) {
   constexpr int maxSteps = 50;
   CurveFoot<Dim> foot;
   foot.t = start;
@@ -56,7 +68,7 @@ CurveFoot<Dim> newtonFoot(KOVAPointOf<Dim> const& point, double start, Evaluate 
     // After an overshoot the foot lies between the last two iterates.
     bool const overshot = count > 0 && (step > 0) != (previous > 0);
     if (overshot && std::abs(step) > 0.5 * std::abs(previous)) step = -0.5 * previous;
-    if (std::abs(step) <= Gk_Def::FuzzReal || !std::isfinite(step)) return foot;
+    if (std::abs(step) <= leastStep || !std::isfinite(step) || isRoundingNoise(step, foot)) return foot;
     foot.t += step;
     previous = step;
   }

@@ -9,6 +9,7 @@
 #include "kova/base/KOVAScratch.h"
 
 #include "foundation/basis_kernel.h"
+#include "foundation/polygon_location.h"
 
 namespace kova {
 namespace {
@@ -43,6 +44,16 @@ bool isSpeck(Hull<Dim> hull) {
   return std::all_of(hull.begin(), hull.end(), [&](KOVAWeightPointOf<Dim> const& control) {
     return control.IsWithinTolerance(hull.front(), Gk_Def::FuzzPos / 4);
   });
+}
+
+/// Whether every chord of the curve piece that `hull` controls is within 60° of the unit vector `direction`.
+template <int Dim>
+bool runsAlong(Hull<Dim> hull, KOVAPointOf<Dim> const& direction) {
+  auto const strays = [&](KOVAWeightPointOf<Dim> const& from, KOVAWeightPointOf<Dim> const& to) {
+    KOVAPointOf<Dim> const edge = to.GetCoords() - from.GetCoords();
+    return !(from.GetWeight() > 0 && to.GetWeight() > 0 && 2 * (edge * direction) >= edge.Length());
+  };
+  return std::adjacent_find(hull.begin(), hull.end(), strays) == hull.end();
 }
 
 /// Turns the p + 1 control `points` of a span, whose 2p knots start at `knot`, into the Bezier points of its piece from
@@ -81,15 +92,10 @@ class SpanSearch {
   CurveFoot<Dim> run() {
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
+    auto const pointAt = [points = _curve.controlPoints().data()](int i) -> auto const& { return points[i]; };
     for (int first = 0; first + p < pointCount && !isFound(); ++first) {
-      _controls = Hull<Dim>(_curve.controlPoints().data() + first, p + 1);
-      _knot = _curve.knots().flatKnots().data() + first;
-      double const low = _knot[p - 1];
-      double const high = _knot[p];
-      if (!(low < high) || !boxHolds(_controls, _point)) continue;
-      consider(localFoot(_curve, _point, std::midpoint(low, high)));
-      _piecesLeft = maxPiecesASpan;
-      searchPiece(low, high);
+      first = std::max(first, endOfFarRun(first, pointCount, pointAt, _point, Gk_Def::FuzzPos) - p);
+      if (first + p < pointCount) searchSpan(first);
     }
     return _best;
   }
@@ -107,6 +113,30 @@ class SpanSearch {
     _gap = gap;
   }
 
+  /// Searches the span whose control points start at `first`.
+  void searchSpan(int first) {
+    int const p = _curve.degree();
+    _controls = Hull<Dim>(_curve.controlPoints().data() + first, p + 1);
+    _knot = _curve.knots().flatKnots().data() + first;
+    double const low = _knot[p - 1];
+    double const high = _knot[p];
+    if (!(low < high) || !boxHolds(_controls, _point)) return;
+    consider(localFoot(_curve, _point, std::midpoint(low, high)));
+    _piecesLeft = maxPiecesASpan;
+    searchPiece(low, high);
+  }
+
+  /// Whether the best foot lies on the piece from `low` to `high`, and the piece passes the point there once and for
+  /// all.
+  bool passesOnlyAtTheBest(Hull<Dim> hull, double low, double high) const {
+    double const t = principalParam(_curve, _best.t);
+    if (!_best.settled || t < low || t > high) return false;
+    KOVAPointOf<Dim> const tangent = _best.jet[1].Normalize();
+    double const ahead = std::abs((_point - _best.jet[0]) * tangent);
+    // Any place of such a piece within `FuzzPos` of the point is within twice `ahead` + `FuzzPos` of the foot.
+    return _gap > Gk_Def::FuzzPos + 2 * (ahead + Gk_Def::FuzzPos) && runsAlong(hull, tangent);
+  }
+
   void searchPiece(double low, double high) {
     if (isFound() || --_piecesLeft < 0) return;
     std::copy(_controls.begin(), _controls.end(), _piece.begin());
@@ -114,6 +144,7 @@ class SpanSearch {
     Hull<Dim> const hull = _piece.span();
     // For a point just off the curve, the plane through the best foot drops its neighbourhood long before the boxes do.
     if (isBeyond(hull, _point, (_best.jet[0] - _point).Normalize()) || !boxHolds(hull, _point)) return;
+    if (passesOnlyAtTheBest(hull, low, high)) return;
 
     double const middle = std::midpoint(low, high);
     if (isSpeck(hull) || middle == low || middle == high) return settleAt(middle);
@@ -122,7 +153,8 @@ class SpanSearch {
   }
 
   void settleAt(double t) {
-    consider(localFoot(_curve, _point, t));
+    // On a fast curve even a step below the usual tolerance moves the point by more than `FuzzPos`.
+    consider(localFoot(_curve, _point, t, 0));
     if (isFound()) return;
     CurveFoot<Dim> unrefined;
     unrefined.t = t;

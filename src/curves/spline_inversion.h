@@ -16,8 +16,10 @@ inline double principalParam(KOVABSplineDef const& curve, double t) {
 
 /// The foot of the perpendicular from `point` that Newton's iteration reaches from `start`.
 template <int Dim>
-CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, double start) {
-  return newtonFoot(point, start, [&](double t, Jet<Dim>& jet) { curve.evalCartesian(principalParam(curve, t), jet); });
+CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, double start,
+                         double leastStep = Gk_Def::FuzzReal) {
+  auto const evaluate = [&](double t, Jet<Dim>& jet) { curve.evalCartesian(principalParam(curve, t), jet); };
+  return newtonFoot(point, start, evaluate, leastStep);
 }
 
 /// A foot within `FuzzPos` of `point` if that lies on the curve, and else the nearest of the feet that were tried.

@@ -166,6 +166,23 @@ TEST(Newton, StopsOnALineAtTheSecondEvaluation) {
   EXPECT_EQ(line.evaluations, 2);
 }
 
+TEST(Newton, StopsWhereItsStepsAreLostInRounding) {
+  KOVABSplineDef3D const far = knotForm("rational clamped").curve<3>();
+  KOVABSCurveDef3D(far).apply(KOVAMorph3D(KOVAPoint3D(1e6, -2e6, 3e6)));
+  KOVABSplineDef3D late = knotForm("rational clamped").curve<3>();
+  late.reparametrize({1e6, 1e6 + 1});
+  for (KOVABSplineDef3D const& spline : {far, late}) {
+    for (int i = 1; i < 20; ++i) {
+      ForeignCurve3D const curve(new KOVABSCurve3D(spline));
+      double const t = spline.domain().locate(i / 20.1);
+      KOVACurveDerivatives3D at(2);
+      KOVABSCurve3D(spline).eval(t, &at);
+      EXPECT_NEAR(curve.invertNewton(at[0] + 1e-5 * at[1].Orthogonalize(), nullptr, t + 1e-4), t, 1e-8);
+      EXPECT_LE(curve.evaluations, 6) << t;
+    }
+  }
+}
+
 TEST(Newton, TurnsBackAfterAnOvershoot) {
   KOVAEllipse3D const ellipse({}, {10, 0, 0}, {0, 1, 0});
   // From the flank the first step flies past the tip.

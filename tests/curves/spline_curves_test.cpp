@@ -146,7 +146,8 @@ TEST(SplineInversion, FindsEveryPointOfATangleWithoutTheHeap) {
                                {"degree 20", 20, 2},
                                {"large", 5, 8, 1e5},
                                {"cusps", 4, 12, 1, 0.5},
-                               {"tiny spans", 3, 8, 1, 0, 0.4}}) {
+                               {"tiny spans", 3, 8, 1, 0, 0.4},
+                               {"long legs on tiny spans", 1, 30, 1e3, 0.2, 0.2}}) {
     inBothDimensions([&]<int Dim>() {
       for (int round = 0; round < 4; ++round) {
         SplineCurve<Dim> const curve(tangle.draw<Dim>(random));

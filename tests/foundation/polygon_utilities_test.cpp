@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <random>
 #include <vector>
@@ -108,6 +109,33 @@ void expectLocationsAgreeWithSampling() {
 TEST(PolygonLocation, IsTheNearestBlendOfTwoPoints) {
   expectLocationsAgreeWithSampling<2>();
   expectLocationsAgreeWithSampling<3>();
+}
+
+TEST(PolygonLocation, OnALongPolygonIsTheFirstOfTheNearestOnItsSegments) {
+  std::mt19937 random(1);
+  auto const anyStep = [&] { return static_cast<int>(random() % 3) - 1; };
+  for (int trial = 0; trial < 60; ++trial) {
+    // A walk on a grid rests, and meets itself exactly. Some of its weights are negative.
+    KOVAPolygonWeight3D walk{at(0, 0)};
+    for (int i = 0; i < 10 + 3 * trial; ++i) {
+      KOVAPoint3D const next = walk.back().GetCoords() + KOVAPoint3D(anyStep(), anyStep(), 0) * (random() % 2);
+      walk.add(at(next[0], next[1], std::array{1.0, 0.25, 4.0, -2.0}[random() % (trial % 4 + 1)]));
+    }
+    for (int query = 0; query < 10; ++query) {
+      KOVAPoint3D const offset = KOVAPoint3D(anyStep(), anyStep(), anyStep()) * (0.25 * query * query);
+      KOVAPoint3D const p = walk[static_cast<int>(random() % walk.size())].GetCoords() + offset;
+      int first = -1;
+      double least = std::numeric_limits<double>::infinity(), distance = 0;
+      for (int i = 0; i + 1 < walk.size(); ++i) {
+        int const end = KOVATPolygonUtil3D({walk[i], walk[i + 1]}).findLocation(p, nullptr, &distance);
+        if (end < 0 || distance >= least) continue;
+        first = i + end;
+        least = distance;
+      }
+      ASSERT_EQ(KOVATPolygonUtil3D(walk).findLocation(p, nullptr, &distance), first) << trial << " from " << p;
+      ASSERT_TRUE(first < 0 || distance == least) << trial << " from " << p;
+    }
+  }
 }
 
 TEST(PolygonLocation, OnPolygonsAndColumnsAlike) {
