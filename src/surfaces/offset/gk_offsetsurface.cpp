@@ -6,6 +6,7 @@
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/surfaces/KOVAGkSurfCallBack.h"
 #include "kova/surfaces/gk_boundedsurface.h"
+#include "kova/surfaces/offset/OffsetSurfaceCallback.h"
 
 #include "surfaces/surface_steps.h"
 
@@ -104,6 +105,19 @@ KOVAPoint3D Gk_OffsetSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) cons
 
 KOVAPoint2D Gk_OffsetSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   return invertNewton(point, frame, ReferenceSurface()->invert(point, nullptr));
+}
+
+Gk_BaseSurface3Handle Gk_OffsetSurface3::flatten(Gk_Span const& span, Gk_ApproxInfo const* info,
+                                                 Gk_SurfApproxInfoHandle* record) const {
+  OffsetSurfaceCallback const visitor(*this, span, info ? info->tolerance : 0, {});
+  if (record) *record = visitor.approxInfo();
+  return visitor.result();
+}
+
+KOVABSplineNetDef3D Gk_OffsetSurface3::bspline(Gk_Span const& span, Gk_ApproxInfo const* info,
+                                               Gk_SurfApproxInfoHandle* record) const {
+  Gk_BaseSurface3Handle const flat = flatten(span, info, record);
+  return flat ? flat->bspline(span, info, record) : KOVABSplineNetDef3D();
 }
 
 void Gk_OffsetSurface3::traverse(Gk_SurfaceCallback3* visitor) const {

@@ -59,6 +59,16 @@ class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3
   Gk_Domain uPrincipalRange() const override { return ReferenceSurface()->uPrincipalRange(); }
   Gk_Domain vPrincipalRange() const override { return ReferenceSurface()->vPrincipalRange(); }
 
+  /// The offset over `span` as a surface of an explicit kind, with the same parameters: exact where the reference is a
+  /// plane, sphere, cone or torus, and else an interpolating B-spline surface, whose error is not checked against
+  /// `info`. The empty handle where there is none; see `OffsetSurfaceCallback`. `record` is emptied.
+  ///
+  /// The result is a registered wrapper, so this and `bspline` fall under the registry's rule of one thread at a time.
+  Gk_BaseSurface3Handle flatten(Gk_Span const& span, Gk_ApproxInfo const* info, Gk_SurfApproxInfoHandle* record) const;
+  using Gk_BaseSurface3::bspline;
+  /// The net, and the record, of the surface that `flatten` gives; the empty net when it gives none.
+  KOVABSplineNetDef3D bspline(Gk_Span const& span, Gk_ApproxInfo const* info,
+                              Gk_SurfApproxInfoHandle* record) const override;
   /// Computes no box: empties `box` and succeeds.
   KOVIResult GetBoundingBox(Gk_Span const& span, KOVABox3D& box) const override {
     return Gk_OffsetSurface3Def::GetBoundingBox(span, box);
