@@ -35,8 +35,9 @@ class OffsetSurfaceCallback final : public Gk_SurfaceCallback3 {
   /// The bicubic net through the offset's points on the grid of the increasing `uValues` and `vValues`, which become
   /// its breaks. A value within `FuzzKnot` of the one before is left out; with fewer than two left, the net is empty.
   ///
-  /// The net has the offset's tangents at inner values, and estimated ones at the ends. A direction in which it closes
-  /// is periodic, with a slight kink at the seam. A pole on the boundary moves along the limit of the normal.
+  /// The net has the offset's tangents at inner values, unless they are out of all proportion to the neighbouring
+  /// points, and estimated ones at the ends. A direction in which it closes is periodic, with a slight kink at the
+  /// seam. A pole on the boundary moves along the limit of the normal.
   KOVABSplineNetDef3D getBSpline(KOVADynamicArray<double> const& uValues,
                                  KOVADynamicArray<double> const& vValues) const;
 
