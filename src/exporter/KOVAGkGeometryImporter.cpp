@@ -53,6 +53,7 @@ KOVABSCurve3D* buildCurve(NurbsAnswer const& answer, Parameterization const& par
                           answer.multiplicities, answer.weights, answer.isPeriodic());
   Gk_LinMap const map(parameterization.signedScale(), parameterization.shift);
   if (!hasLength(spline.domain()) || !hasLength(spline.domain().mapped(map))) return nullptr;
+  if (!Gk_Domain(answer.knots[0], answer.knots[answer.knotCount - 1]).mapped(map).isFinite()) return nullptr;
   spline.apply(map);
   return new KOVABSCurve3D(KOVABSCurveDef3D(spline));
 }

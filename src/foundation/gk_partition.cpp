@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <utility>
 
 #include "kova/base/KOVAStreamFormatter.h"
@@ -204,7 +205,8 @@ bool Gk_Partition::find(double t, int* index) const {
   auto const isBelow = [&](Gk_BreakPt const& point) { return point.IsLess({t, 1}, _tolerance); };
   int i = static_cast<int>(std::partition_point(all.begin(), all.end(), isBelow) - all.begin());
   bool const found = i < breakCount() && Gk_Func::equal(value(i), t, _tolerance);
-  // Break i is the first within the tolerance, so only its successor can be nearer.
+  // Break i is the first within the tolerance. Moved onto t, it must not reach a successor.
+  while (found && i + 1 < breakCount() && value(i + 1) <= t) ++i;
   if (found && i > 0 && i + 1 < breakCount() && std::abs(value(i + 1) - t) < std::abs(value(i) - t)) ++i;
   if (index != nullptr) *index = i;
   return found;
@@ -267,7 +269,13 @@ void Gk_Partition::reverse() {
 
 void Gk_Partition::apply(Gk_LinMap const& map) {
   KOVA_CHECK(!map.isReversed());
-  for (Gk_BreakPt& point : _body->breaks) point.value = map(point.value);
+  auto& all = _body->breaks;
+  for (int i = 0; i < breakCount(); ++i) {
+    all[i].value = map(all[i].value);
+    // Rounding must not make two breaks one.
+    if (i > 0 && map.scale() > 0 && all[i].value <= all[i - 1].value)
+      all[i].value = std::nextafter(all[i - 1].value, std::numeric_limits<double>::infinity());
+  }
   reindexFrom(0);
   _tolerance *= map.scale();
 }

@@ -167,6 +167,8 @@ TEST(Importer, GivesBackArraysThatDoNotFitAndBuildsNothing) {
       {"a domain without length", [](E& e) { e.degree = 2, e.multiplicities = {1, 2, 1}; }},
       {"a scale of 0", [](E& e) { e.map = {0, 0, true}; }},
       {"a scale that collapses the domain", [](E& e) { e.map = {1e-300, 1, true}; }},
+      {"a scale that overflows outside the domain",
+       [](E& e) { e.degree = 2, e.knots = {1, 2, 1e300}, e.multiplicities = {2, 1, 1}, e.map = {1e10, 0, true}; }},
       {"an infinite shift", [](E& e) { e.map = {1, infinity, true}; }},
   };
   for (auto const& [what, spoil] : faults) {

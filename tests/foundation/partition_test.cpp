@@ -98,6 +98,18 @@ TEST(Partition, TheSearchMovesTheNearestBreakForAllSharers) {
   expectCurrentTables(sharer);
 }
 
+TEST(Partition, CrowdedBreaksStayApartAndInOrder) {
+  Gk_Partition const crowded = cubic({{0, 3}, {1e-13, 1}, {2e-13, 1}, {3e-13, 1}, {4, 3}});
+  std::function<void(Gk_Partition&)> const edits[] = {[](auto& k) { k.bsearch(1e-13, nullptr); },
+                                                      [](auto& k) { k.bsearch(5e-13, nullptr); },
+                                                      [](auto& k) { k.apply(Gk_LinMap(1, 1e5)); }};
+  for (auto const& edit : edits) {
+    Gk_Partition knots = crowded.Copy();
+    edit(knots);
+    for (int i = 1; i < crowded.breakCount(); ++i) EXPECT_LT(knots.value(i - 1), knots.value(i));
+  }
+}
+
 TEST(Partition, EveryEditIsSeenWholeByASharer) {
   struct Edit {
     std::function<void(Gk_Partition&)> apply;
