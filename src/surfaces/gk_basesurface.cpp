@@ -32,15 +32,13 @@ class DefaultConversion {
 }  // namespace
 
 Gk_BaseSurface3Handle Gk_BaseSurface3::clone() const {
-  // A surface without a definition would reach the translator as a net, which is another surface.
   Gk_SurfaceType3Callback kind;
   traverse(&kind);
-  if (kind.type() == Gk_SurfaceType3::Other) return {};
-
   Gk_SurfaceXltr translator;
   traverse(&translator);
   Gk_Surface3Handle const& twin = translator.result();
-  if (!twin) return {};
+  // A surface without a definition reaches the translator as a net, which is another surface.
+  if (kind.type() == Gk_SurfaceType3::Other || !twin) return {};
   // The twin may share curves or a reference with this surface; its own clone does not.
   return twin->isForward() && !twin->isMapped() ? twin->surface()->clone() : twin->clone();
 }

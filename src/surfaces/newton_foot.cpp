@@ -10,8 +10,6 @@ namespace {
 
 constexpr int maxSteps = 50;
 constexpr int maxHalvings = 16;
-/// A step needs second derivatives.
-constexpr int frameSize = 3;
 /// The relative error that rounding alone leaves in a point or a parameter.
 constexpr double rounding = 4 * std::numeric_limits<double>::epsilon();
 /// A step that moves the point by more than this counts, however little it changes the parameters.
@@ -65,7 +63,7 @@ class Iteration {
     Foot current = first;
     Foot nearest = first;
     for (int count = 0; count < maxSteps; ++count) {
-      if (isHit(current)) return current;
+      if (isExact(current)) return current;
       Quadratic const here = model();
       if (!here.isRegular()) break;
       KOVAPoint2D const step = here.step();
@@ -85,7 +83,7 @@ class Iteration {
 
   Foot descend(KOVAPoint2D const& start) {
     Foot current = visit(_limits.constrain(start));
-    for (int count = 0; count < maxSteps && !isHit(current); ++count) {
+    for (int count = 0; count < maxSteps && !isExact(current); ++count) {
       std::optional<Foot> const next = nearerAlong(downhillStep(current), current);
       if (!next) break;
       current = *next;
@@ -95,7 +93,7 @@ class Iteration {
 
  private:
   Foot visit(KOVAPoint2D const& uv) { return {uv, _surface.eval(uv, &_frame).DistanceTo(_target)}; }
-  bool isHit(Foot const& foot) const { return foot.distance <= std::max(Gk_Def::FuzzReal, _noise); }
+  bool isExact(Foot const& foot) const { return foot.distance <= std::max(Gk_Def::FuzzReal, _noise); }
 
   /// The model for the tangent plane in place of the surface.
   Quadratic flatModel() const {
@@ -148,7 +146,7 @@ class Iteration {
   KOVAPoint3D const& _target;
   ParameterLimits const& _limits;
   double _noise;
-  Gk_Flat3 _frame{frameSize};
+  Gk_Flat3 _frame{newtonFrameSize};
 };
 
 }  // namespace

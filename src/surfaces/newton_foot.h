@@ -6,10 +6,16 @@
 
 namespace kova {
 
+/// The size of the frames that an iteration works with and leaves: a step needs second derivatives.
+constexpr int newtonFrameSize = 3;
+
 /// A place on a surface, with its distance from the point that was sought.
 struct Foot {
   KOVAPoint2D uv;
   double distance;
+
+  /// Whether it is the point itself, within `FuzzPos`.
+  bool isTarget() const { return distance <= Gk_Def::FuzzPos; }
 };
 
 /// Where an iteration may go: periodic directions fold into the rectangle and the others are clamped to it.

@@ -108,7 +108,7 @@ TEST(SurfaceDefaults, ReportWhatIsNotThere) {
 
   KOVAPoint2D uv;
   EXPECT_FALSE(saddle.snapToPoint({}, uv));
-  EXPECT_FALSE(saddle.clone().IsValid());
+  EXPECT_FALSE(ConvertibleSaddle().clone().IsValid());
 }
 
 TEST(NewtonInversion, FindsTheFootAtEverySizeAndLeavesItsFrame) {

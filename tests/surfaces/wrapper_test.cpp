@@ -185,6 +185,14 @@ TEST(BoundedSurface, FoldsAnAngleIntoItsSpanBeforeItClamps) {
   }
 }
 
+TEST(BoundedSurface, DoesNotFoldAlongAnOpenCurve) {
+  SampleSurface const& sample = sampleSurface("swept spline");
+  Gk_BaseSurface3Handle const swept = sample.make();
+  Gk_Domain const curve = swept->uPrincipalRange();
+  Gk_BoundedSurface3 const bounded(swept, {{curve.locate(0.6), curve.high()}, sample.span.vDomain()});
+  EXPECT_EQ(bounded.invert(swept->eval({curve.locate(0.25), 0}, nullptr), nullptr)[0], curve.locate(0.6));
+}
+
 TEST(BoundedSurface, HasAPeriodOnlyWhereItSpansAWholeOne) {
   Gk_BoundedSurface3 const whole(sampleSurface("cylinder").make(), {{0, 1}, {0, KOVA2PI}});
   EXPECT_TRUE(whole.uPrincipalRange().isUnbounded());

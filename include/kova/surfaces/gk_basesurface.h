@@ -44,7 +44,8 @@ class Gk_BaseSurface3 : public KOVAReferenceCount {
   /// by the frame of size 3 at the answer.
   virtual KOVAPoint2D invertNewton(KOVAPoint3D const& point, Gk_Flat3* frame, KOVAPoint2D start) const;
 
-  /// One period of u, or the default interval where u is not periodic.
+  /// One period of u, or the default interval where u is not periodic. A spun or swept surface answers the principal
+  /// range of its curve, which an open spline has too.
   virtual Gk_Domain uPrincipalRange() const = 0;
   /// One period of v, or the default interval where v is not periodic.
   virtual Gk_Domain vPrincipalRange() const = 0;

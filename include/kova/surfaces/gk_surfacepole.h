@@ -6,6 +6,8 @@
 /// A degenerate edge of a surface: a parameter line, with u or v constant, all of which gives one point.
 class Gk_SurfacePole {
  public:
+  /// Zero points: a record for `Gk_SpunSurface3::fetchPole` to fill.
+  Gk_SurfacePole() = default;
   /// The line from `start` to `end` gives `pole`. It runs along u when their u differ by more than `FuzzSnap`; a line
   /// along neither axis is reported.
   Gk_SurfacePole(KOVAPoint3D const& pole, KOVAPoint2D const& start, KOVAPoint2D const& end);
@@ -24,5 +26,5 @@ class Gk_SurfacePole {
   KOVAPoint3D _pole;
   KOVAPoint2D _start;
   KOVAPoint2D _end;
-  bool _isAlongU;
+  bool _isAlongU = false;
 };

@@ -79,7 +79,6 @@ class SubdivisionSearch {
   /// Ends the search in a span whose hulls never close in, as where the weight passes through zero.
   static constexpr int maxCellsInASpan = 4000;
 
-  bool isFound() const { return _best.distance <= Gk_Def::FuzzPos; }
   double reach() const { return _best.distance / 2; }
 
   View viewOfBest() const {
@@ -104,7 +103,7 @@ class SubdivisionSearch {
 
   /// Searches a cell of whole spans.
   void searchSpans(Cell const& cell) {
-    if (isFound()) return;
+    if (_best.isTarget()) return;
     Hull hull;
     for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
       for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
@@ -122,7 +121,7 @@ class SubdivisionSearch {
 
   /// Searches a cell within one span, which came of halving another along `lastAxis`.
   void searchPatch(Cell const& cell, int lastAxis) {
-    if (isFound() || --_cellsLeft < 0) return;
+    if (_best.isTarget() || --_cellsLeft < 0) return;
     _patch.extract(cell, _view);
     Hull const hull = _patch.hull();
     if (hull.isBeyond(reach())) return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
 #include <vector>
 
 #include "kova/curves/KOVACurveType.h"
@@ -10,14 +12,24 @@
 namespace kova {
 namespace {
 
-/// No curve is searched in fewer steps.
-constexpr int minSteps = 32;
-/// A span of a B-spline can turn about as often as its degree says.
-constexpr int stepsPerDegree = 2;
-/// The most chords from which a point is sought.
-constexpr int maxStarts = 8;
+/// No curve is searched in fewer pieces.
+constexpr int minPieces = 16;
 /// How often a point slides along one parameter line and then the other.
 constexpr int slides = 6;
+
+/// Where Newton's iteration leads from `start`; or `start` itself, if it leads astray.
+Foot refined(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start) {
+  Foot const foot = newtonFoot(surface, target, start, {}, nullptr);
+  return foot.isTarget() ? foot : nearerOf(foot, footAt(surface, target, start));
+}
+
+KOVAPoint2D deliver(Gk_BaseSurface3 const& surface, Foot const& foot, Gk_Flat3* frame) {
+  if (frame) {
+    *frame = Gk_Flat3(newtonFrameSize);
+    surface.eval(foot.uv, frame);
+  }
+  return foot.uv;
+}
 
 /// The parameter of the point nearest to `target` on the parameter line through `uv`, an ellipse or a straight line,
 /// that runs along `axis`.
@@ -32,8 +44,9 @@ double footAlong(int axis, Gk_BaseSurface3 const& surface, KOVAPoint2D uv, KOVAP
   return KOVAEllipseDef3D(point + second, -second, first).footAngleOf(target);
 }
 
-/// Parameters over `range`, so close together that the curve is nearly straight between them.
-std::vector<double> sampleParameters(KOVABaseCurve3D const& curve, Gk_Domain const& range) {
+/// Cuts `range` into pieces over which the curve turns little. A span of a B-spline can turn about as often as its
+/// degree says.
+std::vector<double> pieceEnds(KOVABaseCurve3D const& curve, Gk_Domain const& range) {
   std::vector<double> breaks{range.low()};
   int degree = 0;
   if (curve.GetKOVACurveType() == KOVACurveType::BSpline) {
@@ -45,7 +58,7 @@ std::vector<double> sampleParameters(KOVABaseCurve3D const& curve, Gk_Domain con
   int const spanCount = static_cast<int>(breaks.size());
   breaks.push_back(range.high());
 
-  int const steps = std::max(stepsPerDegree * degree, (minSteps + spanCount - 1) / spanCount);
+  int const steps = std::max(degree, (minPieces + spanCount - 1) / spanCount);
   std::vector<double> parameters;
   for (int span = 0; span < spanCount; ++span)
     for (int step = 0; step < steps; ++step)
@@ -54,86 +67,87 @@ std::vector<double> sampleParameters(KOVABaseCurve3D const& curve, Gk_Domain con
   return parameters;
 }
 
-/// Where a chord of the sampled curve comes nearest to the path of the point sought.
-struct Approach {
-  double t;
-  double distance;
-  double chordLength;
-};
+/// Looks for the point of a curve whose path passes nearest to a target.
+///
+/// A piece is halved for as long as its paths spread as far as they stay from the target. So the pieces close in on a
+/// path through the target, also where the paths fold back, as they do near an axis; and the others are soon given up.
+class PathSearch {
+ public:
+  PathSearch(KOVABaseCurve3D const& curve, CurveMotion const& motion, KOVAPoint3D const& target)
+      : _curve(curve), _motion(motion), _target(motion.pathOf(target)) {}
 
-/// The nearest approach, and after it those of the chords whose arc could bend far enough to meet the path.
-std::vector<Approach> promisingApproaches(KOVABaseCurve3D const& curve, CurveMotion const& motion,
-                                          KOVAPoint3D const& point, Gk_Domain const& range) {
-  std::vector<double> const parameters = sampleParameters(curve, range);
-  KOVAPoint3D const target = motion.pathOf(point);
-  auto const offsetAt = [&](double t) { return motion.pathOf(curve.eval(t, nullptr)) - target; };
-
-  std::vector<Approach> approaches;
-  KOVAPoint3D start = offsetAt(parameters[0]);
-  for (std::size_t i = 1; i < parameters.size(); ++i) {
-    KOVAPoint3D const end = offsetAt(parameters[i]);
-    KOVAPoint3D const chord = end - start;
-    double const squared = chord.squaredLength();
-    double const fraction = squared > 0 ? std::clamp(-(start * chord) / squared, 0.0, 1.0) : 0;
-    double const distance = (start + fraction * chord).Length();
-    if (std::isfinite(distance))
-      approaches.push_back({std::lerp(parameters[i - 1], parameters[i], fraction), distance, std::sqrt(squared)});
-    start = end;
+  /// The parameter of the nearest path that is found in `range`.
+  double run(Gk_Domain const& range) {
+    std::vector<double> const ends = pieceEnds(_curve, range);
+    Sample start = sampleAt(ends.front());
+    for (std::size_t i = 1; i < ends.size() && !isFound(); ++i) {
+      Sample const end = sampleAt(ends[i]);
+      _halvingsLeft = maxHalvings;
+      search(start, end);
+      start = end;
+    }
+    return _nearest.t;
   }
-  if (approaches.empty()) return approaches;
 
-  std::ranges::sort(approaches, {}, &Approach::distance);
-  auto const isOutOfReach = [](Approach const& approach) { return approach.distance > approach.chordLength; };
-  approaches.erase(std::remove_if(approaches.begin() + 1, approaches.end(), isOutOfReach), approaches.end());
-  approaches.resize(std::min<std::size_t>(approaches.size(), maxStarts));
-  return approaches;
-}
+ private:
+  /// Far more than a piece needs, unless the curve runs through infinity or its points are lost in rounding.
+  static constexpr int maxHalvings = 500;
+
+  struct Sample {
+    double t = 0;
+    KOVAPoint3D path;
+    double distance = std::numeric_limits<double>::infinity();
+  };
+
+  bool isFound() const { return _nearest.distance <= Gk_Def::FuzzPos / 2; }
+
+  Sample sampleAt(double t) {
+    KOVAPoint3D const path = _motion.pathOf(_curve.eval(t, nullptr));
+    Sample const sample{t, path, path.DistanceTo(_target)};
+    if (sample.distance < _nearest.distance) _nearest = sample;
+    return sample;
+  }
+
+  void search(Sample const& start, Sample const& end) {
+    if (isFound() || --_halvingsLeft < 0) return;
+    Sample const middle = sampleAt(std::midpoint(start.t, end.t));
+    double const spread = start.path.DistanceTo(middle.path) + middle.path.DistanceTo(end.path);
+    bool const isWithinReach = std::min({start.distance, middle.distance, end.distance}) <= spread;
+    if (!isWithinReach || middle.t == start.t || middle.t == end.t) return;
+    bool const isStartNearer = start.distance <= end.distance;
+    search(isStartNearer ? start : end, middle);
+    search(isStartNearer ? end : start, middle);
+  }
+
+  KOVABaseCurve3D const& _curve;
+  CurveMotion const& _motion;
+  KOVAPoint3D _target;
+  Sample _nearest;
+  int _halvingsLeft = 0;
+};
 
 }  // namespace
 
-void FootSearch::consider(KOVAPoint2D const& uv) { keepIfNearer({uv, _surface.eval(uv, nullptr).DistanceTo(_target)}); }
+KOVAPoint2D invertOnConics(Gk_BaseSurface3 const& surface, KOVAPoint3D target, KOVAPoint2D const& start,
+                           Gk_Flat3* frame) {
+  Foot const first = refined(surface, target, start);
+  if (first.isTarget()) return deliver(surface, first, frame);
 
-void FootSearch::refine(KOVAPoint2D const& start, Gk_Flat3* frame) {
-  keepIfNearer(newtonFoot(_surface, _target, start, {}, frame));
-  if (!hasHit()) consider(start);
-}
-
-void FootSearch::refineOnConics(KOVAPoint2D const& start, Gk_Flat3* frame) {
-  refine(start, frame);
-  if (hasHit()) return;
-  KOVAPoint2D uv = _nearest.uv;
-  for (int slide = 0; slide < slides; ++slide) uv[slide % 2] = footAlong(slide % 2, _surface, uv, _target);
-  refine(uv, frame);
-}
-
-KOVAPoint2D FootSearch::result(Gk_Flat3* frame) const {
-  if (frame) _surface.eval(_nearest.uv, frame);
-  return _nearest.uv;
-}
-
-void FootSearch::keepIfNearer(Foot const& foot) {
-  // Near a foot the distance hardly changes, so rounding alone must not replace an earlier, better answer.
-  if (std::isnan(_nearest.distance) || foot.distance < _nearest.distance - Gk_Def::FuzzReal) _nearest = foot;
+  KOVAPoint2D uv = first.uv;
+  for (int slide = 0; slide < slides; ++slide) uv[slide % 2] = footAlong(slide % 2, surface, uv, target);
+  return deliver(surface, nearerOf(first, refined(surface, target, uv)), frame);
 }
 
 KOVAPoint2D invertOnMovedCurve(Gk_BaseSurface3 const& surface, KOVABaseCurve3D const& curve, CurveMotion const& motion,
-                               KOVAPoint3D const& point, double guess, Gk_Domain const& range, Gk_Flat3* frame) {
+                               KOVAPoint3D target, double guess, Gk_Domain const& range, Gk_Flat3* frame) {
+  auto const startAt = [&](double t) { return KOVAPoint2D(t, motion.between(curve.eval(t, nullptr), target)); };
+  Foot const first = refined(surface, target, startAt(guess));
   // The end span of a spline, continued, can run over the spline itself, as that of a closed circle does.
-  Gk_Domain const wanted = curve.GetKOVACurveType() == KOVACurveType::BSpline ? range : Gk_Domain();
-  FootSearch search(surface, point);
-  auto const hitsFrom = [&](double t) {
-    FootSearch trial(surface, point);
-    trial.refine({t, motion.between(curve.eval(t, nullptr), point)}, frame);
-    bool const hits = trial.hasHit() && wanted.isContained(trial.nearest().uv[0]);
-    if (hits) search.forget();
-    search.keepIfNearer(trial.nearest());
-    return hits;
-  };
-  if (!hitsFrom(guess) && range.isFinite()) {
-    for (Approach const& approach : promisingApproaches(curve, motion, point, range))
-      if (hitsFrom(approach.t)) break;
-  }
-  return search.result(frame);
+  bool const isOnContinuation = curve.GetKOVACurveType() == KOVACurveType::BSpline && !range.isContained(first.uv[0]);
+  if ((first.isTarget() && !isOnContinuation) || !range.isFinite()) return deliver(surface, first, frame);
+
+  Foot const second = descendToFoot(surface, target, startAt(PathSearch(curve, motion, target).run(range)), {});
+  return deliver(surface, second.isTarget() ? second : nearerOf(first, second), frame);
 }
 
 }  // namespace kova

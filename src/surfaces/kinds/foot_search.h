@@ -1,45 +1,33 @@
 #pragma once
 
-#include <limits>
+#include <cmath>
 
 #include "kova/curves/KOVABaseCurve.h"
 #include "kova/surfaces/gk_basesurface.h"
 
 #include "surfaces/newton_foot.h"
 
+/// @file
+/// Inversion on the surfaces that have a formula but no closed form for it. Targets are taken by value, since a
+/// caller's point may be an entry of its frame.
+
 namespace kova {
 
-/// Keeps the nearest of the surface points that are tried for a target; the earliest of equally near ones.
-class FootSearch {
- public:
-  /// Both must outlive the search.
-  FootSearch(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target) : _surface(surface), _target(target) {}
+/// The nearer of two feet. Near a foot the distance hardly changes, so `later` must win by more than rounding.
+inline Foot nearerOf(Foot const& earlier, Foot const& later) {
+  return std::isnan(earlier.distance) || later.distance < earlier.distance - Gk_Def::FuzzReal ? later : earlier;
+}
 
-  /// Tries a point whose distance is known.
-  void keepIfNearer(Foot const& foot);
-  /// Tries the point at `uv`.
-  void consider(KOVAPoint2D const& uv);
-  /// Tries where Newton's iteration, given `frame`, leads from `start`; and `start` itself, since it may lead astray.
-  void refine(KOVAPoint2D const& start, Gk_Flat3* frame);
-  /// The same on a surface whose parameter lines are ellipses or straight. Off such a surface the iteration is easily
-  /// drawn to a saddle of the distance, so it starts once more after sliding down those lines.
-  void refineOnConics(KOVAPoint2D const& start, Gk_Flat3* frame);
-  /// Lets the next point that is tried replace the nearest, however far it is.
-  void forget() { _nearest.distance = unknown; }
+/// The place `uv`, with its distance from `target`.
+inline Foot footAt(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& uv) {
+  return {uv, surface.eval(uv, nullptr).DistanceTo(target)};
+}
 
-  /// Whether the target itself was found, within `FuzzPos`.
-  bool hasHit() const { return _nearest.distance <= Gk_Def::FuzzPos; }
-  Foot const& nearest() const { return _nearest; }
-  /// The parameters of the nearest point so far, which is evaluated into `frame` if there is one.
-  KOVAPoint2D result(Gk_Flat3* frame) const;
-
- private:
-  static constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
-
-  Gk_BaseSurface3 const& _surface;
-  KOVAPoint3D const& _target;
-  Foot _nearest{{}, unknown};
-};
+/// Refines `start` on a surface whose parameter lines are ellipses or straight. Off such a surface Newton's iteration
+/// is easily drawn to a saddle of the distance, so it starts once more after sliding down those lines. `frame`, unless
+/// null, becomes the frame of size 3 at the answer.
+KOVAPoint2D invertOnConics(Gk_BaseSurface3 const& surface, KOVAPoint3D target, KOVAPoint2D const& start,
+                           Gk_Flat3* frame);
 
 /// The motion, a translation or a rotation, by which a curve with the parameter u traces a surface as v grows.
 class CurveMotion {
@@ -52,9 +40,10 @@ class CurveMotion {
   virtual double between(KOVAPoint3D const& from, KOVAPoint3D const& to) const = 0;
 };
 
-/// Inverts `point` on the `surface` that `curve` traces under `motion`, starting from the curve's parameter `guess`.
-/// Unless that finds the point itself, the stretch `range` of the curve is searched for paths that pass nearer.
+/// Inverts `target` on the `surface` that `curve` traces under `motion`, starting from the curve's parameter `guess`.
+/// Unless that finds the point itself, the stretch `range` of the curve is searched for a path that passes nearer.
+/// `frame`, unless null, becomes the frame of size 3 at the answer.
 KOVAPoint2D invertOnMovedCurve(Gk_BaseSurface3 const& surface, KOVABaseCurve3D const& curve, CurveMotion const& motion,
-                               KOVAPoint3D const& point, double guess, Gk_Domain const& range, Gk_Flat3* frame);
+                               KOVAPoint3D target, double guess, Gk_Domain const& range, Gk_Flat3* frame);
 
 }  // namespace kova

@@ -92,9 +92,8 @@ KOVAPoint2D Gk_Cone3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
     if (frame) eval(foot, frame);
     return foot;
   }
-  kova::FootSearch search(*this, point);
-  search.refineOnConics(footOnRuling(*this, point, isBeyondApex(*this, point) ? angle + Gk_Def::KOVAPI : angle), frame);
-  return search.result(frame);
+  double const v = isBeyondApex(*this, point) ? angle + Gk_Def::KOVAPI : angle;
+  return kova::invertOnConics(*this, point, footOnRuling(*this, point, v), frame);
 }
 
 KOVABSplineNetDef3D Gk_Cone3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,

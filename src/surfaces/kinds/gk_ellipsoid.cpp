@@ -64,13 +64,9 @@ KOVAPoint3D Gk_Ellipsoid3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
 
 KOVAPoint2D Gk_Ellipsoid3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   KOVAPoint2D const angles = anglesOf(*this, point);
-  if (isSphere()) {
-    if (frame) eval(angles, frame);
-    return angles;
-  }
-  kova::FootSearch search(*this, point);
-  search.refineOnConics(angles, frame);
-  return search.result(frame);
+  if (!isSphere()) return kova::invertOnConics(*this, point, angles, frame);
+  if (frame) eval(angles, frame);
+  return angles;
 }
 
 KOVABSplineNetDef3D Gk_Ellipsoid3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,

@@ -178,7 +178,7 @@ void Gk_SpunSurface3::traverse(Gk_SurfaceCallback3* visitor) const { kova::show<
 KOVADynamicArray<Gk_SurfacePole> Gk_SpunSurface3::getPoles() const {
   KOVADynamicArray<Gk_SurfacePole> poles;
   if (!domain().isFinite()) return poles;
-  Gk_SurfacePole pole({}, {}, {});
+  Gk_SurfacePole pole;
   for (double const end : {domain().low(), domain().high()})
     if (fetchPole(end, pole)) poles.add(pole);
   return poles;

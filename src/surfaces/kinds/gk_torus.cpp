@@ -70,15 +70,15 @@ KOVAPoint3D Gk_Torus3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
 
 KOVAPoint2D Gk_Torus3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   // The plane through the axis and the point holds two sections of the tube, and each has a near and a far side.
-  kova::FootSearch search(*this, point);
-  double const spineAngle = base().angleOf(point);
-  for (double const u : {spineAngle, spineAngle + Gk_Def::KOVAPI}) {
+  auto const footInSection = [&](double u) {
     double const v = tubeAngleOf(base(), point, u);
-    search.consider({u, v});
-    search.consider({u, v + Gk_Def::KOVAPI});
-  }
-  if (!base().isCircle()) search.refineOnConics(search.result(nullptr), nullptr);
-  return search.result(frame);
+    return kova::nearerOf(kova::footAt(*this, point, {u, v}), kova::footAt(*this, point, {u, v + Gk_Def::KOVAPI}));
+  };
+  double const u = base().angleOf(point);
+  KOVAPoint2D uv = kova::nearerOf(footInSection(u), footInSection(u + Gk_Def::KOVAPI)).uv;
+  if (!base().isCircle()) uv = kova::invertOnConics(*this, point, uv, nullptr);
+  if (frame) eval(uv, frame);
+  return uv;
 }
 
 KOVABSplineNetDef3D Gk_Torus3::bspline(Gk_Span const& span, Gk_ApproxInfo const*, Gk_SurfApproxInfoHandle*) const {

@@ -228,7 +228,7 @@ TEST(StereographicSphere, ReportsWhatItCannotDo) {
   EXPECT_THAT(reportsOf([&] { sphere.invert({1, 2, 1}, nullptr); }), SizeIs(1));
   EXPECT_THAT(reportsOf([&] { sphere.invert({3, 2, 1}, nullptr); }), IsEmpty());
   EXPECT_THAT(reportsOf([&] { sphere.traverse(nullptr); }), SizeIs(1));
-  EXPECT_THAT(reportsOf([&] { EXPECT_FALSE(sphere.clone().IsValid()); }), testing::Not(IsEmpty()));
+  EXPECT_THAT(reportsOf([&] { EXPECT_FALSE(sphere.clone().IsValid()); }), SizeIs(2));
 }
 
 }  // namespace

@@ -131,7 +131,10 @@ TEST(EveryKind, InversionFindsTheFootOfAPointNearby) {
     for (KOVAPoint2D const& uv : gridOver(sample.span, 7)) {
       Gk_Flat3 const frame = frameAt(surface, uv, 2);
       for (double const height : {-0.05, 0.05}) {
-        KOVAPoint2D const found = surface.invert(frame.elem(0, 0) + height * frame.normal(), nullptr);
+        // The point may lie in the very frame that is to be filled.
+        Gk_Flat3 both(3);
+        both.elem(0, 0) = frame.elem(0, 0) + height * frame.normal();
+        KOVAPoint2D const found = surface.invert(both.elem(0, 0), &both);
         EXPECT_THAT(surface.eval(found, nullptr), IsNear(frame.elem(0, 0), 1e-9)) << uv << " at " << height;
       }
     }

@@ -83,6 +83,16 @@ TEST(SpunSurface, InvertsOnBothNappesOfALineThroughTheAxis) {
     EXPECT_THAT(cone.invert(cone.eval(uv, nullptr), nullptr), IsNear(uv, 1e-9));
 }
 
+TEST(SpunSurface, InvertsWhereItsProfileCrossesOrGrazesTheAxis) {
+  for (Gk_SpunSurface3 const& spun : {aboutZ(circle({1, 0, 0}, {5, 0, 0}, {0, 0.1, 0.2})),  //
+                                      aboutZ(circle({0.5, 0.01, 0}, {2, 0, 0}, {0, 0, 1}))}) {
+    for (int step = 0; step < 630; ++step) {
+      KOVAPoint3D const point = spun.eval({step / 100.0, 1}, nullptr);
+      EXPECT_THAT(spun.eval(spun.invert(point, nullptr), nullptr), IsNear(point, 1e-9)) << step;
+    }
+  }
+}
+
 TEST(SpunSurface, PrefersAFootInItsDomainToANearerOneOutside) {
   Gk_SpunSurface3 const apple = aboutZ(circle({1, 0, 0}, {2, 0, 0}, {0, 0, 2}), {-2, 2});
   EXPECT_THAT(apple.invert({0, 1.5, 0}, nullptr), IsNear(KOVAPoint2D(0, pi / 2), 1e-12));

@@ -14,7 +14,7 @@
 class Gk_Torus3Def {
  public:
   /// Whether the tube crosses the axis, and which part of it is meant then. The points are the same for both parts.
-  enum class Kind {
+  enum Kind : int {
     Ring = 0,   ///< The minor radius does not exceed the major one; there are no poles.
     Lemon = 1,  ///< It does, and the part inside the two poles is meant.
     Apple = 2,  ///< It does, and the part outside them is meant.
