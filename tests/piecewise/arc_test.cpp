@@ -165,6 +165,13 @@ TEST(ArcInversion, GuessPassesOverChordsOfNoLength) {
   EXPECT_NEAR(GLIB_PP_Arc(3, 0, 1, false, 1, coefficients).GuessParam(pointOf({0.1875})), 0.125, 1e-12);
 }
 
+TEST(ArcInversion, GuessBesideACornerOfThePolylineExtendsOneOfItsChords) {
+  // The samples are (0, 0), (2, 2), (4, 2) and (6, 0). Only the first chord gives way to its neighbour.
+  GLIB_PP_Arc const arc = bezierArc({{0, 0}, {3, 4.5}, {6, 0}}, 0, 3);
+  EXPECT_NEAR(arc.GuessParam(pointOf({1.5, 4})), 0.75, 1e-12);
+  EXPECT_NEAR(arc.GuessParam(pointOf({4.5, 4})), 2.25, 1e-12);
+}
+
 TEST(ArcSnapping, MovesOneEndAndKeepsTheOther) {
   for (int const degree : {1, 2, 5}) {
     for (auto const& shift : {pointOf({0.1, 0, 0}), pointOf({-0.1, 0, 0}), pointOf({0, 0.1, -0.1})}) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kova/foundation/KOVATPolygonUtil.h"
 #include "kova/piecewise/glib_bs_crv.h"
 #include "kova/piecewise/glib_bsutil.h"
 
@@ -46,6 +47,13 @@ void expectExactPieces(KnotForm const& form) {
   }
 }
 
+/// How far the pieces may leave the spline at `u`: in space, the last arc is snapped to a start that it nearly meets.
+template <int Dim>
+double snapAt(GLIB_PP_Crv const& curve, KOVABSplineDefOf<Dim> const& spline, double u) {
+  if (Dim == 2 || !curve.IsClosed() || u <= curve.GetArc(curve.NumArcs() - 1)->GetStartParam()) return 0;
+  return spline.eval(spline.domain().low()).DistanceTo(spline.eval(spline.domain().high()));
+}
+
 /// Checks that the stand-in of a rational spline runs through degree + 1 samples of each span, in their order.
 template <int Dim>
 void expectThroughSamples(KOVABSplineDefOf<Dim> const& spline, double tolerance) {
@@ -56,6 +64,11 @@ void expectThroughSamples(KOVABSplineDefOf<Dim> const& spline, double tolerance)
   EXPECT_EQ(curve.GetMaxDegree(), 3);
   EXPECT_EQ(curve.GetInterval().m_Start, spline.domain().low());
   EXPECT_EQ(curve.GetInterval().m_End, spline.domain().high());
+
+  if (KOVATPolygonUtilOf<Dim>::isCollapsed(spline.controlPoints(), Gk_Def::FuzzPos)) {
+    EXPECT_THAT(curve.Eval(spline.domain().high()), LiesAt(spline.controlPoint(0).GetCoords(), tolerance));
+    return;
+  }
 
   Gk_Partition const& knots = spline.knots();
   int const steps = spline.degree() + 1;
@@ -69,8 +82,8 @@ void expectThroughSamples(KOVABSplineDefOf<Dim> const& spline, double tolerance)
     }
   }
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    double const share = covered.back() > 0 ? covered[i] / covered.back() : 0;
-    EXPECT_THAT(curve.Eval(spline.domain().locate(share)), LiesAt(samples[i], tolerance));
+    double const u = spline.domain().locate(covered[i] / covered.back());
+    EXPECT_THAT(curve.Eval(u), LiesAt(samples[i], tolerance + snapAt(curve, spline, u)));
   }
 }
 
@@ -249,23 +262,18 @@ TEST(ToBSpline, SplitsTheGapAtAJoint) {
 
 using CorpusCurvePieces = CorpusTest;
 
-/// How far the pieces may leave the spline because its ends nearly meet, in space.
-template <int Dim>
-double gapThatIsSnappedShut(KOVABSplineDefOf<Dim> const& spline) {
-  double const gap = spline.eval(spline.domain().low()).DistanceTo(spline.eval(spline.domain().high()));
-  return Dim == 3 && gap <= GLIB_Shared::GetTol() ? gap : 0;
-}
-
 template <int Dim>
 void expectFaithfulPieces(corpus::CurveOf<Dim> const& record) {
   SCOPED_TRACE(record.name);
   KOVABSplineDefOf<Dim> const spline = definitionOf(record);
-  double const tolerance = 1e-9 * record.size + gapThatIsSnappedShut(spline);
-  if (spline.isRational()) return expectThroughSamples(spline, tolerance);
+  double const exact = 1e-9 * record.size;
+  if (spline.isRational()) return expectThroughSamples(spline, exact);
 
   std::string const before = fingerprintOf(spline);
   GLIB_PP_Crv const curve(spline);
-  for (auto const& sample : record.samples) EXPECT_THAT(curve.Eval(sample.t), LiesAt(sample.point, tolerance));
+  for (auto const& sample : record.samples)
+    EXPECT_THAT(curve.Eval(sample.t), LiesAt(sample.point, exact + snapAt(curve, spline, sample.t)));
+  double const tolerance = exact + snapAt(curve, spline, spline.domain().high());
   if constexpr (Dim == 2) {
     EXPECT_THAT(curve.GetGkBs2(), TracesLike(spline, tolerance));
   } else {

@@ -218,11 +218,18 @@ TEST(CurveMeasures, ClampAndOrderTheirBounds) {
   EXPECT_DOUBLE_EQ(curve.GetUArea(0.5, 2.25), 2 - 4);
   EXPECT_DOUBLE_EQ(curve.GetUArea(2.25, 0.5), 4 - 2);
   EXPECT_EQ(curve.GetUArea(1, 1), 0);
+  EXPECT_EQ(curve.GetUArea(1 - 5e-6, 1 + 5e-6), 0);
+  GLIB_PP_Crv hasty = curve;
+  hasty.Reparameterize(1e-6, 0);
+  EXPECT_DOUBLE_EQ(hasty.GetUArea(0, 4e-6), -12);
 
   EXPECT_THAT(boundsOf(curve, 0.5, 1.5), ElementsAre(3, 5, 1, 2.5));
   EXPECT_THAT(boundsOf(curve, 9, 2.5), ElementsAre(1, 3, 1, 4));
   EXPECT_THAT(boundsOf(curve, 7, 9), ElementsAre(1, 1, 1, 1));
   EXPECT_THAT(boundsOf(curve, -9, -7), ElementsAre(1, 1, 1, 1));
+  GLIB_Point const apart = pointOf({50, 50});
+  curve.GetArc(1)->SetStartCoeff(&apart);
+  EXPECT_THAT(boundsOf(curve, 0, 1), ElementsAre(1, 5, 1, 1));
 }
 
 TEST(CurveDump, WritesEveryArcAsText) {

@@ -107,6 +107,7 @@ TEST(Intersect3DLines, FindsTheMeetingPointOfLinesThatHaveOne) {
       {"perpendicular", {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {{1, -1}}},
       {"dot product of 1", {2, 0, 0}, {1, 1, 0}, {0.5, 1, 0}, {{0.25, -1}}},
       {"oblique", {1, 2, 3}, {5, 1, 0}, {-1, 1, 2}, {{2, 3}}},
+      {"1e-9 apart, in a nearly upright plane", {1, 0, 0}, {1, 2e-5 + 1e-9, 1}, {0, 2e-5, 1}, {{1, -1}}},
       {"skew", {1, 0, 0}, {1, 1, 5}, {0, 1, 0}, {}},
       {"parallel", {2, 0, 0}, {0, 1, 0}, {-3, 0, 0}, {}},
       {"nearly parallel", {1, 0, 0}, {0, 1, 0}, {1, 1e-3, 0}, {}},

@@ -117,7 +117,8 @@ class GLIB_PP_Crv {
   /// @{
   /// The arcs at whose end the unit tangent jumps by more than `tolerance`; on a closed curve the seam counts too.
   KOVADynamicArray<int> GetG1DiscArcIndices(double tolerance) const;
-  /// The integral of y dx from `a` to `b`, which are clamped into the range.
+  /// The integral of y dx from `a` to `b`, which are clamped into the range; 0 when both lie within the GLIB zero of
+  /// one joint.
   double GetUArea(double a, double b) const;
   /// A new array of one interval for each component, which enclose the part between `a` and `b`, both clamped into the
   /// range. The caller releases it with `delete[]`. Null without a first arc.

@@ -39,7 +39,9 @@ NearestChord nearestChord(Shape const& shape, int count, GLIB_Point const& targe
     if (chordSquare > 0) {
       double const ratio = along / chordSquare;
       bool const hasFoot = chordSquare > fuzz && along >= -fuzz && along <= chordSquare + fuzz;
-      GLIB_Point const miss = offset - chord * (hasFoot ? ratio : std::round(std::clamp(ratio, 0.0, 1.0)));
+      // A chord without a foot is rated by its nearer sample, but the first leaves its end to the second.
+      bool const isRatedAtEnd = i > 1 && ratio > 0.5;
+      GLIB_Point const miss = hasFoot ? offset - chord * ratio : target - (isRatedAtEnd ? to : from);
       if (double const square = miss * miss; square < leastSquare) {
         leastSquare = square;
         nearest = {start, end, ratio};

@@ -35,9 +35,22 @@ std::vector<GLIB_Interval> boundsOf(GLIB_PP_Arc const& arc, double a, double b) 
 /// Calls `visit(arc, from, to)` for the share of every arc in [`a`, `b`], in order.
 template <class Visit>
 void forEachPiece(kova::ArcSlots arcs, double a, double b, Visit const& visit) {
-  for (int i = kova::firstArcReaching(arcs, a, 0); i < std::ssize(arcs) && arcs[i]->GetStartParam() <= b;
-       i = kova::nextArc(arcs, i + 1))
-    visit(*arcs[i], std::max(arcs[i]->GetStartParam(), a), std::min(arcs[i]->GetEndParam(), b));
+  for (int i = kova::firstArcReaching(arcs, a, 0); i < std::ssize(arcs); i = kova::nextArc(arcs, i + 1)) {
+    auto const [start, end] = arcs[i]->GetInterval();
+    if (start <= b) visit(*arcs[i], std::max(start, a), std::min(end, b));
+    if (!(end < b)) break;
+  }
+}
+
+/// Whether `a` ≤ `b` both lie within the GLIB zero of one joint. Beside an arc too short to tell its two joints apart
+/// in this way, they never do.
+bool lieAtOneJoint(kova::ArcSlots arcs, double a, double b) {
+  double const zero = GLIB_Shared::GetZero();
+  int const i = kova::firstArcReaching(arcs, a, zero);
+  if (i + 1 >= std::ssize(arcs) || !arcs[i + 1]) return false;
+  double const joint = arcs[i]->GetEndParam();
+  double const shorter = std::min(joint - arcs[i]->GetStartParam(), arcs[i + 1]->GetEndParam() - joint);
+  return joint - a <= zero && b - joint <= zero && shorter > 2 * zero;
 }
 
 }  // namespace
@@ -104,10 +117,12 @@ KOVADynamicArray<int> GLIB_PP_Crv::GetG1DiscArcIndices(double tolerance) const {
 }
 
 double GLIB_PP_Crv::GetUArea(double a, double b) const {
+  if (a > b) return -GetUArea(b, a);
+  if (lieAtOneJoint(m_pArcs, a, b)) return 0;
   double area = 0;
-  forEachPiece(m_pArcs, std::min(a, b), std::max(a, b),
+  forEachPiece(m_pArcs, a, b,
                [&area](GLIB_PP_Arc const& arc, double from, double to) { area += arc.GetUArea(from, to); });
-  return a > b ? -area : area;
+  return area;
 }
 
 GLIB_Interval* GLIB_PP_Crv::FindBound(double a, double b) const {
