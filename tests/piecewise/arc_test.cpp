@@ -41,8 +41,10 @@ TEST(Arc, TakesCoefficientsInEveryForm) {
   double const y[] = {0, 4, -4};
   GLIB_PP_Arc const bezier = parabola();
   std::unique_ptr<GLIB_Point_Array> const block(bezier.GetArcCoeffs());
+  std::unique_ptr<GLIB_Bez_CntrPts> const points(bezier.GetBezCntrPts(0));
   for (GLIB_PP_Arc* const made :
        {GLIB_PP_Arc::Create_GLIB_PP_Arc(bezier), GLIB_PP_Arc::Create_GLIB_PP_Arc(1, 3, false, block.get()),
+        GLIB_PP_Arc::Create_GLIB_PP_Arc(1, 3, false, *points),
         GLIB_PP_Arc::Create_GLIB_PP_Arc(2, 1, 3, false, x, y, nullptr, nullptr),
         GLIB_PP_Arc::Create_GLIB_PP_Arc(2, 1, 3, false, 2, bezier.GetCoeff())}) {
     std::unique_ptr<GLIB_PP_Arc> const arc(made);

@@ -57,8 +57,10 @@ KOVABSplineDefOf<Dim> GLIB_BSUtilOf<Dim>::makeNonRat() const {
 
 template <int Dim>
 void GLIB_UtilOf<Dim>::getPiecewiseFromGkBs(KOVABSplineDefOf<Dim> const& spline, GLIB_PP_Arc*** arcs, int* count) {
+  KOVABSplineDefOf<Dim> const polynomial = GLIB_BSUtilOf<Dim>(spline).makeNonRat();
   std::vector<std::unique_ptr<GLIB_PP_Arc>> pieces;
-  forEachSpan(GLIB_BSUtilOf<Dim>(spline).makeNonRat(), [&](double start, double end, GLIB_Bez_CntrPts const& bezier) {
+  pieces.reserve(polynomial.knots().breakCount());
+  forEachSpan(polynomial, [&](double start, double end, GLIB_Bez_CntrPts const& bezier) {
     pieces.push_back(std::make_unique<GLIB_PP_Arc>(start, end, false, bezier));
   });
   *count = static_cast<int>(pieces.size());
