@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "kova/piecewise/glib_bs_surf.h"
 #include "kova/piecewise/glib_bsnetutil.h"
@@ -27,12 +29,15 @@ std::vector<NetForm> polynomialForms() {
   return forms;
 }
 
-/// The parameters that cut every span into degree + 1 steps.
+/// The parameters that cut every span into degree + 1 steps, without those too crowded to be told apart.
 std::vector<double> samplesOf(Gk_Partition const& knots) {
-  std::vector<double> samples{knots.domain().low()};
-  for (int i = knots.begin(); i < knots.end(); ++i)
-    for (int step = 1; step <= knots.degree() + 1; ++step)
-      samples.push_back(std::lerp(knots.value(i), knots.value(i + 1), step / (knots.degree() + 1.0)));
+  std::vector<double> const all = stepsThrough(knots, knots.degree() + 1);
+  std::vector<double> samples;
+  std::copy_if(all.begin(), all.end(), std::back_inserter(samples), [&](double t) {
+    return std::upper_bound(all.begin(), all.end(), t + Gk_Def::FuzzKnot) -
+               std::lower_bound(all.begin(), all.end(), t - Gk_Def::FuzzKnot) ==
+           1;
+  });
   return samples;
 }
 
@@ -96,6 +101,14 @@ TEST(NetToPatches, CopesWithTearsAndAConstantWeight) {
   GLIB_PP_Surf const surface(net);
   for (double const u : {0.7, 1.2})
     for (double const v : {0.9, 1.6}) EXPECT_THAT(pointAt(surface, u, v), LiesAt(oracle::point(net, {u, v})));
+}
+
+TEST(NetToPatches, GivesIsoCurvesJustBehindAVeryShortSpan) {
+  KnotForm const form{"", 5, {{0, 5}, {2e-8, 1}, {1, 5}}, false};
+  Net const net = form.net(form);
+  GLIB_PP_Surf const surface(net);
+  EXPECT_THAT(take(surface.MakeCrvUIsoparam(9e-6))->Eval(0.4), LiesAt(oracle::point(net, {9e-6, 0.4})));
+  EXPECT_THAT(take(surface.MakeCrvVIsoparam(3e-8))->Eval(0.4), LiesAt(oracle::point(net, {0.4, 3e-8})));
 }
 
 TEST(NetToPatches, RunsThroughTheSamplesOfEveryRationalForm) {
@@ -203,6 +216,17 @@ TEST(PatchesToNet, KeepsVeryShortSpansAtBothEnds) {
   Net const back = take(GLIB_PP_Surf(source).GetBsSurf(u.m_Start, v.m_Start, u.m_End, v.m_End))->GetGkBsSurf(1e-10);
   EXPECT_EQ(breaksOf(back.uKnots()), breaksOf(source.uKnots()));
   EXPECT_THAT(back, TracesLike(source));
+}
+
+TEST(PatchesToNet, SnapsBoundsDespiteAVeryShortSpanElsewhere) {
+  GLIB_PP_Surf const surface(
+      KnotForm{"", 1, {{0, 1}, {1, 1}, {2, 1}, {2 + 2e-8, 1}, {3, 1}}, false}.net(knotForm("bezier")));
+  auto const [low, high] = surface.GetUVBox().m_VInterval;
+  for (auto const& [start, end, joints] : {std::tuple{-1e-6, 3 + 1e-6, 5}, {1 - 5e-6, 1.5, 2}, {2 - 5e-6, 3.0, 4}}) {
+    auto const record = take(surface.GetBsSurf(start, low, end, high));
+    ASSERT_NE(record, nullptr) << start;
+    EXPECT_EQ(record->m_NumUKnots, joints) << start;
+  }
 }
 
 TEST(PatchesToNet, SpreadsCoincidingInnerPointsOnRequestAndInOrder) {

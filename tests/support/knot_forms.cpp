@@ -175,6 +175,14 @@ std::vector<NetForm> const& netForms() {
   return forms;
 }
 
+std::vector<double> stepsThrough(Gk_Partition const& knots, int steps) {
+  std::vector<double> parameters{knots.domain().low()};
+  for (int i = knots.begin(); i < knots.end(); ++i)
+    for (int step = 1; step <= steps; ++step)
+      parameters.push_back(std::lerp(knots.value(i), knots.value(i + 1), 1.0 * step / steps));
+  return parameters;
+}
+
 std::vector<double> probesOf(Gk_Partition const& knots, int perSpan) {
   std::vector<double> probes;
   for (int i = knots.begin(); i < knots.end(); ++i) {

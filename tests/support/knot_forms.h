@@ -49,6 +49,9 @@ inline std::ostream& operator<<(std::ostream& stream, NetForm const& form) {
 /// Pairs in which every form stands once along u and once along v, never with itself.
 std::vector<NetForm> const& netForms();
 
+/// The parameters that cut every span of the domain into `steps` equal steps.
+std::vector<double> stepsThrough(Gk_Partition const& knots, int steps);
+
 /// Parameters that probe a domain: every break in it, and `perSpan` uneven places inside every span.
 std::vector<double> probesOf(Gk_Partition const& knots, int perSpan = 3);
 /// A grid of such parameters, with one place inside every span.

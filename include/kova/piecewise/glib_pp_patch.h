@@ -137,7 +137,8 @@ class GLIB_PP_Patch {
   double FindDistAdjPatchAtPrmInV(GLIB_PP_Patch const* other) const;  ///< `FindDistAdjPatchAtPrm` in v.
   double FindDistAdjPatchInU(GLIB_PP_Patch const* other) const;       ///< `FindDistAdjPatch` in u.
   double FindDistAdjPatchInV(GLIB_PP_Patch const* other) const;       ///< `FindDistAdjPatch` in v.
-                                                                      /// @}
+
+  /// @}
 
  private:
   double* newComponent(int k) const;

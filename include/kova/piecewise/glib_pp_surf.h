@@ -21,7 +21,7 @@ class GLIB_PP_Surf {
   /// The patches that `GetPPFromGkBs3` makes. A direction is periodic if the net says so, and otherwise open.
   explicit GLIB_PP_Surf(KOVABSplineNetDef3D const& net);
   /// Takes over `numU` by `numV` patches in u-major order, though not the array, closes their joints and decides the
-  /// end conditions. No patches are reported.
+  /// end conditions. A null array or a count below 1 is reported, and gives the empty surface.
   GLIB_PP_Surf(int numU, int numV, GLIB_PP_Patch* const* patches);
   GLIB_PP_Surf(GLIB_PP_Surf const&) = delete;
   GLIB_PP_Surf& operator=(GLIB_PP_Surf const&) = delete;
@@ -68,7 +68,8 @@ class GLIB_PP_Surf {
   GLIB_Point EvalNormal(double u, double v) const;
   /// Writes the three coordinates of that normal.
   void EvalNormal(double u, double v, double* normal) const;
-  /// The curve of constant `u`, which runs along v. Within the GLIB zero of a joint it comes from the earlier row.
+  /// The curve of constant `u`, which runs along v. Within the GLIB zero of a joint it comes from the earlier row,
+  /// unless that row would have to be continued by more than a hundredth of its width.
   GLIB_PP_Crv* MakeCrvUIsoparam(double u) const { return isoCurve(0, u).release(); }
   /// The curve of constant `v`, which runs along u.
   GLIB_PP_Crv* MakeCrvVIsoparam(double v) const { return isoCurve(1, v).release(); }
@@ -84,7 +85,8 @@ class GLIB_PP_Surf {
 
   /// @name Conversion to B-splines
   /// A part keeps its parameters, and is closed or periodic only in a direction that it covers wholly. A rectangle that
-  /// is empty, leaves the surface, or holds an empty slot is reported, and gives no result.
+  /// is empty, leaves the surface, or holds an empty slot is reported, and gives no result. A bound within the GLIB
+  /// zero of a joint or a border counts as lying on it; narrower patches narrow that window.
   /// @{
   /// A record with one Bezier block, of the highest degrees, for each patch of the part.
   GLIB_BS_Surf* GetBsSurf(double uStart, double vStart, double uEnd, double vEnd) const;
@@ -116,7 +118,8 @@ class GLIB_PP_Surf {
   GLIB_Interval range(int axis) const;
   void adopt(GLIB_PP_Patch* const* patches);
   int patchIndex(int axis, double t) const;
-  Strip const& stripReaching(int axis, double t, double tolerance) const;
+  /// The row or column that the curve of constant `t` comes from. There must be one.
+  int isoStripIndex(int axis, double t) const;
   std::unique_ptr<GLIB_PP_Crv> isoCurve(int axis, double t) const;
   bool bordersMeet(int axis) const;
   Stretch stretch(int axis, double start, double end) const;

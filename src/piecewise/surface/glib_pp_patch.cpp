@@ -11,6 +11,7 @@
 #include "piecewise/surface/patch_tools.h"
 
 using kova::across;
+using kova::widthOf;
 
 namespace {
 
@@ -31,8 +32,6 @@ template <class Change>
 void forEachLine(GLIB_PP_Patch& patch, int axis, Change const& change) {
   for (int index = 0; index <= patch.GetDegree(across(axis)); ++index) change(lineOf(patch, axis, index));
 }
-
-double widthOf(GLIB_Interval const& range) { return range.m_End - range.m_Start; }
 
 double normalisedParam(GLIB_PP_Patch const& patch, int axis, double t) {
   GLIB_Interval const range = patch.GetInterval(axis);

@@ -14,6 +14,9 @@ using kova::across;
 
 namespace {
 
+/// The share of its width by which a strip is continued past a joint for an iso-parametric curve.
+constexpr double maxOverhang = 0.01;
+
 GLIB_EndCond endCondOf(bool periodic) { return periodic ? GLIB_EndCond::Periodic : GLIB_EndCond::Open; }
 
 /// Moves the end border of `patch` onto the start border of `next`, if both are there.
@@ -87,10 +90,15 @@ int GLIB_PP_Surf::patchIndex(int axis, double t) const {
   return t <= strips.front().range.m_Start ? 0 : count(axis) - 1;
 }
 
-// The first strip that ends no more than `tolerance` before `t`, or else the last one.
-GLIB_PP_Surf::Strip const& GLIB_PP_Surf::stripReaching(int axis, double t, double tolerance) const {
-  return *std::partition_point(m_Strips[axis].begin(), m_Strips[axis].end() - 1,
-                               [=](Strip const& strip) { return t - strip.range.m_End > tolerance; });
+int GLIB_PP_Surf::isoStripIndex(int axis, double t) const {
+  auto const firstReaching = [&strips = m_Strips[axis], t](double window) -> Strip const& {
+    return *std::partition_point(strips.begin(), strips.end() - 1,
+                                 [=](Strip const& strip) { return t - strip.range.m_End > window; });
+  };
+  // A strip may be far narrower than the GLIB zero, and many widths away its polynomials mean nothing.
+  Strip const& earliest = firstReaching(GLIB_Shared::GetZero());
+  bool const isNear = t - earliest.range.m_End <= maxOverhang * kova::widthOf(earliest.range);
+  return isNear ? earliest.index : firstReaching(0).index;
 }
 
 GLIB_Interval GLIB_PP_Surf::range(int axis) const {
@@ -168,7 +176,7 @@ void GLIB_PP_Surf::EvalNormal(double u, double v, double* normal) const {
 
 std::unique_ptr<GLIB_PP_Crv> GLIB_PP_Surf::isoCurve(int axis, double t) const {
   if (m_Strips[axis].empty()) return nullptr;
-  int const strip = stripReaching(axis, t, GLIB_Shared::GetZero()).index;
+  int const strip = isoStripIndex(axis, t);
   std::vector<GLIB_PP_Arc*> arcs(count(across(axis)));
   for (int place = 0; place < std::ssize(arcs); ++place)
     if (GLIB_PP_Patch const* const patch = patchIn(axis, strip, place))

@@ -8,6 +8,8 @@ namespace kova {
 
 constexpr int across(int axis) { return 1 - axis; }
 
+inline double widthOf(GLIB_Interval const& range) { return range.m_End - range.m_Start; }
+
 /// The pair with `t` along `axis` and `other` across it.
 inline KOVAPoint2D parameterPair(int axis, double t, double other) {
   return axis == 0 ? KOVAPoint2D(t, other) : KOVAPoint2D(other, t);

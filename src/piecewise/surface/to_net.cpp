@@ -27,6 +27,20 @@ struct GLIB_PP_Surf::Stretch {
 
 namespace {
 
+/// How near to an end of `range` a bound lies on that end: never so near that the whole range could be skipped.
+double windowOf(GLIB_Interval const& range) { return std::min(GLIB_Shared::GetZero(), kova::widthOf(range) / 2); }
+
+/// The last strip of a scan that holds `t`, within the narrowest window of those scanned so far; null if none does.
+template <class Iterator>
+auto const* lastHolding(Iterator strip, Iterator end, double t) {
+  decltype(&*strip) found = nullptr;
+  for (double window = GLIB_Shared::GetZero(); strip != end; ++strip) {
+    window = std::min(window, windowOf(strip->range));
+    if (strip->range.m_Start - t <= window && t - strip->range.m_End <= window) found = &*strip;
+  }
+  return found;
+}
+
 /// Writes the Bezier block of the patch (`i`, `j`) into the record's grid, over the borders that it shares.
 void insertBlock(GLIB_BS_Surf& record, int i, int j, GLIB_PP_Patch const& patch) {
   GLIB_UVBox const part(record.m_pUKnots[i], record.m_pVKnots[j], record.m_pUKnots[i + 1], record.m_pVKnots[j + 1]);
@@ -49,19 +63,15 @@ KOVABSplineNetDef3D smoothestNet(std::unique_ptr<GLIB_BS_Surf> const& record, do
 
 GLIB_PP_Surf::Stretch GLIB_PP_Surf::stretch(int axis, double start, double end) const {
   std::vector<Strip> const& strips = m_Strips[axis];
-  // A bound this near to a joint lies on it. No strip is so short that it could be skipped that way.
-  double window = GLIB_Shared::GetZero();
-  for (Strip const& strip : strips) window = std::min(window, (strip.range.m_End - strip.range.m_Start) / 2);
-  auto const [low, high] = range(axis);
-  if (strips.empty() || !(low - start <= window && start < end && end - high <= window)) return {};
-
   // On a joint, a stretch starts with the later strip and ends with the earlier one.
-  auto const liesBefore = [=](Strip const& strip) { return strip.range.m_End - start <= window; };
-  Strip const* const first = std::partition_point(&strips.front(), &strips.back(), liesBefore);
-  Strip const* const last = &stripReaching(axis, end, window);
-  if (last < first || last - first != last->index - first->index) return {};
+  Strip const* const first = lastHolding(strips.begin(), strips.end(), start);
+  Strip const* const last = lastHolding(strips.rbegin(), strips.rend(), end);
+  if (!first || !last || start >= end || last < first) return {};
+  bool const skipsAStrip = last - first != last->index - first->index;
+  if (skipsAStrip) return {};
 
-  Stretch result{first->index, {start}, start - low <= window && high - end <= window};
+  auto const [low, high] = range(axis);
+  Stretch result{first->index, {start}, start - low <= windowOf(first->range) && high - end <= windowOf(last->range)};
   for (Strip const* strip = first; strip != last; ++strip) result.knots.push_back(strip[1].range.m_Start);
   result.knots.push_back(end);
   return result;

@@ -78,12 +78,9 @@ Lifted lift(double tol, auto const&... sides) {
 }
 
 Points samplesOf(KOVABSplineDef2D const& pcurve, Gk_BaseSurface3 const& surface, int steps) {
-  auto const image = [&](double t) { return surface.eval(oracle::point(pcurve, t), nullptr); };
-  Gk_Partition const& knots = pcurve.knots();
-  Points samples{image(pcurve.domain().low())};
-  for (int i = knots.begin(); i < knots.end(); ++i)
-    for (int step = 1; step <= steps; ++step)
-      samples.push_back(image(std::lerp(knots.value(i), knots.value(i + 1), 1.0 * step / steps)));
+  Points samples;
+  for (double const t : stepsThrough(pcurve.knots(), steps))
+    samples.push_back(surface.eval(oracle::point(pcurve, t), nullptr));
   return samples;
 }
 

@@ -8,7 +8,8 @@
 ///
 /// `middle` receives the point where the tangent lines meet, and `weight` its weight: negative for more than half a
 /// turn, and 0 when `through` lies on the chord. For parallel tangents the control point lies at infinity: `middle`
-/// receives its vector, and `weight` 0. Lines meet, or are parallel, as `Intersect3DLines` judges them.
+/// receives its vector, and `weight` 0. Lines meet, or are parallel, as `Intersect3DLines` judges them: at
+/// the default GLIB zero, tangents a quarter of a degree apart are still parallel.
 ///
 /// Returns false, and writes nothing, when the data do not lie in a plane, or when `through`, seen from the middle
 /// control point, does not lie strictly between the ends of the chord.
