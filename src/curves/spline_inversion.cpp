@@ -9,6 +9,7 @@
 #include "kova/base/KOVAScratch.h"
 
 #include "foundation/basis_kernel.h"
+#include "foundation/bezier_piece.h"
 #include "foundation/polygon_location.h"
 
 namespace kova {
@@ -54,22 +55,6 @@ bool runsAlong(Hull<Dim> hull, KOVAPointOf<Dim> const& direction) {
     return !(from.GetWeight() > 0 && to.GetWeight() > 0 && 2 * (edge * direction) >= edge.Length());
   };
   return std::adjacent_find(hull.begin(), hull.end(), strays) == hull.end();
-}
-
-/// Turns the p + 1 control `points` of a span, whose 2p knots start at `knot`, into the Bezier points of its piece from
-/// `low` to `high`, by inserting each of the two p times.
-template <int Dim>
-void cutPiece(std::span<KOVAWeightPointOf<Dim>> points, double const* knot, double low, double high) {
-  int const p = static_cast<int>(points.size()) - 1;
-  for (int level = 1; level <= p; ++level) {
-    for (int i = 0; i + level <= p; ++i) {
-      double const left = knot[i + level - 1];
-      points[i] += (low - left) / (knot[i + p] - left) * (points[i + 1] - points[i]);
-    }
-  }
-  for (int level = 1; level <= p; ++level)
-    for (int i = p; i >= level; --i)
-      points[i] = points[i - 1] + (high - low) / (knot[i + p - level] - low) * (points[i] - points[i - 1]);
 }
 
 /// The distance from `point` to the curve at the parameter of `foot`.
@@ -140,7 +125,8 @@ class SpanSearch {
   void searchPiece(double low, double high) {
     if (isFound() || --_piecesLeft < 0) return;
     std::copy(_controls.begin(), _controls.end(), _piece.begin());
-    cutPiece(_piece.span(), _knot, low, high);
+    cutToBezier(_curve.degree(), _knot, low, high,
+                [&](int i, int neighbour, double ratio) { _piece[i] += ratio * (_piece[neighbour] - _piece[i]); });
     Hull<Dim> const hull = _piece.span();
     // For a point just off the curve, the plane through the best foot drops its neighbourhood long before the boxes do.
     if (isBeyond(hull, _point, (_best.jet[0] - _point).Normalize()) || !boxHolds(hull, _point)) return;

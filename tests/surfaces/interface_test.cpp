@@ -55,7 +55,7 @@ class Saddle : public Gk_BaseSurface3 {
   double _size;
 };
 
-/// The same with its exact, bilinear net.
+/// The same with its exact, bilinear net, and its box.
 class ConvertibleSaddle final : public Saddle {
  public:
   using Saddle::bspline;
@@ -66,6 +66,11 @@ class ConvertibleSaddle final : public Saddle {
     auto const corner = [&](int number) { return KOVAWeightPoint3D(eval(span.corner(number), nullptr), 1, true); };
     KOVAPolygonNetWeight3D const corners{{corner(0), corner(3)}, {corner(1), corner(2)}};
     return {knots(0), knots(1), corners, false, false};
+  }
+  KOVIResult GetBoundingBox(Gk_Span const& span, KOVABox3D& box) const override {
+    box.Reset();
+    for (int number = 0; number < 4; ++number) box.ExtendTo(eval(span.corner(number), nullptr));
+    return KOVIResult::Success;
   }
 };
 
@@ -109,6 +114,15 @@ TEST(SurfaceDefaults, ReportWhatIsNotThere) {
   KOVAPoint2D uv;
   EXPECT_FALSE(saddle.snapToPoint({}, uv));
   EXPECT_FALSE(ConvertibleSaddle().clone().IsValid());
+}
+
+TEST(SurfaceWrapper, AsksForTheBoxInTheWrappedParameters) {
+  for (Wrapping const& way : wrappings()) {
+    KOVABox3D box;
+    EXPECT_TRUE(way.around(new ConvertibleSaddle)->GetBoundingBox(way.image({{1, 2}, {3, 5}}), box).IsSuccess());
+    EXPECT_THAT(box.low(), IsNear(KOVAPoint3D(1, 3, 3), 1e-13)) << way;
+    EXPECT_THAT(box.high(), IsNear(KOVAPoint3D(2, 5, 10), 1e-13)) << way;
+  }
 }
 
 TEST(NewtonInversion, FindsTheFootAtEverySizeAndLeavesItsFrame) {

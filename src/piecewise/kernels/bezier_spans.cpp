@@ -1,32 +1,8 @@
 #include "piecewise/kernels/bezier_spans.h"
 
+#include "foundation/bezier_piece.h"
+
 namespace kova {
-namespace {
-
-/// Moves item `i` towards item `other` by `ratio` of the way. Equal items stay exactly equal.
-void moveTowards(Polynomial items, int i, int other, double ratio) {
-  for (int k = 0; k < items.width; ++k) items[i][k] += ratio * (items[other][k] - items[i][k]);
-}
-
-/// Turns the p + 1 control items of a span into its Bezier points. `knots` begin with the p knots up to the span's
-/// start and the p knots from its end on; both ends are inserted until they are the only ones.
-void insertSpanEnds(Polynomial items, std::span<double const> knots) {
-  int const p = items.degree;
-  double const start = knots[p - 1];
-  double const end = knots[p];
-  for (int level = 1; level < p; ++level)
-    for (int i = 0; i + level < p; ++i) {
-      double const left = knots[i + level - 1];
-      if (left < start) moveTowards(items, i, i + 1, (start - left) / (knots[i + p] - left));
-    }
-  for (int level = 1; level < p; ++level)
-    for (int i = p; i > level; --i) {
-      double const right = knots[p + i - level];
-      if (right > end) moveTowards(items, i, i - 1, (right - end) / (right - start));
-    }
-}
-
-}  // namespace
 
 bool hasSpans(Gk_Partition const& knots, int count) {
   return knots.degree() >= 1 && knots.pointCount() > knots.degree() && count >= knots.pointCount() &&
@@ -34,7 +10,13 @@ bool hasSpans(Gk_Partition const& knots, int count) {
 }
 
 void toBezier(Polynomial items, Gk_Partition const& knots, int i) {
-  insertSpanEnds(items, knots.flatKnots().subspan(firstItemOfSpan(knots, i)));
+  // In this form, equal items stay exactly equal.
+  auto const moveTowards = [&](int item, int neighbour, double ratio) {
+    for (int k = 0; k < items.width; ++k) items[item][k] += ratio * (items[neighbour][k] - items[item][k]);
+  };
+  int const p = items.degree;
+  double const* const knot = knots.flatKnots().data() + firstItemOfSpan(knots, i);
+  cutToBezier(p, knot, knot[p - 1], knot[p], moveTowards);
 }
 
 std::vector<BezierSpan> bezierSpans(Gk_Partition const& knots, std::span<double const> items, int width) {
