@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <type_traits>
 
 #include "kova/curves/KOVACurveType.h"
 #include "kova/curves/snapping/KOVASnapper.h"
@@ -15,6 +17,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::Field;
+using testing::HasSubstr;
 
 /// Calls `law(sample, t)` for every probe of every sample curve, in 2D and 3D.
 template <class Law>
@@ -57,7 +60,7 @@ TEST(EveryCurve, InvertsPointsOnAndBesideIt) {
   atEveryProbe([]<int Dim>(SampleCurve<Dim> const& sample, double t) {
     KOVACurveDerivativesOf<Dim> at(3);
     auto const foot = sample.curve->eval(t, &at);
-    for (double const distance : {0.0, 1e-4}) {
+    for (double const distance : {0.0, 1.05e-6, 1e-4}) {
       auto const point = foot + distance * at[1].Orthogonalize();
       KOVACurveDerivativesOf<Dim> found(3), refined(1);
       EXPECT_THAT(sample.curve->eval(sample.curve->invert(point, &found), nullptr), IsNear(foot, 1e-9));
@@ -130,13 +133,20 @@ TEST(EveryCurve, SurvivesAnyParameterAndAnyPoint) {
 }
 
 TEST(EveryCurve, TellsItsKindAndHandsOutASnapper) {
-  for (SampleCurve<3> const& sample : sampleCurves<3>()) {
-    KOVACurveTypeCallback3D visitor;
-    sample.curve->traverse(nullptr);
-    sample.curve->traverse(&visitor);
-    EXPECT_EQ(visitor.getType(), sample.curve->GetKOVACurveType()) << sample.name;
-    EXPECT_NE(std::unique_ptr<KOVASnapper3D>(sample.curve->getSnapper()), nullptr) << sample.name;
-  }
+  inBothDimensions([]<int Dim>() {
+    for (SampleCurve<Dim> const& sample : sampleCurves<Dim>()) {
+      SCOPED_TRACE(testing::Message() << Dim << "D " << sample.name);
+      std::conditional_t<Dim == 2, KOVACurveTypeCallback2D, KOVACurveTypeCallback3D> visitor;
+      sample.curve->traverse(nullptr);
+      sample.curve->traverse(&visitor);
+      std::map<int, char const*> const headings{{1, "Line : "}, {2, "Ellipse: "}, {4, "#KOVABSplineDef"}};
+      EXPECT_THAT(textOf([&](auto& out) { sample.curve->dump(out); }), HasSubstr(headings.at(visitor.getType())));
+      if constexpr (Dim == 3) {
+        EXPECT_EQ(visitor.getType(), sample.curve->GetKOVACurveType());
+      }
+      EXPECT_NE(std::unique_ptr<KOVASnapperOf<Dim>>(sample.curve->getSnapper()), nullptr);
+    }
+  });
 }
 
 TEST(CurveDefaults, AnswerForAClassThatHasOnlyPoints) {
