@@ -147,7 +147,7 @@ TEST(SplineInversion, FindsEveryPointOfATangleWithoutTheHeap) {
                                {"large", 5, 8, 1e5},
                                {"cusps", 4, 12, 1, 0.5},
                                {"tiny spans", 3, 8, 1, 0, 0.4},
-                               {"long legs on tiny spans", 1, 30, 1e3, 0.2, 0.2}}) {
+                               {"long legs on tiny spans", 1, 100, 1e4, 0.2, 0.5}}) {
     inBothDimensions([&]<int Dim>() {
       for (int round = 0; round < 4; ++round) {
         SplineCurve<Dim> const curve(tangle.draw<Dim>(random));
