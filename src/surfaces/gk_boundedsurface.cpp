@@ -26,28 +26,28 @@ KOVAPoint3D Gk_BoundedSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) con
 }
 
 KOVAPoint2D Gk_BoundedSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
-  KOVAPoint3D const target = point;  // The point may be an entry of the frame.
-  return bringInside(target, _surface->invert(target, frame), frame);
+  return bringInside(_surface->invert(point, frame), frame);
 }
 
 KOVAPoint2D Gk_BoundedSurface3::invertNewton(KOVAPoint3D const& point, Gk_Flat3* frame, KOVAPoint2D start) const {
-  KOVAPoint3D const target = point;
-  return bringInside(target, _surface->invertNewton(target, frame, start), frame);
+  return bringInside(_surface->invertNewton(point, frame, start), frame);
 }
 
 Gk_Domain Gk_BoundedSurface3::uPrincipalRange() const { return principalPart(_surface->uPrincipalRange(), uSpan()); }
 
 Gk_Domain Gk_BoundedSurface3::vPrincipalRange() const { return principalPart(_surface->vPrincipalRange(), vSpan()); }
 
-KOVAPoint2D Gk_BoundedSurface3::bringInside(KOVAPoint3D const& point, KOVAPoint2D const& uv, Gk_Flat3* frame) const {
+KOVAPoint2D Gk_BoundedSurface3::bringInside(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
   KOVAPoint2D inside(nearestImage(uv[0], uSpan(), _surface->uPrincipalRange().length()),
                      nearestImage(uv[1], vSpan(), _surface->vPrincipalRange().length()));
   // The principal range along an open curve is no period, and a shift by it can lead to the far end of the bounds.
-  auto const distanceAt = [&](KOVAPoint2D const& place) { return _surface->eval(place, nullptr).DistanceTo(point); };
+  auto const moveTo = [&](KOVAPoint2D const& place) {
+    return _surface->eval(place, nullptr).DistanceTo(_surface->eval(uv, nullptr));
+  };
   for (int axis = 0; axis < 2; ++axis) {
     KOVAPoint2D unshifted = inside;
     unshifted[axis] = _span[axis].stick(uv[axis]);
-    if (unshifted != inside && distanceAt(unshifted) < distanceAt(inside) - Gk_Def::FuzzPos) inside = unshifted;
+    if (unshifted != inside && moveTo(unshifted) < moveTo(inside) - Gk_Def::FuzzPos) inside = unshifted;
   }
   if (frame) _surface->eval(inside, frame);
   return inside;

@@ -21,7 +21,7 @@ class Gk_BoundedSurface3 final : public Gk_BaseSurface3 {
   /// The underlying surface at `uv` clamped into the rectangle.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// The underlying answer, moved by whole periods as near to the rectangle as it gets, and then clamped. It is
-  /// only clamped where that comes nearer to `point`, as along an open curve.
+  /// only clamped where that moves its point less, as along an open curve.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   /// The underlying answer for the unclamped `start`, brought into the rectangle as by `invert`.
   KOVAPoint2D invertNewton(KOVAPoint3D const& point, Gk_Flat3* frame, KOVAPoint2D start) const override;
@@ -43,7 +43,7 @@ class Gk_BoundedSurface3 final : public Gk_BaseSurface3 {
   KOVADynamicArray<Gk_SurfacePole> getPoles() const override { return _surface->getPoles(); }
 
  private:
-  KOVAPoint2D bringInside(KOVAPoint3D const& point, KOVAPoint2D const& uv, Gk_Flat3* frame) const;
+  KOVAPoint2D bringInside(KOVAPoint2D const& uv, Gk_Flat3* frame) const;
 
   Gk_BaseSurface3Handle _surface;
   Gk_Span _span;
