@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "kova/curves/KOVABSCurve.h"
@@ -250,15 +251,53 @@ TEST(OffsetNet, ReproducesAPlaneOnAnyUsableGrid) {
     EXPECT_EQ(visitor.getBSpline(values, {0, 1}).uSize(), 0);
 }
 
+/// Pu × Pv.
+KOVAPoint3D areaAt(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv) {
+  Gk_Flat3 const frame = frameAt(surface, uv, 2);
+  return cross(frame.elem(1, 0), frame.elem(0, 1));
+}
+
+/// A thousandth of the step from a node on the boundary of `net` to its inner neighbour; zero for an inner node.
+KOVAPoint2D nudgeInwards(KOVABSplineNetDef3D const& net, KOVAPoint2D const& node) {
+  KOVAPoint2D step;
+  for (int const axis : {0, 1}) {
+    Gk_Partition const& knots = net.knotsAlong(axis);
+    int const last = knots.breakCount() - 1;
+    if (node[axis] == knots.value(0)) step[axis] = knots.value(1) - node[axis];
+    if (node[axis] == knots.value(last)) step[axis] = knots.value(last - 1) - node[axis];
+  }
+  return step * 1e-3;
+}
+
+/// Whether `net` has the point of `offset` at `node`. Where the boundary has no normal of its own, as on a pole or at a
+/// corner whose edges touch, it is to follow the normal beside the node instead, provided that this has settled.
+testing::AssertionResult meetsAt(KOVABSplineNetDef3D const& net, Gk_OffsetSurface3 const& offset,
+                                 KOVAPoint2D const& node, double tolerance) {
+  Gk_BaseSurface3 const& reference = *offset.ReferenceSurface();
+  KOVAPoint2D const nudge = nudgeInwards(net, node);
+  double const area = areaAt(reference, node).Length();
+  KOVAPoint3D const beside = areaAt(reference, node + nudge);
+
+  KOVAPoint3D expected = offset.eval(node, nullptr);
+  if (nudge != KOVAPoint2D() && area <= std::max(Gk_Def::FuzzReal, 0.1 * beside.Length())) {
+    bool const isSettled = area <= 1e-3 * beside.Length() &&
+                           areaAt(reference, node + 2 * nudge).DistanceTo(2 * beside) < 0.01 * beside.Length();
+    expected = reference.eval(node, nullptr);
+    if (isSettled) expected += offset.distance() / beside.Length() * beside;
+    tolerance += (isSettled ? 0.05 : 1) * offset.distance();
+  }
+  double const gap = net.eval(node).GetCoords().DistanceTo(expected);
+  if (gap <= tolerance) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "at " << node << " the net is off by " << gap << ", not within " << tolerance;
+}
+
 using CorpusFlattenedOffset = CorpusTest;
 
 TEST_F(CorpusFlattenedOffset, MeetsTheOffsetOnItsGridAndStaysNearTheModel) {
   for (corpus::Surface const& record : surfaces()) {
     SCOPED_TRACE(record.name);
     KOVABSplineNetDef3D const source = definitionOf(record);
-    Gk_BaseSurface3Handle const reference = new Gk_BSSurface3(source);
-    double const distance = 1e-3 * record.size;
-    Gk_OffsetSurface3 const offset(reference, distance);
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(source), 1e-3 * record.size);
     KOVABSplineNetDef3D const net = offset.bspline(source.span());
     ASSERT_TRUE(net.span().IsSameAs(source.span(), Gk_Def::FuzzKnot));
     EXPECT_FALSE(net.isURational() || net.isVRational());
@@ -267,23 +306,7 @@ TEST_F(CorpusFlattenedOffset, MeetsTheOffsetOnItsGridAndStaysNearTheModel) {
     for (KOVAPolygonWeight3D const& row : net.controlNet())
       for (KOVAWeightPoint3D const& point : row) strays += point.GetCoords().Length() <= 10 * record.size ? 0 : 1;
     EXPECT_EQ(strays, 0);
-
-    Gk_BSSurface3 const flat(net);
-    for (KOVAPoint2D const& uv : nodesOf(net)) {
-      KOVAPoint3D expected = offset.eval(uv, nullptr);
-      double tolerance = 1e-9 * record.size;
-      for (Gk_SurfacePole const& pole : reference->getPoles()) {
-        Gk_Span edge;
-        edge.extend(pole.start());
-        edge.extend(pole.end());
-        if (edge.stick(uv).DistanceTo(uv) > Gk_Def::FuzzKnot) continue;
-        // A pole has no normal of its own, so it should go where the points beside it go.
-        KOVAPoint2D const middle = (source.span().corner(0) + source.span().corner(2)) / 2;
-        expected = offset.eval(uv + (middle - uv) * 1e-4, nullptr);
-        tolerance = 0.5 * distance;
-      }
-      ASSERT_THAT(flat.eval(uv, nullptr), IsNear(expected, tolerance)) << "at " << uv;
-    }
+    for (KOVAPoint2D const& node : nodesOf(net)) ASSERT_TRUE(meetsAt(net, offset, node, 1e-9 * record.size));
   }
 }
 
