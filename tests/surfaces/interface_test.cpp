@@ -288,6 +288,13 @@ TEST(Blend, CarriesItsDefinitionAndComputesNothing) {
   EXPECT_EQ(blend->eval({1, 2}, nullptr), KOVAPoint3D());
   EXPECT_EQ(blend->bspline(Gk_Span({0, 1}, {0, 1})).uSize(), 0);
   EXPECT_NE(std::unique_ptr<KOVASnapper3D>(blend->getSnapper()), nullptr);
+
+  KOVABox3D box;
+  box.ExtendTo({1, 2, 3});
+  EXPECT_TRUE(copy.GetBoundingBox({}, box).IsSuccess());
+  EXPECT_FALSE(box.isEmpty());
+  EXPECT_TRUE(blend->GetBoundingBox({}, box).IsSuccess());
+  EXPECT_TRUE(box.isEmpty());
 }
 
 using CorpusCopies = CorpusTest;

@@ -137,6 +137,7 @@ TEST(FlattenedOffset, IsEmptyWhereThereIsNoSurfaceToGive) {
   EXPECT_FALSE(flattened(offsetOf("spun line", 0.1)).IsValid());
   EXPECT_FALSE(flattened(offsetOf("elliptic torus", 0.1), {{0, 1}, {NAN, 1}}).IsValid());
   EXPECT_FALSE(flattened({new Gk_BSSurface3(Gk_BSSurface3Def()), 0.1}).IsValid());
+  EXPECT_FALSE(flattened({new KOVAConstRadiusRBBlend(), 0.1}).IsValid());
   EXPECT_EQ(offsetOf("cylinder", -2).bspline({{0, 1}, {0, 1}}).uSize(), 0);
 
   for (Gk_OffsetSurface3 const& reported :
@@ -249,6 +250,22 @@ TEST(OffsetNet, ReproducesAPlaneOnAnyUsableGrid) {
 
   for (KOVADynamicArray<double> const& values : {KOVADynamicArray<double>(), {1.0, 1 + 1e-11}, {1.0, 0.0}})
     EXPECT_EQ(visitor.getBSpline(values, {0, 1}).uSize(), 0);
+}
+
+TEST(OffsetNet, HasTheOffsetsDerivativesInsideAndThoseOfParabolasAtTheEnds) {
+  Gk_OffsetSurface3 const offset = offsetOf("elliptic torus", 0.1);
+  Gk_BSSurface3 const flat(OffsetSurfaceCallback(offset, {}, 0, {}).getBSpline({0, 0.2, 0.4, 1}, {0, 0.7, 1, 1.3}));
+  for (KOVAPoint2D const& uv : {KOVAPoint2D(0.2, 0.7), KOVAPoint2D(0.4, 1)})
+    for (auto const& [i, j] : {std::pair(1, 0), std::pair(0, 1), std::pair(1, 1)})
+      EXPECT_THAT(frameAt(flat, uv, 3).elem(i, j), IsNear(frameAt(offset, uv, 3).elem(i, j), 1e-11)) << uv << i << j;
+
+  // The slope at `end` of the parabola through the offset's points there and one and two `step`s before.
+  auto const slopeAt = [&](KOVAPoint2D const& end, KOVAPoint2D const& step) {
+    auto const point = [&](double steps) { return offset.eval(end - step * steps, nullptr); };
+    return (1.5 * point(0) - 2.0 * point(1) + 0.5 * point(2)) / (step[0] + step[1]);
+  };
+  EXPECT_THAT(frameAt(flat, {0, 0.7}, 2).elem(1, 0), IsNear(slopeAt({0, 0.7}, {-0.2, 0}), 1e-11));
+  EXPECT_THAT(frameAt(flat, {0.4, 1.3}, 2).elem(0, 1), IsNear(slopeAt({0.4, 1.3}, {0, 0.3}), 1e-11));
 }
 
 /// Pu × Pv.

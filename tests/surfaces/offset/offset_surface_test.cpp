@@ -52,6 +52,11 @@ TEST(OffsetSurface, LiesAlongTheNormalOfItsWrapper) {
   }
 }
 
+TEST(OffsetSurface, HasNoCloneWhenItsReferenceHasNone) {
+  Gk_OffsetSurface3 const offset(sampleSurface("stereographic sphere").make(), 1);
+  EXPECT_THAT(reportsOf([&] { EXPECT_FALSE(offset.clone().IsValid()); }), testing::Not(testing::IsEmpty()));
+}
+
 TEST(OffsetSurface, OfAnOffsetAddsTheDistances) {
   SampleSurface const& torus = sampleSurface("torus");
   for (Wrapping const& each : wrappings()) {

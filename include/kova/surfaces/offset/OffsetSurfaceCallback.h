@@ -22,6 +22,10 @@ class KOVACurve3D;
 ///
 /// Where the span has no length, a profile's domain or principal range stands in for it, and [0, 1] along an
 /// extrusion.
+///
+/// These grids are coarse. A Bezier patch gets 3 × 3 points, between which the net is commonly off by 1 % of the
+/// patch's extent, however small the distance. For better, call `getBSpline` with a finer grid: halving the steps
+/// leaves about an eighth of the error.
 class OffsetSurfaceCallback final : public Gk_SurfaceCallback3 {
  public:
   /// Flattens `offsetSurface`, which must outlive the visitor, over `span`. `tolerance` and `morph` are only kept.

@@ -54,7 +54,8 @@ class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3
   /// A frame receives the offset's point and first derivatives; its normal and its higher entries are the
   /// reference's. At a pole of the reference there is no side to choose, and the point is the reference's.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
-  /// Starts from the foot on the reference, and ends with `invertNewton`.
+  /// Starts from the foot on the reference, and ends with `invertNewton`. It can miss a point where the offset folds
+  /// or meets itself, since the foot then belongs to another sheet.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   Gk_Domain uPrincipalRange() const override { return ReferenceSurface()->uPrincipalRange(); }
   Gk_Domain vPrincipalRange() const override { return ReferenceSurface()->vPrincipalRange(); }
