@@ -1,5 +1,6 @@
 #include "surfaces/bspline/net_inversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -14,6 +15,7 @@ namespace {
 using Net = KOVABSplineNetDef3D;
 using Pole = Net::Pole;
 
+constexpr double epsilon = std::numeric_limits<double>::epsilon();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 /// An answer this near to the point is not worth improving.
 constexpr double exactEnough = 1e-10;
@@ -76,9 +78,14 @@ class SubdivisionSearch {
   }
 
  private:
-  /// Ends the search in a span whose hulls never close in, as where the weight passes through zero.
+  /// Ends the search in a span whose hulls never close in.
   static constexpr int maxCellsInASpan = 4000;
+  /// Where the weight passes through zero no hull ever holds, and that may be so in every span. All spans together get
+  /// that many such cells, and each later one this many.
+  static constexpr int fewestLooseCellsInASpan = 32;
 
+  /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
+  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
   double reach() const { return _best.distance / 2; }
 
   View viewOfBest() const {
@@ -103,7 +110,7 @@ class SubdivisionSearch {
 
   /// Searches a cell of whole spans.
   void searchSpans(Cell const& cell) {
-    if (_best.isTarget()) return;
+    if (isFound()) return;
     Hull hull;
     for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
       for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
@@ -115,16 +122,17 @@ class SubdivisionSearch {
       for (Cell const& half : halves(cell, axis)) searchSpans(half);
     } else {
       _cellsLeft = maxCellsInASpan;
+      _looseCellsLeft = std::max(_looseCellsLeft, fewestLooseCellsInASpan);
       searchPatch(cell, 0);
     }
   }
 
   /// Searches a cell within one span, which came of halving another along `lastAxis`.
   void searchPatch(Cell const& cell, int lastAxis) {
-    if (_best.isTarget() || --_cellsLeft < 0) return;
+    if (isFound() || --_cellsLeft < 0) return;
     _patch.extract(cell, _view);
     Hull const hull = _patch.hull();
-    if (hull.isBeyond(reach())) return;
+    if (hull.isBeyond(reach()) || (!hull.holdsSurface() && --_looseCellsLeft < 0)) return;
     bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
     if (holdsBest && _view.isHeadOn() && _patch.meetsSightOnce()) return;
 
@@ -143,6 +151,7 @@ class SubdivisionSearch {
   View _view;
   BezierPatch _patch;
   int _cellsLeft = 0;
+  int _looseCellsLeft = maxCellsInASpan;
 };
 
 }  // namespace
