@@ -300,8 +300,8 @@ KOVAEditableBSpline<Def> KOVAEditableBSpline<Def>::splitOpen(double t) {
 
   KOVAEditableBSpline const opened(knotsOnceRound(knots, cut, t), pointsOnceRound(this->controlPoints(), knots, cut),
                                    false);
-  // Far enough from the domain, a whole period is lost in the rounding of t.
-  return opened.isConsistent() ? opened : KOVAEditableBSpline();
+  // Far enough from the domain, a whole period is lost in the rounding of t, or overflows.
+  return opened.isConsistent() && opened.domain().isFinite() ? opened : KOVAEditableBSpline();
 }
 
 template class KOVAEditableBSpline<KOVABSplineDef2D>;

@@ -43,10 +43,7 @@ Gk_Partition withoutJoints(Gk_Partition const& knots) {
 }
 
 Gk_Partition singleSpan(Gk_Partition const& knots) {
-  Gk_Partition span(1, Gk_Def::FuzzKnot);
-  span.insert(knots.breaks().front().value, 1);
-  span.insert(knots.breaks().back().value, 1);
-  return span;
+  return {1, {{knots.breaks().front().value, 1}, {knots.breaks().back().value, 1}}, Gk_Def::FuzzKnot};
 }
 
 }  // namespace kova

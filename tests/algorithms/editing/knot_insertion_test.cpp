@@ -207,6 +207,10 @@ TEST(SplitOpen, DoesNotRoundTheKnotsOfTheStoredPeriod) {
 
 TEST(SplitOpen, GivesNothingForAParameterWithoutAPlace) {
   EXPECT_TRUE(curveOf("double seam").splitOpen(1e300).controlPoints().empty());
+  KOVABSpline3D vast = curveOf("periodic clamped");
+  vast.reparametrize({0, 1e301});
+  EXPECT_TRUE(vast.splitOpen(-std::numeric_limits<double>::max()).controlPoints().empty());
+  EXPECT_TRUE(vast.splitOpen(std::numeric_limits<double>::max()).controlPoints().empty());
   for (double const t : {infinite, notANumber})
     EXPECT_THAT(reportsOf([&] { EXPECT_TRUE(curveOf("double seam").splitOpen(t).controlPoints().empty()); }),
                 SizeIs(1));

@@ -120,6 +120,13 @@ TEST(CurveRepair, APolylineBecomesOneOpenSegment) {
   }
 }
 
+TEST(CurveRepair, ASegmentShorterThanTheKnotToleranceKeepsItsSpan) {
+  KOVABSplineDef2D curve = knotForm("polyline").curve<2>();
+  curve.reparametrize({0, 1e-11});
+  KOVABSplineDiscUtil2D(&curve, tolerance).removeFirstOrderKnots();
+  EXPECT_EQ(curve.knots().breakCount(), 2);
+}
+
 TEST(CurveRepair, NullEmptyAndJointlessCurvesStayAsTheyAre) {
   KOVABSplineDef3D empty;
   KOVABSplineDef3D bezier = knotForm("bezier").curve<3>();
