@@ -15,7 +15,9 @@ using Curve = KOVABSplineDefOf<Dim>;
 
 /// Requires that `after` is `before` written another way, or a part or a continuation of it.
 template <int Dim>
-Curve<Dim> judged(Curve<Dim> const& before, Curve<Dim> const& after, std::optional<Gk_Domain> const& domain = {}) {
+Curve<Dim> judged(Curve<Dim> const& before, Curve<Dim> const& after, std::optional<Gk_Domain> domain = {}) {
+  // A curve that is flagged periodic and does not repeat has no known place for a cut.
+  if (before.isPeriodic() && std::isinf(slackOf(before))) domain.reset();
   if (isEmpty(after) && !domain) return after;
   require(isValid(after), "an edit gives a valid curve");
   if (domain) requireDomain(after.knots(), *domain);
@@ -59,7 +61,7 @@ Curve<Dim> mapped(Input& in, Curve<Dim> const& curve) {
 /// Another curve joined on, or the two halves of this one joined again.
 template <int Dim>
 Curve<Dim> merged(Input& in, Curve<Dim> const& curve) {
-  KOVABSplineOf<Dim> first(curve.knots(), curve.controlPoints(), false);
+  KOVABSplineOf<Dim> first = opened(curve);
   KOVABSplineOf<Dim> second;
   if (in.flag()) {
     second = in.flag() ? makeCurve<Dim>(in) : curve;
@@ -113,7 +115,7 @@ Curve<3> extendedOrTrimmed(Input& in, Curve<3> const& curve) {
   KOVABSpline3D result = curve;
   Gk_Domain const interval = in.interval(curve.knots());
   // What lies beyond the ends is no longer the next period.
-  Curve<3> const open(curve.knots(), curve.controlPoints(), false);
+  Curve<3> const open = opened(curve);
   switch (in.between(0, 3)) {
     case 0:
       KOVABSpline3DExtender(curve).Extend(interval, result);

@@ -17,7 +17,7 @@ constexpr int highestOracleDegree = 7;
 template <int Dim>
 void requireTrueEvaluation(KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<Dim> const& curve) {
   if (curve.degree() > highestOracleDegree) return;
-  double const slack = slackOf<Dim>({curve.knots(), curve.controlPoints(), false});
+  double const slack = slackOf(opened(curve));
   for (double const t : probesOf(curve.knots()))
     requireWithin(object.eval(t, nullptr).DistanceTo(oracle::point(curve, t)), slack, "evaluation is true");
 }
@@ -25,6 +25,7 @@ void requireTrueEvaluation(KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<
 KOVABSplineDef2D askWrapped(Input& in, KOVABSplineDef2D const& curve) {
   KOVABaseCurve2DHandle const object = new KOVABSCurve2D(curve);
   requireTrueEvaluation<2>(*object, curve);
+  requireTrueInversion(*object, curve, curve.domain().stick(in.parameter(curve.knots())));
   KOVACurve2DHandle const wrapper = KOVACurve2D::Create(object, in.map());
   if (in.flag()) wrapper->negate();
 
@@ -44,6 +45,7 @@ KOVABSplineDef2D askWrapped(Input& in, KOVABSplineDef2D const& curve) {
 KOVABSplineDef3D askWrapped(Input& in, KOVABSplineDef3D const& curve) {
   KOVABaseCurve3DHandle object = new KOVABSCurve3D(curve);
   requireTrueEvaluation<3>(*object, curve);
+  requireTrueInversion(*object, curve, curve.domain().stick(in.parameter(curve.knots())));
   if (in.rarely()) object = new KOVAPeriodicCurve3D(object, in.interval(curve.knots()));
   KOVACurve3DHandle const wrapper = KOVACurve3D::Create(object, nullptr);
 

@@ -29,8 +29,10 @@ std::optional<Gk_Domain> editKnots(Input& in, Spline& spline) {
       spline.addKnot(in.between(-1, knots.breakCount()), multiplicity());
       return domain;
     case 1: {
-      Gk_Partition refinement = knots.ensureNumBreaks(in.between(0, 12));
-      spline.refineKnotVector(in.flag() ? refinement : spline.knots());
+      Gk_Partition const refinement = knots.ensureNumBreaks(in.between(0, 12));
+      // Values within the tolerance of each other would pass a break on from one to the next, however far.
+      bool const isCrowded = std::ssize(probesOf(refinement)) < refinement.end() - refinement.begin();
+      spline.refineKnotVector(isCrowded || in.flag() ? spline.knots() : refinement);
       return domain;
     }
     case 2:

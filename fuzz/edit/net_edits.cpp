@@ -14,8 +14,10 @@ using Net = KOVABSplineNetDef3D;
 Gk_Span rectangleOn(Input& in, Net const& net) { return {in.interval(net.uKnots()), in.interval(net.vKnots())}; }
 
 /// Requires that `after` is `before` written another way, or a part or a continuation of it.
-Net judged(Net const& before, Net const& after, std::optional<Gk_Domain> const& uDomain = {},
-           std::optional<Gk_Domain> const& vDomain = {}) {
+Net judged(Net const& before, Net const& after, std::optional<Gk_Domain> uDomain = {},
+           std::optional<Gk_Domain> vDomain = {}) {
+  // A net that is flagged periodic and does not repeat has no known place for a cut.
+  if ((before.isUPeriodic() || before.isVPeriodic()) && std::isinf(slackOf(before))) uDomain = vDomain = std::nullopt;
   if (isEmpty(after) && !(uDomain && vDomain)) return after;
   require(isValid(after), "an edit gives a valid net");
   if (uDomain) requireDomain(after.uKnots(), *uDomain);
@@ -48,7 +50,7 @@ Net subset(Input& in, Net const& net) {
 Net extendedOrTrimmed(Input& in, Net const& net) {
   Gk_Span const rectangle = rectangleOn(in, net);
   // What lies beyond the ends is no longer the next period.
-  Net const open(net.uKnots(), net.vKnots(), net.controlNet(), false, false);
+  Net const open = opened(net);
   Net result = net;
   if (in.flag()) {
     KOVABSplineSurfExtender(net).ExtendUV(rectangle, result);

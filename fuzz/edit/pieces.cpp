@@ -22,10 +22,8 @@ bool isContinuous(Gk_Partition const& knots) {
 /// has room for that up to a degree of about 10.
 bool suitsPowerBasis(int degree) { return degree <= 10; }
 
-/// Each knot that is removed may cost the tolerance, and so may the closing of a seam.
-double costOfWayBack(Gk_Partition const& knots) {
-  return GLIB_Shared::GetTol() * (1 + knots.degree() * knots.breakCount());
-}
+/// Each knot that is removed may cost the tolerance.
+double costOfWayBack(Gk_Partition const& knots) { return GLIB_Shared::GetTol() * knots.degree() * knots.breakCount(); }
 
 template <int Dim>
 KOVABSplineDefOf<Dim> splineOf(GLIB_PP_Crv const& pieces, Gk_Domain const& part) {
@@ -88,11 +86,12 @@ KOVABSplineDefOf<Dim> throughPieces(Input& in, KOVABSplineDefOf<Dim> const& curv
   KOVABSplineDefOf<Dim> const back = splineOf<Dim>(pieces, in.interval(curve.knots()));
   if (curve.isRational() || !isContinuous(curve.knots()) || !suitsPowerBasis(curve.degree())) return back;
 
-  KOVABSplineDefOf<Dim> const open(curve.knots(), curve.controlPoints(), false);
-  double const bound = slackOf(open) + (pieces.IsClosed() ? GLIB_Shared::GetTol() : 0);
+  KOVABSplineDefOf<Dim> const open = opened(curve);
+  double const closing = pieces.IsClosed() ? GLIB_Shared::GetTol() : 0;
+  double const bound = slackOf(open) + closing;
   for (double const t : probesOf(curve.knots()))
     requireWithin((pieces.Eval(t) - curve.eval(t).GetCoords()).Length(), bound, "the arcs trace the curve");
-  if (requireFit(back)) requireSameShape(open, back, {}, Dim == 2 ? 0 : costOfWayBack(curve.knots()));
+  if (requireFit(back)) requireSameShape(open, back, {}, closing + (Dim == 2 ? 0 : costOfWayBack(curve.knots())));
   return back;
 }
 
@@ -111,13 +110,15 @@ KOVABSplineNetDef3D throughPieces(Input& in, KOVABSplineNetDef3D const& net) {
       !suitsPowerBasis(net.uDegree() + net.vDegree()))
     return back;
 
-  double const slack = slackOf(net);
+  // Patches continue beyond their ends, periodic or not.
+  KOVABSplineNetDef3D const open = opened(net);
+  double const slack = slackOf(open);
   for (KOVAPoint2D const& uv : probesOf(net)) {
     double point[3] = {};
     patches.Eval(uv[0], uv[1], point);
     requireWithin(KOVAPoint3D::fromArray(point).DistanceTo(net.eval(uv).GetCoords()), slack,
                   "the patches trace the surface");
   }
-  if (requireFit(back)) requireSameShape(net, back, {}, costOfWayBack(net.uKnots()) + costOfWayBack(net.vKnots()));
+  if (requireFit(back)) requireSameShape(open, back, {}, costOfWayBack(net.uKnots()) + costOfWayBack(net.vKnots()));
   return back;
 }

@@ -47,6 +47,7 @@ double speedOf(KOVABSplineDefOf<Dim> const& curve, Extent const& extent) {
   for (int i = 0; i + 1 < curve.controlPoints().size(); ++i) {
     // Over no width the curve jumps, and no probe comes near that.
     double const width = curve.knots().knot(i + p) - curve.knots().knot(i);
+    if (width > 0 && width < 1 / largest) return unknown;
     if (width > 0)
       speed = std::max(speed, p * extent.effectOf(curve.controlPoint(i + 1) - curve.controlPoint(i)) / width);
   }
@@ -75,8 +76,9 @@ double slackOfLine(KOVABSplineDefOf<Dim> const& curve, Extent const& extent, boo
   if (!extent.isTame || playOf(curve.knots()) > largest) return unknown;
   // An edit blends each point up to p times, an evaluation as often, and a blend rounds four times.
   double const rounding = 8 * (curve.degree() + 1) * epsilon * extent.size * extent.greatestWeight / extent.leastWeight;
+  double const equalWeights = Gk_Def::FuzzReal * extent.size;
   double const seamGap = curve.isPeriodic() ? seamGapOf(curve, extent, mayGrow) : 0;
-  return 1 / largest + rounding + playOf(curve.knots()) * speedOf(curve, extent) + seamGap;
+  return 1 / largest + rounding + equalWeights + playOf(curve.knots()) * speedOf(curve, extent) + seamGap;
 }
 
 /// Where `t` lies on a spline; nowhere if it lies outside, or so near a break that it may fall on either side.
@@ -145,7 +147,7 @@ template <int Dim>
 void requireSameShape(KOVABSplineDefOf<Dim> const& before, KOVABSplineDefOf<Dim> const& after, Gk_LinMap const& map,
                       double allowance) {
   // The result's own flag does not count, or a damaged seam would excuse itself.
-  double const bound = slackOf(before) + slackOf<Dim>({after.knots(), after.controlPoints(), false}) + allowance;
+  double const bound = slackOf(before) + slackOf(opened(after)) + allowance;
   double const play = jointPlay(before.knots(), after.knots(), map.scale());
   for (double const t : probesOf(after.knots())) {
     if (std::optional<double> const place = placeOf(map.invert(t), before.knots(), before.isPeriodic(), play))
@@ -158,8 +160,7 @@ template void requireSameShape(KOVABSplineDef3D const&, KOVABSplineDef3D const&,
 
 void requireSameShape(KOVABSplineNetDef3D const& before, KOVABSplineNetDef3D const& after, Gk_BiLinMap const& map,
                       double allowance) {
-  double const bound =
-      slackOf(before) + slackOf({after.uKnots(), after.vKnots(), after.controlNet(), false, false}) + allowance;
+  double const bound = slackOf(before) + slackOf(opened(after)) + allowance;
   Gk_LinMap const onto[] = {map.mapOntoU(), map.mapOntoV()};
   for (KOVAPoint2D const& uv : probesOf(after)) {
     auto const placeAlong = [&](int axis) {

@@ -1,5 +1,6 @@
 #include "kova/exchange/KOVADocument.h"
 #include "kova/exporter/KOVAGkScaledGeometryExporter.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/gk_surface.h"
 #include "kova/surfaces/gk_surfacexltr.h"
@@ -83,6 +84,9 @@ Net netOfChangedClone(Input& in, Gk_BaseSurface3 const& surface, Gk_Span const& 
 }  // namespace
 
 Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
+  if (in.rarely(4))
+    requireTrueInversion(Gk_BSSurface3(net), net,
+                         net.span().stick({in.parameter(net.uKnots()), in.parameter(net.vKnots())}));
   Gk_BaseSurface3Handle const surface = makeSurface(in, net, curve);
   Gk_Span const rectangle = rectangleOn(in, *surface, {in.flag() ? curve.domain() : net.span()[0], net.span()[1]});
   Gk_Flat3 room(in.between(1, 5));
