@@ -12,7 +12,7 @@
 
 #include "curves/harmonics.h"
 #include "curves/newton_foot.h"
-#include "curves/segment_knots.h"
+#include "foundation/knot_tools.h"
 
 namespace {
 

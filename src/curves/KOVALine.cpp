@@ -3,7 +3,7 @@
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/curves/KOVACurveType.h"
 
-#include "curves/segment_knots.h"
+#include "foundation/knot_tools.h"
 
 namespace {
 

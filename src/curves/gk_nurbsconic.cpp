@@ -5,6 +5,7 @@
 #include "kova/curves/KOVABaseCurve.h"
 
 #include "algorithms/interpolation/interpolate.h"
+#include "foundation/knot_tools.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ KOVADynamicArray<double> Gk_NurbsConic::weights(Gk_Domain const& interval) const
 
 Gk_Partition Gk_NurbsConic::paramPrtn(Gk_Domain const& interval) const {
   Arcs const arcs(*this, interval);
-  Gk_Partition knots(3, Gk_Def::FuzzKnot);
+  Gk_Partition knots(kova::cubic, Gk_Def::FuzzKnot);
   for (int i = 0; i < arcs.nodeCount(); ++i)
-    knots.insert(arcs.firstMiddle + arcs.halfSpan * (i - 1), i % 2 == 0 ? 3 : 1);
+    knots.insert(arcs.firstMiddle + arcs.halfSpan * (i - 1), i % 2 == 0 ? kova::cubic : 1);
   return knots;
 }
 

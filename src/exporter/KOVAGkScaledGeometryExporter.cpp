@@ -7,7 +7,7 @@
 #include "kova/base/KOVAUnit.h"
 #include "kova/exchange/KOVADocument.h"
 
-#include "exporter/flatten.h"
+#include "exporter/answers.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ KOVIResult KOVAGkScaledGeometryExporter::SetOriginXAxisAndZAxisDataForCircleAndE
                                                                                        double* origin, double* xAxis,
                                                                                        double* zAxis) const {
   ellipse.apply(_scaling);
-  kova::flattenFrame(ellipse, origin, xAxis, zAxis);
+  kova::writeAxes(ellipse, origin, xAxis, zAxis);
   return KOVIResult::Success;
 }
 

@@ -5,11 +5,10 @@
 #include "kova/curves/KOVAIntersectionCurveDef.h"
 #include "kova/exporter/KOVAGkGeometryExporter.h"
 
-#include "exporter/flatten.h"
+#include "exporter/answers.h"
 #include "exporter/lookup.h"
 
 using kova::curveOf;
-using kova::flatten;
 using kova::pcurveOf;
 
 namespace {
@@ -50,7 +49,7 @@ KOVIResult writeMap(Gk_LinMap const& map, double& scale, double& shift, bool& fo
 template <class Curve>
 KOVIResult writeDomain(Curve const* curve, double* range) {
   if (!curve) return KOVIResult::Failure;
-  flatten(curve->getDomain(), range);
+  kova::writeRange(curve->getDomain(), range);
   return KOVIResult::Success;
 }
 
@@ -61,8 +60,8 @@ KOVIResult writeSpline(KOVABSplineDefOf<Dim> const& spline, int& degree, int& po
   degree = spline.degree();
   pointCount = spline.controlPoints().size();
   closure = kova::closureOf(spline.isPeriodic());
-  flatten<Dim>({&spline.controlPoints(), 1}, spline.isRational(), points, weights);
-  flatten(spline.knots(), knotCount, knots, multiplicities);
+  kova::writePoints<Dim>({&spline.controlPoints(), 1}, spline.isRational(), points, weights);
+  kova::writeKnots(spline.knots(), knotCount, knots, multiplicities);
   return KOVIResult::Success;
 }
 
@@ -140,7 +139,7 @@ KOVIResult KOVAGkGeometryExporter::GetEllipticalCurveData(KOVAEllipseDef3D const
                                                           double* normal) {
   majorRadius = ellipse.majorRadius();
   minorRadius = ellipse.minorRadius();
-  kova::flattenFrame(ellipse, center, xAxis, normal);
+  kova::writeAxes(ellipse, center, xAxis, normal);
   return KOVIResult::Success;
 }
 
@@ -160,7 +159,7 @@ KOVIResult KOVAGkGeometryExporter::GetCircularCurveData(KOVAIdentifier const& cu
   KOVAEllipseDef3D ellipse;
   if (!GetEllipticalCurveDef(curve, ellipse).IsSuccess()) return KOVIResult::Failure;
   radius = ellipse.majorRadius();
-  kova::flattenFrame(ellipse, center, xAxis, normal);
+  kova::writeAxes(ellipse, center, xAxis, normal);
   return KOVIResult::Success;
 }
 

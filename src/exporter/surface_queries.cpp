@@ -4,11 +4,9 @@
 #include "kova/exporter/KOVAGkGeometryExporter.h"
 #include "kova/surfaces/KOVAGkSurfCallBack.h"
 
-#include "exporter/flatten.h"
+#include "exporter/answers.h"
 #include "exporter/lookup.h"
 
-using kova::flatten;
-using kova::flattenFrame;
 using kova::surfaceOf;
 
 namespace {
@@ -124,8 +122,8 @@ KOVIResult KOVAGkGeometryExporter::GetSurfaceSpan(KOVAIdentifier const& surface,
   if (!GetSurfaceType(surface, type).IsSuccess() || type != KOVASurfaceType::Revolved) return KOVIResult::Failure;
   Gk_SpunSurface3Def spun;
   if (!takeSurface(surface, &KOVAGkSurfCallBack::getSpunSurfaceDef, spun).IsSuccess()) return KOVIResult::Failure;
-  flatten(spun.domain(), uRange);
-  flatten(Gk_Domain(0, KOVA2PI), vRange);
+  kova::writeRange(spun.domain(), uRange);
+  kova::writeRange(Gk_Domain(0, KOVA2PI), vRange);
   return KOVIResult::Success;
 }
 
@@ -175,7 +173,7 @@ KOVIResult KOVAGkGeometryExporter::GetConicalSurfaceDef(KOVAIdentifier const& su
 KOVIResult KOVAGkGeometryExporter::GetCylindricalSurfaceData(Gk_Cone3Def const& cone, double& radius, double* center,
                                                              double* xAxis, double* zAxis) {
   radius = cone.base().majorRadius();
-  flattenFrame(cone.base(), center, xAxis, zAxis);
+  kova::writeAxes(cone.base(), center, xAxis, zAxis);
   return KOVIResult::Success;
 }
 
@@ -212,7 +210,7 @@ KOVIResult KOVAGkGeometryExporter::GetToroidalSurfaceData(Gk_Torus3Def const& to
   majorRadius = torus.base().majorRadius();
   minorRadius = torus.minorRadius();
   shape = frameworkShape(torus.type());
-  flattenFrame(torus.base(), center, xAxis, zAxis);
+  kova::writeAxes(torus.base(), center, xAxis, zAxis);
   return KOVIResult::Success;
 }
 
@@ -250,9 +248,9 @@ KOVIResult KOVAGkGeometryExporter::GetNurbsSurfaceData(KOVABSplineNetDef3D const
   vSize = net.vSize();
   uClosure = kova::closureOf(net.isUPeriodic());
   vClosure = kova::closureOf(net.isVPeriodic());
-  flatten<3>(net.controlNet(), net.isURational() || net.isVRational(), points, weights);
-  flatten(net.uKnots(), uKnotCount, uKnots, uMultiplicities);
-  flatten(net.vKnots(), vKnotCount, vKnots, vMultiplicities);
+  kova::writePoints<3>(net.controlNet(), net.isURational() || net.isVRational(), points, weights);
+  kova::writeKnots(net.uKnots(), uKnotCount, uKnots, uMultiplicities);
+  kova::writeKnots(net.vKnots(), vKnotCount, vKnots, vMultiplicities);
   return KOVIResult::Success;
 }
 

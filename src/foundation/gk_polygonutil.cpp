@@ -6,19 +6,9 @@
 #include "kova/base/gk_def.h"
 #include "kova/base/gk_func.h"
 
+#include "foundation/spread.h"
+
 namespace {
-
-/// A chord shorter than this share of the way to the point halfway along gives no reliable direction.
-constexpr double shortestChordShare = 0.1;
-
-/// The length of the longest leading part of `polygon` whose chord is long enough to build a plane on, or 0.
-int spanningCount(KOVAPolygon3D const& polygon, double tolerance) {
-  for (int count = polygon.size(); count >= 3; --count) {
-    double const chord = polygon[0].DistanceTo(polygon[count - 1]);
-    if (chord >= tolerance && chord >= shortestChordShare * polygon[0].DistanceTo(polygon[count / 2])) return count;
-  }
-  return 0;
-}
 
 /// The normal, of no particular length, of the plane through the ends and the middle of the first `count` points.
 /// Where these three are collinear, the point farthest from their line stands in for the middle.
@@ -46,7 +36,7 @@ bool someWeightDiffers(Polygon const& polygon, double weight) {
 }  // namespace
 
 void Gk_PolygonUtil::checkPlanarity(KOVAPoint3D& normal, bool& planar, KOVAPolygon3D const& polygon, double tolerance) {
-  int const count = spanningCount(polygon, tolerance);
+  int const count = kova::wellSpreadCount(polygon, tolerance);
   if (count == 0) {
     normal = KOVAPoint3D();
     planar = true;

@@ -3,9 +3,11 @@
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_func.h"
 
+#include "foundation/knot_tools.h"
+
 namespace {
 
-constexpr int cubic = 3;
+using kova::cubic;
 
 bool isClampedCubic(Gk_Partition const& knots) {
   return knots.degree() == cubic && knots.breakCount() >= 2 && knots.breaks().front().multiplicity == cubic &&

@@ -31,6 +31,13 @@ KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygonOfValues(std::span<double const> va
   return points;
 }
 
+/// The multiplicities, with the outermost knots, of a spline that has one Bezier segment between every two knots.
+inline std::vector<int> bezierMultiplicities(std::span<double const> knots, int degree) {
+  std::vector<int> multiplicities(knots.size(), degree);
+  multiplicities.front() = multiplicities.back() = degree + 1;
+  return multiplicities;
+}
+
 /// The partition for `pointCount` control points, whether or not the multiplicities count the outermost knots.
 inline Gk_Partition partitionOfArrays(int degree, int pointCount, std::span<double const> values,
                                       std::span<int const> multiplicities, double tolerance) {

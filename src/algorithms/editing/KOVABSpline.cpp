@@ -9,6 +9,8 @@
 
 #include "algorithms/editing/degree_elevation.h"
 #include "algorithms/editing/seam.h"
+#include "algorithms/interpolation/interpolate.h"
+#include "foundation/knot_tools.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ template <class Def>
 bool raiseBreakAndImages(Def& spline, int i, int multiplicity) {
   Gk_Partition const& knots = spline.knots();
   if (knots.multiplicity(i) >= multiplicity) return false;
-  int const period = knots.end() - knots.begin();
+  int const period = kova::spanCount(knots);
   for (int image = i % period; image < knots.breakCount(); image += period) raiseBreak(spline, image, multiplicity);
   return true;
 }
@@ -140,8 +142,7 @@ KOVABSplineDef3D hermiteCubic(KOVAPolygonWeight3D const& points, KOVAPolygonWeig
   int const n = points.size();
   if (n < 2 || tangents.size() != n || parameters.size() != n || !increasesClearly(parameters)) return {};
 
-  Gk_Partition knots(3, Gk_Def::FuzzKnot);
-  for (int i = 0; i < n; ++i) knots.insert(parameters[i], i == 0 || i == n - 1 ? 3 : 2);
+  Gk_Partition const knots = kova::interpolationKnots(parameters, 2);
 
   // With double knots the inner points need no control point: each lies between two inner Bezier points.
   KOVAPolygonWeight3D polygon{points.front()};
@@ -166,7 +167,7 @@ template <class Def>
 bool KOVAEditableBSpline<Def>::isConsistent() const {
   Gk_Partition const& knots = this->knots();
   int const n = this->controlPoints().size();
-  return knots.degree() >= 1 && n > knots.degree() && n == knots.pointCount() && knots.begin() < knots.end();
+  return n == knots.pointCount() && kova::hasSpans(knots, n);
 }
 
 template <class Def>

@@ -6,10 +6,10 @@
 #include "kova/algorithms/interpolation/KOVABInterp.h"
 #include "kova/algorithms/interpolation/KOVATriDiagSolver.h"
 
+#include "foundation/knot_tools.h"
+
 namespace kova {
 namespace {
-
-constexpr int cubic = 3;
 
 /// The storage of `items` holds the points, then the interpolation data, and in the end the control points.
 template <class Definition, class Sequence>

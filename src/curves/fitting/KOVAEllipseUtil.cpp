@@ -6,22 +6,12 @@
 #include "kova/curves/KOVALine.h"
 
 #include "curves/fitting/fitting.h"
+#include "foundation/spread.h"
 
 namespace {
 
-// A late point this much nearer to the first than the middle one is would fix the circle poorly.
-constexpr double leastChordRatio = 0.1;
+/// The longest arc, as an angle, that `mapAngle` maps in one piece.
 constexpr double longestPiece = 1.5 * Gk_Def::KOVAPI;
-
-// The largest number of leading points whose first, middle and last are well apart; below 3 when there is none.
-int wellSpreadCount(KOVAPolygon3D const& points, double tolerance) {
-  int count = points.size();
-  for (; count >= 3; --count) {
-    double const chord = points[0].DistanceTo(points[count - 1]);
-    if (chord >= tolerance && chord >= leastChordRatio * points[0].DistanceTo(points[count / 2])) break;
-  }
-  return count;
-}
 
 KOVALineDef3D bisector(KOVAPoint3D const& from, KOVAPoint3D const& to, KOVAPoint3D const& normal) {
   return {from + 0.5 * (to - from), cross(to - from, normal)};
@@ -31,8 +21,8 @@ KOVALineDef3D bisector(KOVAPoint3D const& from, KOVAPoint3D const& to, KOVAPoint
 
 KOVAEllipse3DHandle KOVAEllipseUtil::fitCircle(KOVAPolygon3D const& points, KOVASnapper3D* snapper) {
   double const tolerance = kova::fitTolerance(snapper);
-  int const count = wellSpreadCount(points, tolerance);
-  if (count < 3) return {};
+  int const count = kova::wellSpreadCount(points, tolerance);
+  if (count == 0) return {};
 
   KOVAPoint3D const& first = points[0];
   KOVAPoint3D const& middle = points[count / 2];

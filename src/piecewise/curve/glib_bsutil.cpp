@@ -6,6 +6,7 @@
 #include "kova/foundation/KOVATPolygonUtil.h"
 #include "kova/piecewise/glib_pp_crv.h"
 
+#include "foundation/knot_tools.h"
 #include "piecewise/arc_tools.h"
 #include "piecewise/kernels/bezier_spans.h"
 #include "piecewise/kernels/flat_arrays.h"
@@ -50,8 +51,7 @@ KOVABSplineDefOf<Dim> GLIB_BSUtilOf<Dim>::makeNonRat() const {
   if (!KOVATPolygonUtilOf<Dim>::isCollapsed(points, Gk_Def::FuzzPos)) {
     if (auto const cubic = kova::interpolateByChordLength(samplesOf(*this, steps), this->domain())) return *cubic;
   }
-  int const spanCount = this->knots().end() - this->knots().begin();
-  Gk_Partition const knots = kova::collapsedKnots(steps * spanCount + 1, this->domain());
+  Gk_Partition const knots = kova::collapsedKnots(steps * kova::spanCount(this->knots()) + 1, this->domain());
   return {knots, {knots.pointCount(), KOVAWeightPointOf<Dim>(points.front().GetCoords(), 1, true)}, false};
 }
 
@@ -90,7 +90,7 @@ void GLIB_PP_Crv::makeArcs(KOVABSplineDefOf<Dim> const& spline) {
   Gk_Partition const& knots = spline.knots();
   if (!kova::hasSpans(knots, spline.controlPoints().size())) return;
 
-  int const count = knots.end() - knots.begin();
+  int const count = kova::spanCount(knots);
   m_ArcBlock = std::make_unique<ArcBlock>(count, (spline.degree() + 1) * Dim);
   m_pArcs.reserve(count);
   forEachSpan(spline, [this](double start, double end, GLIB_Bez_CntrPts const& bezier) {

@@ -10,6 +10,7 @@
 
 #include "piecewise/arc_tools.h"
 #include "piecewise/curve/arc_search.h"
+#include "piecewise/spline_arrays.h"
 
 namespace {
 
@@ -134,8 +135,7 @@ GLIB_BS_Crv* GLIB_PP_Crv::GetBsCrv(double a, double b) const {
     if (!KOVA_CHECK(piece.arc->GetDim() == first.GetDim())) return nullptr;
     degree = std::max(degree, piece.arc->GetDegree());
   }
-  std::vector<int> multiplicities(part.knots.size(), degree);
-  multiplicities.front() = multiplicities.back() = degree + 1;
+  std::vector<int> const multiplicities = kova::bezierMultiplicities(part.knots, degree);
 
   int const segments = static_cast<int>(part.pieces.size());
   return new GLIB_BS_Crv(degree, segments * degree + 1, first.GetDim(), first.IsRational(), segments + 1,

@@ -1,13 +1,9 @@
 #include "piecewise/kernels/bezier_spans.h"
 
 #include "foundation/bezier_piece.h"
+#include "foundation/knot_tools.h"
 
 namespace kova {
-
-bool hasSpans(Gk_Partition const& knots, int count) {
-  return knots.degree() >= 1 && knots.pointCount() > knots.degree() && count >= knots.pointCount() &&
-         knots.begin() < knots.end();
-}
 
 void toBezier(Polynomial items, Gk_Partition const& knots, int i) {
   // In this form, equal items stay exactly equal.

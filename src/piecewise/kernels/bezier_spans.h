@@ -16,9 +16,6 @@ struct BezierSpan {
   std::vector<double> points;  ///< degree + 1 items, side by side
 };
 
-/// Whether `count` control points on these knots make a spline of degree 1 or more with at least one span.
-bool hasSpans(Gk_Partition const& knots, int count);
-
 /// The first of the degree + 1 control items that shape the span that starts at break `i`.
 inline int firstItemOfSpan(Gk_Partition const& knots, int i) { return knots.knotIndex(i) + 1 - knots.degree(); }
 

@@ -8,6 +8,7 @@
 #include "kova/foundation/KOVATPolygonUtil.h"
 
 #include "algorithms/interpolation/interpolate.h"
+#include "foundation/knot_tools.h"
 #include "piecewise/kernels/bezier_spans.h"
 #include "piecewise/kernels/flat_arrays.h"
 #include "piecewise/sampling.h"
@@ -87,8 +88,6 @@ std::vector<std::unique_ptr<GLIB_PP_Patch>> patchesOf(KOVABSplineNetDef3D const&
   return patches;
 }
 
-int spanCount(Gk_Partition const& knots) { return knots.end() - knots.begin(); }
-
 }  // namespace
 
 KOVABSplineDef3D GLIB_BSNetUtil3::uBSpline(int j) const {
@@ -160,6 +159,6 @@ void GetPPFromGkBs3(KOVABSplineNetDef3D const& net, GLIB_PP_Patch*** patches, in
   if (!hasSpans(polynomial)) return;
 
   *patches = kova::releaseAll(patchesOf(polynomial));
-  *uCount = spanCount(polynomial.uKnots());
-  *vCount = spanCount(polynomial.vKnots());
+  *uCount = kova::spanCount(polynomial.uKnots());
+  *vCount = kova::spanCount(polynomial.vKnots());
 }

@@ -7,6 +7,7 @@
 #include "kova/piecewise/glib_bsnetutil.h"
 #include "kova/piecewise/glib_pp_surf.h"
 
+#include "piecewise/spline_arrays.h"
 #include "piecewise/surface/patch_tools.h"
 
 /// The rows or the columns that a range of parameters covers.
@@ -16,13 +17,6 @@ struct GLIB_PP_Surf::Stretch {
   bool isWhole = false;
 
   int count() const { return static_cast<int>(knots.size()) - 1; }
-
-  /// Those of a spline with one Bezier segment between every two knots.
-  std::vector<int> multiplicities(int degree) const {
-    std::vector<int> result(knots.size(), degree);
-    result.front() = result.back() = degree + 1;
-    return result;
-  }
 };
 
 namespace {
@@ -97,9 +91,10 @@ GLIB_BS_Surf* GLIB_PP_Surf::GetBsSurf(double uStart, double vStart, double uEnd,
 
   auto record = std::make_unique<GLIB_BS_Surf>(
       p, q, rows.count() * p + 1, columns.count() * q + 1, corner->GetDim(), corner->IsRational(), nullptr,
-      rows.count() + 1, columns.count() + 1, rows.multiplicities(p).data(), columns.multiplicities(q).data(),
-      rows.knots.data(), columns.knots.data(), rows.isWhole && IsUClosed(), columns.isWhole && IsVClosed(),
-      rows.isWhole && IsUPeriodic(), columns.isWhole && IsVPeriodic());
+      rows.count() + 1, columns.count() + 1, kova::bezierMultiplicities(rows.knots, p).data(),
+      kova::bezierMultiplicities(columns.knots, q).data(), rows.knots.data(), columns.knots.data(),
+      rows.isWhole && IsUClosed(), columns.isWhole && IsVClosed(), rows.isWhole && IsUPeriodic(),
+      columns.isWhole && IsVPeriodic());
   for (int i = 0; i < rows.count(); ++i)
     for (int j = 0; j < columns.count(); ++j) insertBlock(*record, i, j, *patchOf(i, j));
   return record.release();

@@ -5,7 +5,7 @@
 #include "kova/base/gk_errmgr.h"
 
 #include "surfaces/bspline/net_inversion.h"
-#include "surfaces/surface_steps.h"
+#include "surfaces/surface_support.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ KOVABSplineNetDef3D Gk_BSSurface3::bspline(Gk_Span const&, Gk_ApproxInfo const*,
   if (record) {
     using Form = Gk_ApproxInfo::Form;
     Form const form = _net.isURational() || _net.isVRational() ? Form::Rational : Form::Polynomial;
-    *record = new Gk_SurfApproxInfo(_net.span(), _net.span(), Gk_SurfApproxInfo::Enum::Default, 0, form);
+    kova::recordExactNet(record, _net.span(), _net.span(), form);
   }
   return _net;
 }

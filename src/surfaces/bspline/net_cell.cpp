@@ -12,7 +12,9 @@ namespace {
 /// The cosine of the largest angle between the normal and a line of sight that counts as head-on.
 constexpr double steep = 0.9;
 
-KOVAPoint3D cartesian(Homogeneous const& point) { return KOVAPoint3D(point[0], point[1], point[2]) * (1 / point[3]); }
+KOVAPoint3D cartesian(Homogeneous<3> const& point) {
+  return KOVAPoint3D(point[0], point[1], point[2]) * (1 / point[3]);
+}
 
 }  // namespace
 
@@ -36,7 +38,7 @@ View::View(KOVAPoint3D const& target, Gk_Flat3 const& frame)
   if (_y * frame.elem(0, 1) < 0) _y = -_y;
 }
 
-void Hull::add(Homogeneous const& point) {
+void Hull::add(Homogeneous<3> const& point) {
   KOVAPoint3D const position = cartesian(point);
   std::array<double, 4> const values{position[0], position[1], position[2], point[3]};
   for (int i = 0; i < 4; ++i) {
@@ -104,8 +106,8 @@ bool BezierPatch::meetsSightOnce() const {
 void BezierPatch::narrow(int axis, Stretch const& stretch) {
   auto const moveTowards = [&](int i, int neighbour, double ratio) {
     for (int line = 0; line < _counts[1 - axis]; ++line) {
-      Homogeneous& point = _points[indexOf(axis, line, i)];
-      Homogeneous const other = _points[indexOf(axis, line, neighbour)];
+      Homogeneous<3>& point = _points[indexOf(axis, line, i)];
+      Homogeneous<3> const other = _points[indexOf(axis, line, neighbour)];
       for (int c = 0; c < 4; ++c) point[c] += ratio * (other[c] - point[c]);
     }
   };

@@ -7,6 +7,11 @@
 #include "kova/foundation/KOVABSplineNetDef3D.h"
 #include "kova/surfaces/gk_flat.h"
 
+#include "foundation/blending.h"
+
+/// @file
+/// The pieces into which the inversion on a net cuts its parameter rectangle, and the tests by which it gives them up.
+
 namespace kova {
 
 /// Consecutive knot spans of one direction, or a piece of one span. The span with index s, which may have no length,
@@ -34,9 +39,6 @@ struct Stretch {
 /// A rectangle of a net's parameters: a stretch of u and one of v.
 using Cell = std::array<Stretch, 2>;
 
-/// A weighted point (w x, w y, w z, w) without the overhead of a class.
-using Homogeneous = std::array<double, 4>;
-
 /// Cartesian coordinates that have a target at their origin, and look along their z axis at a point of a surface.
 /// Where that is a foot of the target, the boxes of the cells nearby are thin.
 class View {
@@ -46,7 +48,7 @@ class View {
 
   /// Whether the line of sight crosses the surface there steeply.
   bool isHeadOn() const { return _isHeadOn; }
-  Homogeneous operator()(KOVAWeightPoint3D const& point) const {
+  Homogeneous<3> operator()(KOVAWeightPoint3D const& point) const {
     KOVAPoint3D const offset = point.GetWeightedCoords() - point.GetWeight() * _origin;
     return {offset * _x, offset * _y, offset * _z, point.GetWeight()};
   }
@@ -62,7 +64,7 @@ class View {
 /// The box around control points.
 class Hull {
  public:
-  void add(Homogeneous const& point);
+  void add(Homogeneous<3> const& point);
   /// Whether the weights have one sign. Only then does a surface keep to the hull of its control points.
   bool holdsSurface() const { return _low[3] > 0 || _high[3] < 0; }
   /// Whether the surface that the points shape is sure to stay farther than `reach` from the origin.
@@ -106,7 +108,7 @@ class BezierPatch {
 
   KOVABSplineNetDef3D const& _net;
   std::array<int, 2> _counts;
-  KOVAScratch<Homogeneous, stackPoints> _points;
+  KOVAScratch<Homogeneous<3>, stackPoints> _points;
 };
 
 }  // namespace kova

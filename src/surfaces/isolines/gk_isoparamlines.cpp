@@ -4,6 +4,8 @@
 
 #include "kova/surfaces/isolines/gk_curvetranslator.h"
 
+#include "surfaces/kinds/formulas.h"
+
 namespace {
 
 constexpr double quarterTurn = Gk_Def::KOVAPI / 2;
@@ -15,22 +17,16 @@ Gk_Flat3 frameAtStart(Gk_BaseSurface3 const& surface, bool isUConstant, double t
   return frame;
 }
 
-/// The ellipse that has this point and these two derivatives at the angle 0. Axes that are taken from derivatives, and
-/// not from differences of points, stay exact however far from the origin the surface lies.
-KOVAEllipseDef3D ellipseFrom(KOVAPoint3D const& point, KOVAPoint3D const& first, KOVAPoint3D const& second) {
-  return {point + second, -second, first};
-}
-
 /// The line u = `t` of a surface whose v is the angle on an ellipse.
 KOVAEllipseDef3D ellipseAtU(Gk_BaseSurface3 const& surface, double t) {
   Gk_Flat3 const frame = frameAtStart(surface, true, t);
-  return ellipseFrom(frame.elem(0, 0), frame.elem(0, 1), frame.elem(0, 2));
+  return kova::ellipseFrom(frame.elem(0, 0), frame.elem(0, 1), frame.elem(0, 2));
 }
 
 /// The line v = `t` of a surface whose u is the angle on an ellipse.
 KOVAEllipseDef3D ellipseAtV(Gk_BaseSurface3 const& surface, double t) {
   Gk_Flat3 const frame = frameAtStart(surface, false, t);
-  return ellipseFrom(frame.elem(0, 0), frame.elem(1, 0), frame.elem(2, 0));
+  return kova::ellipseFrom(frame.elem(0, 0), frame.elem(1, 0), frame.elem(2, 0));
 }
 
 KOVAEllipse3DHandle unlessCollapsed(KOVAEllipseDef3D const& ellipse) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "surfaces/surface_steps.h"
+#include "surfaces/surface_support.h"
 
 void KOVAConstRadiusRBBlendDef::GetRadii(double* radii) const { std::ranges::copy(_radii, radii); }
 

@@ -9,6 +9,8 @@
 #include "kova/curves/KOVACurveType.h"
 #include "kova/curves/KOVAEllipse.h"
 
+#include "surfaces/kinds/formulas.h"
+
 namespace kova {
 namespace {
 
@@ -34,14 +36,13 @@ KOVAPoint2D deliver(Gk_BaseSurface3 const& surface, Foot const& foot, Gk_Flat3* 
 /// The parameter of the point nearest to `target` on the parameter line through `uv`, an ellipse or a straight line,
 /// that runs along `axis`.
 double footAlong(int axis, Gk_BaseSurface3 const& surface, KOVAPoint2D uv, KOVAPoint3D const& target) {
-  // At the angle 0 the first two derivatives of an ellipse are its minor axis and the opposite of its major one.
   uv[axis] = 0;
   Gk_Flat3 frame(3);
   KOVAPoint3D const point = surface.eval(uv, &frame);
   KOVAPoint3D const& first = frame.elem(1 - axis, axis);
   KOVAPoint3D const& second = frame.elem(2 - 2 * axis, 2 * axis);
   if (second == KOVAPoint3D()) return (target - point) * first / first.squaredLength();
-  return KOVAEllipseDef3D(point + second, -second, first).footAngleOf(target);
+  return ellipseFrom(point, first, second).footAngleOf(target);
 }
 
 /// Cuts `range` into pieces over which the curve turns little. A span of a B-spline can turn about as often as its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kova/curves/KOVAEllipse.h"
 #include "kova/curves/snapping/KOVASnapper.h"
 #include "kova/surfaces/gk_basesurface.h"
 
@@ -26,6 +27,12 @@ inline void setFirstOrder(Gk_Flat3& frame, KOVAPoint3D const& point, KOVAPoint3D
   if (frame.uSize() < 2 || frame.vSize() < 2) return;
   frame.elem(1, 0) = du;
   frame.elem(0, 1) = dv;
+}
+
+/// The ellipse that has this point and these two derivatives at the angle 0. Axes that are taken from derivatives, and
+/// not from differences of points, stay exact however far from the origin the surface lies.
+inline KOVAEllipseDef3D ellipseFrom(KOVAPoint3D const& point, KOVAPoint3D const& first, KOVAPoint3D const& second) {
+  return {point + second, -second, first};
 }
 
 /// The morph that takes (x, y, z) to `origin` + `scale`·(x·`xAxis` + y·`yAxis` + z·`zAxis`).

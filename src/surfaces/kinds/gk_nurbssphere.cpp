@@ -5,13 +5,15 @@
 
 #include "kova/base/gk_errmgr.h"
 
+#include "foundation/knot_tools.h"
 #include "surfaces/kinds/formulas.h"
 #include "surfaces/kinds/sampled_net.h"
-#include "surfaces/surface_steps.h"
+#include "surfaces/surface_support.h"
 
 namespace {
 
-constexpr int cubic = 3;
+using kova::cubic;
+using kova::evenlySpaced;
 
 /// The unit sphere in homogeneous form, which is quadratic in u and in v.
 KOVAWeightPoint3D homogeneousAt(KOVAPoint2D const& uv) {
@@ -32,12 +34,6 @@ KOVAPoint3D evalMorphed(KOVAMorph3D const& morph, KOVAPoint2D const& uv, Gk_Flat
     kova::setFirstOrder(*frame, point, morph.mapVector(du), morph.mapVector(dv));
   }
   return point;
-}
-
-std::vector<double> evenlySpaced(Gk_Domain const& domain, int count) {
-  std::vector<double> values(std::max(count, 0));
-  for (int i = 0; i < count; ++i) values[i] = domain.locate(static_cast<double>(i) / std::max(count - 1, 1));
-  return values;
 }
 
 }  // namespace

@@ -2,20 +2,10 @@
 
 #include "kova/base/KOVAStreamFormatter.h"
 
+#include "foundation/knot_tools.h"
 #include "surfaces/kinds/formulas.h"
 #include "surfaces/kinds/sampled_net.h"
-#include "surfaces/surface_steps.h"
-
-namespace {
-
-Gk_Partition linearKnots(Gk_Domain const& domain) {
-  Gk_Partition knots(1, Gk_Def::FuzzKnot);
-  knots.insert(domain.low(), 1);
-  knots.insert(domain.high(), 1);
-  return knots;
-}
-
-}  // namespace
+#include "surfaces/surface_support.h"
 
 Gk_Plane3Def::Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& uAxis, KOVAPoint3D const& vAxis)
     : _root(root), _uAxis(uAxis), _vAxis(vAxis) {}
@@ -66,7 +56,7 @@ KOVABSplineNetDef3D Gk_Plane3::bspline(Gk_Span const& span, Gk_ApproxInfo const*
     return KOVAWeightPoint3D(eval({span.uDomain().locate(i), span.vDomain().locate(j)}, nullptr), 1, true);
   });
   kova::recordExactNet(record, span, span, Gk_ApproxInfo::Form::Polynomial);
-  return {linearKnots(span.uDomain()), linearKnots(span.vDomain()), corners, false, false};
+  return {kova::segmentKnots(span.uDomain()), kova::segmentKnots(span.vDomain()), corners, false, false};
 }
 
 KOVIResult Gk_Plane3::GetBoundingBox(Gk_Span const&, KOVABox3D& box) const { return kova::noBox(box); }

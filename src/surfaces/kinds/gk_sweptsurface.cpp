@@ -5,14 +5,15 @@
 #include "kova/algorithms/editing/KOVABSpline.h"
 #include "kova/base/KOVAStreamFormatter.h"
 
+#include "foundation/knot_tools.h"
 #include "surfaces/kinds/foot_search.h"
 #include "surfaces/kinds/formulas.h"
 #include "surfaces/kinds/sampled_net.h"
-#include "surfaces/surface_steps.h"
+#include "surfaces/surface_support.h"
 
 namespace {
 
-constexpr int cubic = 3;
+using kova::cubic;
 
 class Translation final : public kova::CurveMotion {
  public:

@@ -8,7 +8,7 @@
 #include "surfaces/kinds/foot_search.h"
 #include "surfaces/kinds/formulas.h"
 #include "surfaces/kinds/sampled_net.h"
-#include "surfaces/surface_steps.h"
+#include "surfaces/surface_support.h"
 
 namespace {
 

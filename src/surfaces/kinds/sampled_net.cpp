@@ -43,11 +43,6 @@ Gk_Domain arcParameters(Gk_Domain const& angles) {
   return {arcs.mapAngle(angles.low(), angles), arcs.mapAngle(angles.high(), angles)};
 }
 
-void recordExactNet(Gk_SurfApproxInfoHandle* record, Gk_Span const& netSpan, Gk_Span const& span,
-                    Gk_ApproxInfo::Form form) {
-  if (record) *record = new Gk_SurfApproxInfo(netSpan, span, Gk_SurfApproxInfo::Enum::Default, 0, form);
-}
-
 KOVABSplineDef3D generatrixOf(KOVABaseCurve3D const& curve, Gk_Domain const& domain, Gk_ApproxInfo const* info) {
   KOVABSplineDef3D spline = curve.bspline(domain, info ? info->tolerance : Gk_Def::FuzzPos, nullptr);
   return spline.knots().breakCount() < 2 ? KOVABSplineDef3D() : spline;

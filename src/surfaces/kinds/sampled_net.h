@@ -48,10 +48,6 @@ KOVABSplineNetDef3D sampledNet(NetDirection const& u, NetDirection const& v,
 /// The knot interval of the quarter arcs over `angles`.
 Gk_Domain arcParameters(Gk_Domain const& angles);
 
-/// Stores in `record`, if there is one, that an exact net over `netSpan` was made for `span`.
-void recordExactNet(Gk_SurfApproxInfoHandle* record, Gk_Span const& netSpan, Gk_Span const& span,
-                    Gk_ApproxInfo::Form form);
-
 /// Whether an interval runs forwards, over more than one knot.
 inline bool hasLength(Gk_Domain const& domain) { return domain.isFinite() && domain.length() > Gk_Def::FuzzKnot; }
 

@@ -6,6 +6,7 @@
 #include "kova/base/gk_errmgr.h"
 #include "kova/curves/KOVAGkCurveCallBack.h"
 
+#include "foundation/knot_tools.h"
 #include "surfaces/kinds/sampled_net.h"
 #include "surfaces/surface_from.h"
 
@@ -15,9 +16,7 @@ namespace {
 constexpr int curvedSteps = 20;
 
 KOVADynamicArray<double> equalSteps(Gk_Domain const& domain, int steps) {
-  KOVADynamicArray<double> grid;
-  for (int i = 0; i <= steps; ++i) grid.add(domain.locate(static_cast<double>(i) / steps));
-  return grid;
+  return KOVADynamicArray<double>(kova::evenlySpaced(domain, steps + 1));
 }
 
 KOVADynamicArray<double> withMiddles(KOVADynamicArray<double> const& values) {

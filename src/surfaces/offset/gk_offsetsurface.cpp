@@ -8,7 +8,7 @@
 #include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/offset/OffsetSurfaceCallback.h"
 
-#include "surfaces/surface_steps.h"
+#include "surfaces/surface_support.h"
 
 namespace {
 

@@ -10,23 +10,26 @@
 #include "kova/foundation/KOVAPolygon.h"
 #include "kova/foundation/gk_partition.h"
 
+/// @file
+/// From geometry to the plain numbers and arrays in which the exporter answers.
+
 namespace kova {
 
 /// Writes the start and the end of `domain`.
-inline void flatten(Gk_Domain const& domain, double* range) {
+inline void writeRange(Gk_Domain const& domain, double* range) {
   range[0] = domain.low();
   range[1] = domain.high();
 }
 
 /// Writes the centre of `ellipse`, and the unit vectors along its major axis and its normal.
-inline void flattenFrame(KOVAEllipseDef3D const& ellipse, double* center, double* xAxis, double* zAxis) {
+inline void writeAxes(KOVAEllipseDef3D const& ellipse, double* center, double* xAxis, double* zAxis) {
   ellipse.center().toArray(center);
   ellipse.majorAxis().Normalize().toArray(xAxis);
   ellipse.normal().toArray(zAxis);
 }
 
 /// Writes the breaks of one direction to new arrays.
-inline void flatten(Gk_Partition const& partition, int& count, double*& values, int*& multiplicities) {
+inline void writeKnots(Gk_Partition const& partition, int& count, double*& values, int*& multiplicities) {
   count = partition.breakCount();
   values = new double[count];
   multiplicities = new int[count];
@@ -38,8 +41,8 @@ inline void flatten(Gk_Partition const& partition, int& count, double*& values, 
 
 /// Writes control points, row after row, to new arrays: their Cartesian coordinates, and their weights or null.
 template <int Dim>
-void flatten(std::span<KOVAPolygonOf<KOVAWeightPointOf<Dim>> const> rows, bool isRational, double*& coordinates,
-             double*& weights) {
+void writePoints(std::span<KOVAPolygonOf<KOVAWeightPointOf<Dim>> const> rows, bool isRational, double*& coordinates,
+                 double*& weights) {
   std::size_t count = 0;
   for (auto const& row : rows) count += row.size();
   coordinates = new double[Dim * count];
