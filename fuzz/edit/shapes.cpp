@@ -100,6 +100,8 @@ KOVABSplineDefOf<Dim> makeCurve(Input& in) {
   Form const form = makeForm(in, 6);
   Scatter<Dim> scatter(in);
   KOVABSplineDefOf<Dim> curve(form.knots, polygonOf(form, scatter), form.isPeriodic);
+  // A closed curve on clamped knots is free to end with another weight than it began with.
+  if (form.isPeriodic && curve.isClampedEnds() && in.flag()) curve.controlPoints().back() *= 2;
   require(isValid(curve), "the fuzzer makes valid curves");
   return curve;
 }

@@ -215,9 +215,12 @@ bool KOVAEditableBSpline<Def>::insertPeriodicKnots(double t, int multiplicity) {
 
   this->detach();
   int const target = std::min(multiplicity, this->degree());
+  Gk_Partition& knots = this->knots();
   int i = 0;
-  bool const inserted =
-      this->knots().bsearch(t, &i) ? raiseBreakAndImages(*this, i, target) : insertBreakAndImages(*this, t, target);
+  bool const isBreak = knots.find(t, &i);
+  // The ends of the period stay where they are.
+  if (isBreak && knots.begin() < i && i < knots.end()) knots.setValue(i, t);
+  bool const inserted = isBreak ? raiseBreakAndImages(*this, i, target) : insertBreakAndImages(*this, t, target);
   wrap(*this, period.low(), period.high());
   return inserted;
 }

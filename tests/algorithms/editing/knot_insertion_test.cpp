@@ -62,6 +62,12 @@ TEST(KnotInsertion, RaisesAPeriodicImageWhoseValueWasRounded) {
   EXPECT_THAT(curve.splitOpen(3), TracesLike(source, 1e-8));
 }
 
+TEST(KnotInsertion, KeepsAPeriodThatIsShorterThanTheKnotTolerance) {
+  KOVABSpline3D curve = curveOn(3, {{0, 3}, {1e-13, 3}});
+  curve.insertPeriodicKnots(2e-13, 3);
+  EXPECT_EQ(breaksOf(curve.knots()), "0*3 1e-13*3");
+}
+
 TEST(KnotInsertion, TakesAMultiplicityAsATarget) {
   struct Case {
     char const* form;
