@@ -87,8 +87,10 @@ Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   if (in.rarely(4))
     requireTrueInversion(Gk_BSSurface3(net), net,
                          net.span().stick({in.parameter(net.uKnots()), in.parameter(net.vKnots())}));
-  Gk_BaseSurface3Handle const surface = makeSurface(in, net, curve);
-  Gk_Span const rectangle = rectangleOn(in, *surface, {in.flag() ? curve.domain() : net.span()[0], net.span()[1]});
+  PlacedSurface const placed = makeSurface(in, net, curve);
+  Gk_BaseSurface3Handle const& surface = placed.surface;
+  Gk_Span const rectangle = placed.rectangle(in);
+  if (!isAffordable(rectangle[0], placed.home[0]) || !isAffordable(rectangle[1], placed.home[1])) return {};
   Gk_Flat3 room(in.between(1, 5));
   Gk_Flat3* const frame = in.flag() ? &room : nullptr;
   KOVAPoint3D const onSurface = surface->eval(rectangle.corner(0), frame);

@@ -74,22 +74,23 @@ Gk_SpunSurface3Def makeSpun(Input& in, KOVABSplineDef3D const& curve) {
   return {profile, root, axis, axis.Orthogonalize(), in.flag() ? in.interval(range) : range};
 }
 
-Gk_BaseSurface3Handle makeSurface(Input& in, KOVABSplineNetDef3D const& net, KOVABSplineDef3D const& curve) {
-  Gk_BaseSurface3Handle surface = makeBareSurface(in, net, curve);
-  for (int layers = in.between(0, 3); layers > 0; --layers) {
-    if (in.flag())
-      surface = new Gk_OffsetSurface3(surface, in.number());
-    else if (in.rarely(3))
-      surface = new Gk_BoundedSurface3(surface, rectangleOn(in, *surface, net.span()));
-    else
-      surface = Gk_Surface3::Create(surface, in.flag(), in.planeMap());
-  }
-  return surface;
-}
-
-Gk_Span rectangleOn(Input& in, Gk_BaseSurface3 const& surface, Gk_Span const& fallback) {
-  Gk_Span rectangle(surface.uPrincipalRange(), surface.vPrincipalRange());
+PlacedSurface makeSurface(Input& in, KOVABSplineNetDef3D const& net, KOVABSplineDef3D const& curve) {
+  PlacedSurface placed{makeBareSurface(in, net, curve), {}};
+  auto& [surface, home] = placed;
+  home = {surface->uPrincipalRange(), surface->vPrincipalRange()};
   for (int const axis : {0, 1})
-    rectangle[axis] = in.interval(rectangle[axis].isUnbounded() ? fallback[axis] : rectangle[axis]);
-  return rectangle;
+    if (home[axis].isUnbounded()) home[axis] = net.span()[axis];
+
+  for (int layers = in.between(0, 3); layers > 0; --layers) {
+    if (in.flag()) {
+      surface = new Gk_OffsetSurface3(surface, in.number());
+    } else if (in.rarely(3)) {
+      surface = new Gk_BoundedSurface3(surface, placed.rectangle(in));
+    } else if (!Gk_Surface3::Get(surface->GetPersistentIdentifier())) {
+      Gk_BiLinMap const map = in.planeMap();
+      surface = Gk_Surface3::Create(surface, in.flag(), map);
+      home.apply(map);
+    }
+  }
+  return placed;
 }

@@ -15,9 +15,14 @@ Gk_Ellipsoid3Def makeEllipsoid(Input& in);
 /// Spins `curve`, a line or an ellipse.
 Gk_SpunSurface3Def makeSpun(Input& in, KOVABSplineDef3D const& curve);
 
-/// A surface of any kind, within up to three wrappers, bounds and offsets. It may share the storage of `net` or
-/// `curve`.
-Gk_BaseSurface3Handle makeSurface(Input& in, KOVABSplineNetDef3D const& net, KOVABSplineDef3D const& curve);
+/// A surface, and the rectangle in which it has its shape: its periods, its knots, or a part of what has no bounds.
+struct PlacedSurface {
+  Gk_BaseSurface3Handle surface;
+  Gk_Span home;
 
-/// A rectangle in or around the one in which `surface` has its shape.
-Gk_Span rectangleOn(Input& in, Gk_BaseSurface3 const& surface, Gk_Span const& fallback);
+  /// A rectangle in or around `home`.
+  Gk_Span rectangle(Input& in) const { return {in.interval(home[0]), in.interval(home[1])}; }
+};
+
+/// A surface of any kind, in up to three wrappers, bounds and offsets. It may share the storage of `net` or `curve`.
+PlacedSurface makeSurface(Input& in, KOVABSplineNetDef3D const& net, KOVABSplineDef3D const& curve);

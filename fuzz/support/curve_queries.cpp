@@ -11,6 +11,8 @@ KOVABSplineDefOf<Dim> query(Input& in, KOVABaseCurveOf<Dim> const& curve) {
   auto* const derivatives = in.flag() ? &record : nullptr;
   KOVAPointOf<Dim> const onCurve = curve.eval(in.parameter(range), derivatives);
   KOVAPointOf<Dim> const point = in.flag() ? in.point<Dim>() : onCurve;
+  Gk_Domain const interval = in.interval(range);
+  if (!range.isUnbounded() && !isAffordable(interval, range)) return {};
   KOVABoxOf<Dim> box;
   double error = 0;
   switch (in.between(0, 7)) {
@@ -18,8 +20,8 @@ KOVABSplineDefOf<Dim> query(Input& in, KOVABaseCurveOf<Dim> const& curve) {
       curve.invertNewton(point, derivatives, in.parameter(range));
       break;
     case 1:
-      curve.length(in.interval(range));
-      curve.GetBoundingBox(in.interval(range), box);
+      curve.length(interval);
+      curve.GetBoundingBox(interval, box);
       break;
     case 2:
       snapNear(in, point, std::unique_ptr<KOVASnapperOf<Dim>>(curve.getSnapper()));
@@ -31,11 +33,11 @@ KOVABSplineDefOf<Dim> query(Input& in, KOVABaseCurveOf<Dim> const& curve) {
       if (auto const clone = curve.clone()) {
         clone->snapToPoint(point, in.parameter(range));
         clone->apply(in.morph<Dim>());
-        return clone->bspline(in.interval(range));
+        return clone->bspline(interval);
       }
       break;
     case 5:
-      return curve.bspline(in.interval(range), in.number(), &error);
+      return curve.bspline(interval, in.number(), &error);
     default:
       curve.eval(curve.invert(point, derivatives), nullptr);
   }

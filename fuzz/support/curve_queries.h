@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -16,6 +17,13 @@ KOVABSplineDefOf<Dim> query(Input& in, KOVABaseCurveOf<Dim> const& curve);
 
 /// Asks every curve query of an exporter in millimetres or in inches, and imports the curve again.
 KOVABaseCurve3DHandle exportAndImport(Input& in, KOVACurve3D const& curve);
+
+/// Whether a conversion over `interval` ends soon. It rightly takes time for every turn of a `period`, up to a number
+/// of turns that the library refuses.
+inline bool isAffordable(Gk_Domain const& interval, Gk_Domain const& period) {
+  double const turns = std::abs(interval.length() / period.length());
+  return !(turns > 12 && turns < 1e7);
+}
 
 /// Snaps a point near `point`, and a direction, with a new snapper; null is none.
 template <int Dim>
