@@ -1,5 +1,11 @@
 #include "kova/algorithms/editing/KOVABSplineMergeUtil.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "kova/base/gk_func.h"
 #include "kova/foundation/control_item.h"
 
@@ -42,8 +48,13 @@ Curve concatenate(Curve const& head, Curve const& tail) {
   for (int i = 1; i < more.size(); ++i) points.add(more[i]);
 
   double const shift = head.domain().high() - tail.domain().low();
-  for (Gk_BreakPt const& point : tail.knots().breaks().subspan(1))
-    joined.knots().insert(point.value + shift, point.multiplicity);
+  std::vector<Gk_BreakPt> breaks(head.knots().breaks().begin(), head.knots().breaks().end());
+  for (Gk_BreakPt const& point : tail.knots().breaks().subspan(1)) {
+    // Breaks that fell together would have more than p copies, and tear the curve.
+    double const least = std::nextafter(breaks.back().value, std::numeric_limits<double>::infinity());
+    breaks.emplace_back(std::max(point.value + shift, least), point.multiplicity);
+  }
+  joined.knots() = Gk_Partition(head.degree(), std::move(breaks), head.knots().tolerance());
   return joined;
 }
 

@@ -85,4 +85,12 @@ TEST(Merge, IsEmptyWhenACurveIsEmptyOrCannotBeElevated) {
     EXPECT_TRUE(KOVABSplineMergeUtil3D(curveOf("clamped"), unfit).merge(false, tolerance).controlPoints().empty());
 }
 
+TEST(Merge, KeepsTheBreaksOfACurveThatIsShorterThanTheKnotTolerance) {
+  KOVABSpline3D const first = knotForm("clamped").curve<3>();
+  KOVABSpline3D second = first;
+  second.reparametrize({0, 1e-10});
+  KOVABSpline3D const merged = KOVABSplineMergeUtil3D(first, second).merge(true, Gk_Def::FuzzPos);
+  EXPECT_EQ(merged.knots().breakCount(), 2 * first.knots().breakCount() - 1);
+}
+
 }  // namespace
