@@ -18,6 +18,17 @@ bool isContinuous(Gk_Partition const& knots) {
   return true;
 }
 
+/// Whether both ends of `part` lie on a joint or clear of it. From nearer than the GLIB zero a bound counts as on the
+/// joint, and the piece on its other side is continued up to it.
+bool isClearCut(Gk_Domain const& part, Gk_Partition const& knots) {
+  for (double const bound : {part.low(), part.high()}) {
+    double const place = knots.domain().principalParam(bound);
+    for (Gk_BreakPt const& joint : knots.breaks())
+      if (place != joint.value && std::abs(place - joint.value) <= GLIB_Shared::GetZero()) return false;
+  }
+  return true;
+}
+
 /// The coefficients in the power basis are up to 3^p times the control points, and so is their rounding. The slack
 /// has room for that up to a degree of about 10.
 bool suitsPowerBasis(int degree) { return degree <= 10; }
@@ -91,7 +102,8 @@ KOVABSplineDefOf<Dim> throughPieces(Input& in, KOVABSplineDefOf<Dim> const& curv
   double const bound = slackOf(open) + closing;
   for (double const t : probesOf(curve.knots()))
     requireWithin((pieces.Eval(t) - curve.eval(t).GetCoords()).Length(), bound, "the arcs trace the curve");
-  if (requireFit(back)) requireSameShape(open, back, {}, closing + (Dim == 2 ? 0 : costOfWayBack(curve.knots())));
+  if (requireFit(back) && isClearCut(back.domain(), curve.knots()))
+    requireSameShape(open, back, {}, closing + (Dim == 2 ? 0 : costOfWayBack(curve.knots())));
   return back;
 }
 
@@ -119,6 +131,7 @@ KOVABSplineNetDef3D throughPieces(Input& in, KOVABSplineNetDef3D const& net) {
     requireWithin(KOVAPoint3D::fromArray(point).DistanceTo(net.eval(uv).GetCoords()), slack,
                   "the patches trace the surface");
   }
-  if (requireFit(back)) requireSameShape(open, back, {}, costOfWayBack(net.uKnots()) + costOfWayBack(net.vKnots()));
+  if (requireFit(back) && isClearCut(part[0], net.uKnots()) && isClearCut(part[1], net.vKnots()))
+    requireSameShape(open, back, {}, costOfWayBack(net.uKnots()) + costOfWayBack(net.vKnots()));
   return back;
 }
