@@ -1,10 +1,7 @@
-#include <limits>
-
+#include "support/numbers.h"
 #include "support/points.h"
 
 namespace {
-
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 TEST(Domain, TheDefaultIntervalLimitsNothing) {
   Gk_Domain unbounded;
@@ -31,7 +28,7 @@ TEST(Domain, ComparesWithinItsToleranceTheBoundIncluded) {
   Gk_Domain const domain(1, 2, 0.25);
   EXPECT_TRUE(domain.isContained(0.75) && domain.isLow(0.75) && domain.isBoundary(2.25));
   EXPECT_TRUE(domain.isBelow(0.7) && domain.isAbove(2.3));
-  EXPECT_FALSE(domain.isContained(std::nan("")));
+  EXPECT_FALSE(domain.isContained(notANumber));
   EXPECT_TRUE(Gk_Domain(1.5, 2.25).isInside(domain));
   EXPECT_FALSE(domain.isInside({1.5, 2.25}));
   EXPECT_TRUE(domain.isSame({1.2, 2}, -1));

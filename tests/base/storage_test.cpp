@@ -26,7 +26,7 @@ TEST(DynamicArray, CopiesShareOneBodyEvenWhenEmpty) {
   sharer.remove(1);
   EXPECT_THAT(source, ElementsAre(2, 1));
   EXPECT_THAT(own, ElementsAre(2, 2, 1));
-  EXPECT_TRUE(source.sharesWith(sharer) && !own.isShared());
+  EXPECT_TRUE(source.data() == sharer.data() && !own.isShared());
 
   KOVADynamicArray<int> leaver = source;
   leaver.detach();

@@ -1,12 +1,12 @@
 // Lines, ellipses, and conic arcs as B-splines.
 
 #include <cmath>
-#include <limits>
 
 #include "kova/curves/gk_nurbsconic.h"
 
 #include "curves/sample_curves.h"
 #include "support/cox_de_boor.h"
+#include "support/numbers.h"
 #include "support/reports.h"
 
 namespace {
@@ -14,9 +14,6 @@ namespace {
 using testing::DoubleNear;
 using testing::Pointwise;
 using testing::SizeIs;
-
-constexpr double pi = Gk_Def::KOVAPI;
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 TEST(Line, RunsByArcLengthIn3DAndByItsDirectionIn2D) {
   KOVALine3D const spatial({1, 2, 3}, {0, 0, 2});
@@ -153,7 +150,7 @@ TEST(ConicArcs, MoveAnAngleOneTurnAndOnlyOnAFullTurn) {
 TEST(ConicArcs, AnIntervalWithoutArcsGivesNothing) {
   Gk_NurbsConic const conic;
   for (Gk_Domain const& interval :
-       {Gk_Domain(), {1, 1}, {2, 1}, {0, infinity}, {-infinity, 0}, {0, std::nan("")}, {1e17, 1e17 + 64}, {0, 1e15}}) {
+       {Gk_Domain(), {1, 1}, {2, 1}, {0, infinity}, {-infinity, 0}, {0, notANumber}, {1e17, 1e17 + 64}, {0, 1e15}}) {
     SCOPED_TRACE(testing::Message() << interval);
     EXPECT_EQ(conic.numArcs(interval), 0);
     EXPECT_TRUE(conic.angles(interval).empty() && conic.weights(interval).empty());

@@ -1,7 +1,6 @@
 // What holds for every curve, of any kind, bare or wrapped.
 
 #include <cmath>
-#include <limits>
 #include <map>
 #include <memory>
 #include <type_traits>
@@ -11,6 +10,7 @@
 
 #include "curves/sample_curves.h"
 #include "support/allocations.h"
+#include "support/numbers.h"
 #include "support/reports.h"
 
 namespace {
@@ -113,11 +113,10 @@ TEST(EveryCurve, ItsBoxAndItsBSplineHoldItsPoints) {
 }
 
 TEST(EveryCurve, SurvivesAnyParameterAndAnyPoint) {
-  double const infinity = std::numeric_limits<double>::infinity();
   inBothDimensions([&]<int Dim>() {
     for (SampleCurve<Dim> const& sample : sampleCurves<Dim>()) {
       auto const inside = sample.curve->eval(sample.probes()[1], nullptr);
-      for (double const wild : {std::nan(""), infinity, -infinity, 1e300, -1e18}) {
+      for (double const wild : {notANumber, infinity, -infinity, 1e300, -1e18}) {
         KOVACurveDerivativesOf<Dim> record(3);
         KOVAPointOf<Dim> point;
         point[0] = wild;

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <limits>
 
 #include <gmock/gmock.h>
 
@@ -7,6 +6,7 @@
 #include "kova/curves/fitting/KOVALineUtil.h"
 #include "kova/curves/snapping/gk_snapsys.h"
 
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 
@@ -14,7 +14,6 @@ namespace {
 
 using testing::SizeIs;
 
-constexpr double pi = Gk_Def::KOVAPI;
 KOVAPoint3D const center(1, -2, 3), xAxis(2, 1, 2), yAxis(-2, 2, 1);  // a circle of radius 3
 
 KOVAPolygon3D pointsOnTheCircle(double sweep) {
@@ -33,7 +32,7 @@ TEST(FitLine, FindsTheLineUnlessAPointStrays) {
 
   points[1] += 2 * Gk_Def::FuzzPos * yAxis.Normalize();
   EXPECT_FALSE(KOVALineUtil3D::fitLine(points, nullptr).IsValid());
-  points[1][0] = std::nan("");
+  points[1][0] = notANumber;
   EXPECT_FALSE(KOVALineUtil3D::fitLine(points, nullptr).IsValid());
 
   for (KOVAPolygon3D const& tooFew : {KOVAPolygon3D(), {center}, {center, center}, {center, center, center}})
@@ -101,7 +100,7 @@ TEST(MapAngle, JoinsTheHalfAngleTangentsOfItsPieces) {
     EXPECT_NEAR(KOVAEllipseUtil::mapAngle(1 + c.angle * pi, Gk_Domain(1, 1 + c.halfTurns * pi)), c.expected, 1e-12);
 
   EXPECT_TRUE(std::isfinite(KOVAEllipseUtil::mapAngle(1e299, Gk_Domain(0, 1e300))));
-  EXPECT_EQ(KOVAEllipseUtil::mapAngle(2, Gk_Domain(0, std::numeric_limits<double>::infinity())), 2);
+  EXPECT_EQ(KOVAEllipseUtil::mapAngle(2, Gk_Domain(0, infinity)), 2);
 }
 
 }  // namespace

@@ -20,12 +20,7 @@ double roundTripError(KOVACurveInterfaceOf<Dim> const& curve, double t) {
 }
 
 /// A polynomial Bezier curve on [0, 1].
-KOVABSCurve2D bezier(std::vector<KOVAPoint2D> const& points) {
-  int const degree = static_cast<int>(points.size()) - 1;
-  KOVAPolygonWeight2D polygon;
-  for (KOVAPoint2D const& point : points) polygon.add(KOVAWeightPoint2D(point, 1, true));
-  return KOVABSCurve2D(KOVABSplineDef2D({degree, {{0, degree}, {1, degree}}, Gk_Def::FuzzKnot}, polygon, false));
-}
+KOVABSCurve2D bezier(std::vector<KOVAPoint2D> const& points) { return KOVABSCurve2D(bezierCurve(points, {0, 1})); }
 
 TEST(SplineCurve, FoldsAPeriodicParameterAndContinuesAnOpenOne) {
   for (KnotForm const& form : knotForms()) {

@@ -1,6 +1,5 @@
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -11,6 +10,7 @@
 #include "kova/exporter/KOVAGkGeometryImporter.h"
 
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 
 namespace {
@@ -148,14 +148,13 @@ TEST(Importer, TakesClosedForPeriodic) {
 
 TEST(Importer, GivesBackArraysThatDoNotFitAndBuildsNothing) {
   using E = ForeignExporter;
-  static constexpr double infinity = std::numeric_limits<double>::infinity();
   std::pair<char const*, std::function<void(E&)>> const faults[] = {
       {"no points", [](E& e) { e.points = std::vector<double>(); }},
       {"degree 0", [](E& e) { e.degree = 0, e.pointCount = 4; }},
       {"too few points for the degree", [](E& e) { e.degree = 2, e.pointCount = 2; }},
       {"more points than the knots allow", [](E& e) { e.pointCount = 4; }},
       {"knots out of order", [](E& e) { e.knots[1] = 5; }},
-      {"a knot that is no number", [](E& e) { e.knots[1] = std::nan(""); }},
+      {"a knot that is no number", [](E& e) { e.knots[1] = notANumber; }},
       {"a multiplicity of 0",
        [](E& e) {
          e.multiplicities = {1, 0, 2};

@@ -1,6 +1,5 @@
 #include <array>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "kova/foundation/gk_basisfunction.h"
@@ -8,6 +7,7 @@
 #include "support/allocations.h"
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 
 namespace {
@@ -132,11 +132,10 @@ TEST(Evaluation, EachCartesianDerivativeIsTheSlopeOfTheOneBefore) {
 }
 
 TEST(Evaluation, NoParameterLeavesTheControlPoints) {
-  using Limits = std::numeric_limits<double>;
   for (NetForm const& form : netForms()) {
     KOVABSplineNetDef3D const net = form.net();
     Gk_BasisFunction const basis(net.uKnots());
-    for (double const t : {Limits::quiet_NaN(), Limits::infinity(), -Limits::infinity(), Limits::max(), -1e300}) {
+    for (double const t : {notANumber, infinity, -infinity, largestNumber, -1e300}) {
       EXPECT_FALSE(Gk_Func::notInRange(basis.begin(), basis.findSpan(t), basis.end() - 1)) << form << " at " << t;
       net.evalDeriv({t, t}, 2);
       net.Copy().adjustError({t, t}, KOVAWeightPoint3D(1.0));

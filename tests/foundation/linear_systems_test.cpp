@@ -10,6 +10,7 @@
 
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/reports.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(EigenSolver, GivesOrthonormalEigenvectorsOnEveryCall) {
   std::mt19937 random(2);
   std::uniform_real_distribution<double> uniform(-1, 1);
   for (int const n : {0, 1, 2, 3, 5, 12}) {
-    KOVAMatrixOfdouble upper(n, n, std::nan(""));
+    KOVAMatrixOfdouble upper(n, n, notANumber);
     for (int p = 0; p < n; ++p)
       for (int q = p; q < n; ++q) upper.elem(p, q) = uniform(random);
     Gk_EigenSolver solver(upper);
@@ -99,7 +100,7 @@ TEST(EigenSolver, LeavesTheResultsWhereTheRotationsPutThem) {
   EXPECT_THAT(eigenvaluesOf(2, {3, 0, 0, 1}), ElementsAre(3, 1));
   EXPECT_THAT(eigenvaluesOf(2, {2, 1, 1, 2}), ElementsAre(1, 3));
   EXPECT_THAT(eigenvaluesOf(3, {4, 1, 2, 1, 3, 0.5, 2, 0.5, 1}), Pointwise(DoubleNear(1e-14), {5.5, 2.5, 0.0}));
-  EXPECT_THAT(eigenvaluesOf(2, {1, std::nan(""), 0, 1}), SizeIs(2));
+  EXPECT_THAT(eigenvaluesOf(2, {1, notANumber, 0, 1}), SizeIs(2));
 }
 
 TEST(EigenSolver, ReportsAMatrixThatIsNotSquareAndDoesNothing) {

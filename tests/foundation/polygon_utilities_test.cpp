@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "kova/foundation/KOVATPolygonUtil.h"
 #include "kova/foundation/gk_polygonutil.h"
 
+#include "support/numbers.h"
 #include "support/points.h"
 
 namespace {
@@ -95,7 +95,7 @@ void expectLocationsAgreeWithSampling() {
     auto const distanceAt = [&](int i, double ratio) {
       return p.DistanceTo(((1 - ratio) * polygon[i] + ratio * polygon[std::min(i + 1, 3)]).GetCoords());
     };
-    double sampled = std::numeric_limits<double>::infinity();
+    double sampled = infinity;
     for (int k = 0; k <= 600; ++k) sampled = std::min(sampled, distanceAt(k / 200, k % 200 / 200.0));
 
     double ratio = -1, distance = -1;
@@ -125,7 +125,7 @@ TEST(PolygonLocation, OnALongPolygonIsTheFirstOfTheNearestOnItsSegments) {
       KOVAPoint3D const offset = KOVAPoint3D(anyStep(), anyStep(), anyStep()) * (0.25 * query * query);
       KOVAPoint3D const p = walk[static_cast<int>(random() % walk.size())].GetCoords() + offset;
       int first = -1;
-      double least = std::numeric_limits<double>::infinity(), distance = 0;
+      double least = infinity, distance = 0;
       for (int i = 0; i + 1 < walk.size(); ++i) {
         int const end = KOVATPolygonUtil3D({walk[i], walk[i + 1]}).findLocation(p, nullptr, &distance);
         if (end < 0 || distance >= least) continue;

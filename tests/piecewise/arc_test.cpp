@@ -1,7 +1,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/pieces.h"
+#include "piecewise/pieces.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 
@@ -147,7 +148,7 @@ TEST(ArcInversion, FindsTheFootOrTheNearerEnd) {
   EXPECT_GT(arc.GuessParam(pointOf({2.5, -1})), 3);
   EXPECT_EQ(arc.Invert(pointOf({2.5, -1})), 3);
   EXPECT_EQ(arc.Invert(GLIB_Point(2), -50, nullptr), 1);
-  EXPECT_EQ(arc.Invert(GLIB_Point(2), std::nan(""), nullptr), 1);
+  EXPECT_EQ(arc.Invert(GLIB_Point(2), notANumber, nullptr), 1);
   EXPECT_NEAR(arc.InvertForValue(0, 0.5), 1.5, 1e-5);
   EXPECT_NEAR(arc.InvertForValue(1, 0.75, 2.9), 2.5, 1e-5);
 }

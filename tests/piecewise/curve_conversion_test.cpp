@@ -1,16 +1,16 @@
 #include <cmath>
-#include <limits>
 
 #include "kova/foundation/KOVATPolygonUtil.h"
 #include "kova/piecewise/glib_bs_crv.h"
 #include "kova/piecewise/glib_bsutil.h"
 
+#include "piecewise/pieces.h"
 #include "support/allocations.h"
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
-#include "support/pieces.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 
@@ -73,13 +73,12 @@ void expectThroughSamples(KOVABSplineDefOf<Dim> const& spline, double tolerance)
   Gk_Partition const& knots = spline.knots();
   int const steps = spline.degree() + 1;
   EXPECT_LE(curve.NumArcs(), steps * (knots.end() - knots.begin()));
-  std::vector<KOVAPointOf<Dim>> samples{oracle::point(spline, spline.domain().low())};
-  std::vector<double> covered{0};
-  for (int i = knots.begin(); i < knots.end(); ++i) {
-    for (int step = 1; step <= steps; ++step) {
-      samples.push_back(oracle::point(spline, std::lerp(knots.value(i), knots.value(i + 1), 1.0 * step / steps)));
-      covered.push_back(covered.back() + samples.back().DistanceTo(samples.end()[-2]));
-    }
+  std::vector<KOVAPointOf<Dim>> samples;
+  std::vector<double> covered;
+  for (double const t : stepsThrough(knots, steps)) {
+    KOVAPointOf<Dim> const sample = oracle::point(spline, t);
+    covered.push_back(samples.empty() ? 0 : covered.back() + sample.DistanceTo(samples.back()));
+    samples.push_back(sample);
   }
   for (std::size_t i = 0; i < samples.size(); ++i) {
     double const u = spline.domain().locate(covered[i] / covered.back());
@@ -88,10 +87,7 @@ void expectThroughSamples(KOVABSplineDefOf<Dim> const& spline, double tolerance)
 }
 
 KOVABSplineDef3D bezierSpline(std::vector<KOVAPoint3D> const& points, std::vector<double> const& weights) {
-  KOVAPolygonWeight3D polygon;
-  for (std::size_t i = 0; i < points.size(); ++i) polygon.add(KOVAWeightPoint3D(points[i], weights[i], true));
-  int const degree = polygon.size() - 1;
-  return {{degree, {{0, degree}, {5, degree}}, Gk_Def::FuzzKnot}, polygon, false};
+  return bezierCurve(points, {0, 5}, weights);
 }
 
 TEST(ToPieces, IsExactForPolynomialSplines) {
@@ -228,11 +224,11 @@ TEST(ToBSpline, TakesTheArcsBetweenTheBoundsAtTheirHighestDegree) {
   EXPECT_EQ(breaksOf(curve.GetGkBs2(2 - 1e-7, 3).knots()), "1.9999999*2 3*2");
   EXPECT_EQ(breaksOf(curve.GetGkBs2(0, 1).knots()), "0 1");
 
-  for (KOVAPoint2D const& range : {KOVAPoint2D(2, 1), {1, 1}, {1, 1 + 1e-8}, {0, 5}, {0, std::nan("")}})
+  for (KOVAPoint2D const& range : {KOVAPoint2D(2, 1), {1, 1}, {1, 1 + 1e-8}, {0, 5}, {0, notANumber}})
     EXPECT_EQ(curve.GetBsCrv(range[0], range[1]), nullptr) << range;
   EXPECT_THAT(reportsOf([&] { delete curve.GetBsCrv(-1, 1); }), SizeIs(1));
   GLIB_PP_Crv const loop(knotForm("periodic clamped").curve<3>());
-  for (double const far : {1e12, 1e300, std::numeric_limits<double>::infinity()})
+  for (double const far : {1e12, 1e300, infinity})
     reportsOf([&] { EXPECT_EQ(loop.GetBsCrv(loop.GetInterval().m_Start, far), nullptr); });
 }
 

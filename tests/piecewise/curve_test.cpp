@@ -1,11 +1,11 @@
 #include <cmath>
-#include <limits>
 
 #include "kova/piecewise/glib_bs_crv.h"
 
+#include "piecewise/pieces.h"
 #include "support/allocations.h"
 #include "support/knot_forms.h"
-#include "support/pieces.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 
@@ -15,8 +15,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
-
-constexpr double infinity = std::numeric_limits<double>::infinity();
 
 /// Counter-clockwise round a 4 by 3 rectangle, over [0, 4].
 GLIB_PP_Crv rectangle() { return polylineOf({{1, 1}, {5, 1}, {5, 4}, {1, 4}, {1, 1}}); }
@@ -77,7 +75,7 @@ TEST(Curve, AnswersOnlyWithinItsArcs) {
   EXPECT_FALSE(curve.EvalDeriv(4 + 5e-6, 1, &derivative));
   EXPECT_THAT((std::vector{curve.GetArcIndex(1 + 5e-6), curve.GetArcIndex(1.1), curve.GetArcIndex(3)}),
               ElementsAre(0, 1, 3));
-  for (double const outside : {-1.0, 2.5, 4.1, infinity, std::nan("")}) {
+  for (double const outside : {-1.0, 2.5, 4.1, infinity, notANumber}) {
     EXPECT_THAT(curve.Eval(outside), LiesAt(GLIB_Point(2)));
     EXPECT_FALSE(curve.EvalDeriv(outside, 1, &derivative));
     EXPECT_EQ(curve.GetArcIndex(outside), 0);

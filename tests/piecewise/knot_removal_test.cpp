@@ -4,8 +4,8 @@
 #include "kova/piecewise/glib_bs_crv.h"
 #include "kova/piecewise/glib_bs_surf.h"
 
+#include "piecewise/pieces.h"
 #include "support/knot_forms.h"
-#include "support/pieces.h"
 #include "support/reports.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cmath>
-#include <numbers>
 
-#include "support/patches.h"
+#include "piecewise/patches.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 
@@ -80,7 +80,7 @@ TEST(Patch, ClampsAParameterOnlyBeyondTheTolerance) {
   GLIB_PP_Patch const patch = flatPatch({}, {1, 0, 0}, {0, 1, 0});
   EXPECT_THAT(pointAt(patch, 1.0005, -0.0005), LiesAt(pointOf({1.0005, -0.0005, 0})));
   EXPECT_THAT(reportsOf([&] { EXPECT_THAT(pointAt(patch, 1.002, -5), LiesAt(pointOf({1, 0, 0}))); }), SizeIs(2));
-  EXPECT_THAT(reportsOf([&] { EXPECT_THAT(pointAt(patch, NAN, 0), LiesAt(pointOf({1, 0, 0}))); }), SizeIs(1));
+  EXPECT_THAT(reportsOf([&] { EXPECT_THAT(pointAt(patch, notANumber, 0), LiesAt(pointOf({1, 0, 0}))); }), SizeIs(1));
 }
 
 TEST(Patch, HasIsoArcsAndDerivativesInItsNormalisedParameters) {
@@ -171,7 +171,6 @@ std::vector<double> seamInV(GLIB_PP_Patch const& a, GLIB_PP_Patch const* b) {
 }
 
 TEST(PatchSeam, MeasuresAnglesAndGapsInEitherDirection) {
-  constexpr double pi = std::numbers::pi;
   struct Case {
     char const* name;
     KOVAPoint3D root, onward;
@@ -200,8 +199,8 @@ TEST(PatchSeam, TakesGivenBordersAndCartesianTangents) {
   GLIB_PP_Patch const wall = bezierPatch(1, 1, box, [](double i, double j) { return pointOf({-i, 1 + i, j, 1}); });
   auto const a = take(cylinder.MakeArcUIsoparam(3));
   auto const b = take(wall.MakeArcUIsoparam(1));
-  EXPECT_NEAR(cylinder.FindTgtDisc(&wall, a.get(), b.get(), true), std::numbers::pi / 4, 1e-12);
-  EXPECT_NEAR(cylinder.FindNormalDev(&wall, a.get(), b.get(), true), std::numbers::pi / 4, 1e-12);
+  EXPECT_NEAR(cylinder.FindTgtDisc(&wall, a.get(), b.get(), true), pi / 4, 1e-12);
+  EXPECT_NEAR(cylinder.FindNormalDev(&wall, a.get(), b.get(), true), pi / 4, 1e-12);
   EXPECT_EQ(cylinder.FindTgtDisc(&wall, a.get(), nullptr, true), 0);
   EXPECT_EQ(cylinder.FindDistAdjPatch(nullptr, b.get()), 0);
 }

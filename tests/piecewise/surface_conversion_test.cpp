@@ -5,11 +5,11 @@
 #include "kova/piecewise/glib_bs_surf.h"
 #include "kova/piecewise/glib_bsnetutil.h"
 
+#include "piecewise/patches.h"
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
-#include "support/patches.h"
 #include "support/points.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "kova/piecewise/glib_bs_surf.h"
 
+#include "piecewise/patches.h"
 #include "support/allocations.h"
-#include "support/patches.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 
@@ -32,7 +32,7 @@ GLIB_PP_Surf roof(int numU = 3, int numV = 2) {
 GLIB_PP_Surf torus(double noise, double bulge = 0, bool rational = false) {
   return surfaceOf(4, 3, [=](int i, int j) {
     return bezierPatch(2, 2, cell(i, j), [=](int a, int b) {
-      double const u = (2 * i + a) * std::numbers::pi / 4, v = (2 * j + b) * std::numbers::pi / 3;
+      double const u = (2 * i + a) * pi / 4, v = (2 * j + b) * pi / 3;
       double const radius = 3 + std::cos(v) + noise * std::sin(1 + 7 * i + 3 * j + 5 * a + 11 * b);
       double const height = std::sin(v) + (i == 3 && a == 2 && j == 2 && b == 1 ? bulge : 0);
       std::vector<double> point{radius * std::cos(u), radius * std::sin(u), height};
@@ -45,7 +45,7 @@ GLIB_PP_Surf torus(double noise, double bulge = 0, bool rational = false) {
 TEST(PiecewiseSurface, FindsTheLaterPatchOnAJointAndTheNearestOutside) {
   GLIB_PP_Surf const surface = roof();
   std::vector<int> rows;
-  for (double const u : {-9.0, -1.0, 0.4999999, 0.5, 1.0, 4.0, HUGE_VAL}) rows.push_back(surface.GetUPatchIndex(u));
+  for (double const u : {-9.0, -1.0, 0.4999999, 0.5, 1.0, 4.0, infinity}) rows.push_back(surface.GetUPatchIndex(u));
   EXPECT_THAT(rows, ElementsAre(0, 0, 0, 1, 2, 2, 2));
   EXPECT_EQ(surface.GetVPatchIndex(7), 1);
   EXPECT_THAT(surface.GetUVBox().m_UInterval, testing::FieldsAre(-1, 4));
@@ -158,7 +158,7 @@ TEST(PiecewiseSurface, RecordSnapsBoundsToJointsAndRefusesEmptyParts) {
   GLIB_PP_Surf const surface = roof();
   EXPECT_THAT(take(surface.GetBsSurf(0.5, -1, 1, 1))->m_pUKnots, ElementsAre(0.5, 1));
   EXPECT_THAT(take(surface.GetBsSurf(0.499995, -1, 1.000005, 1))->m_pUKnots, SizeIs(2));
-  for (auto const& [start, end] : {std::pair(2.0, 1.5), {1, 1}, {0.999999, 1.000001}, {-2, 0}, {0, 5}, {NAN, 1}})
+  for (auto const& [start, end] : {std::pair(2.0, 1.5), {1, 1}, {0.999999, 1.000001}, {-2, 0}, {0, 5}, {notANumber, 1}})
     EXPECT_THAT(reportsOf([&, a = start, b = end] { EXPECT_EQ(surface.GetBsSurf(a, -1, b, 1), nullptr); }), SizeIs(1));
 }
 

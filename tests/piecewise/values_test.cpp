@@ -2,8 +2,8 @@
 #include <numeric>
 #include <optional>
 
+#include "piecewise/pieces.h"
 #include "support/allocations.h"
-#include "support/pieces.h"
 #include "support/reports.h"
 
 namespace {

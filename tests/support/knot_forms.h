@@ -49,6 +49,16 @@ inline std::ostream& operator<<(std::ostream& stream, NetForm const& form) {
 /// Pairs in which every form stands once along u and once along v, never with itself.
 std::vector<NetForm> const& netForms();
 
+/// The curve of one span over `domain` with these Bezier points. Without `weights` it is polynomial.
+template <int Dim>
+KOVABSplineDefOf<Dim> bezierCurve(std::vector<KOVAPointOf<Dim>> const& points, Gk_Domain const& domain,
+                                  std::vector<double> const& weights = {}) {
+  KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygon;
+  for (std::size_t i = 0; i < points.size(); ++i) polygon.add({points[i], weights.empty() ? 1 : weights[i], true});
+  int const degree = polygon.size() - 1;
+  return {{degree, {{domain.low(), degree}, {domain.high(), degree}}, Gk_Def::FuzzKnot}, polygon, false};
+}
+
 /// The parameters that cut every span of the domain into `steps` equal steps.
 std::vector<double> stepsThrough(Gk_Partition const& knots, int steps);
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,9 +8,7 @@
 #include "kova/algorithms/editing/KOVABSpline.h"
 
 #include "support/knot_forms.h"
-
-inline constexpr double infinite = std::numeric_limits<double>::infinity();
-inline constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+#include "support/numbers.h"
 
 /// The curve of a knot form, ready for editing.
 inline KOVABSpline3D curveOf(std::string const& form) { return knotForm(form).curve<3>(); }

@@ -1,6 +1,7 @@
 #include "kova/algorithms/editing/KOVABSplineExtender.h"
 
 #include "editing_laws.h"
+#include "support/numbers.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ TEST(CurveExtender, MovesAnEndAnywhereAlongItsSpan) {
   EXPECT_EQ(curve.knots().tolerance(), Gk_Def::FuzzKnot);
 
   std::string const before = fingerprintOf(curve);
-  for (double const t : {1.0, 2.0, -infinite, notANumber}) EXPECT_FALSE(extender.ExtendLow(t, curve)) << t;
-  for (double const t : {2.5, infinite}) EXPECT_FALSE(extender.ExtendHigh(t, curve)) << t;
+  for (double const t : {1.0, 2.0, -infinity, notANumber}) EXPECT_FALSE(extender.ExtendLow(t, curve)) << t;
+  for (double const t : {2.5, infinity}) EXPECT_FALSE(extender.ExtendHigh(t, curve)) << t;
   EXPECT_EQ(fingerprintOf(curve), before);
 }
 

@@ -4,6 +4,7 @@
 #include "kova/algorithms/editing/KOVABSpline.h"
 
 #include "editing_laws.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 
@@ -120,7 +121,7 @@ TEST(KnotInsertion, RefusesParametersOutsideTheDomain) {
     tiny.reparametrize({0, 1e-4});
     std::string const before = fingerprintOf(tiny);
     // The first two pass as the domain's ends by `FuzzReal`, but not by the shrunken knot tolerance.
-    for (double const t : {-5e-13, 1e-4 + 5e-13, -1e-6, 1e300, infinite, notANumber})
+    for (double const t : {-5e-13, 1e-4 + 5e-13, -1e-6, 1e300, infinity, notANumber})
       EXPECT_FALSE(tiny.insertKnot(t, tiny.degree())) << t;
     EXPECT_EQ(fingerprintOf(tiny), before);
   });
@@ -171,7 +172,7 @@ TEST(Unwrapping, ContinuesAPeriodicSplineAndIsUndone) {
     EXPECT_EQ(spline.controlPoints().size(), source.controlPoints().size() + 2 * source.degree());
     EXPECT_THAT(shapeOf(spline), TracesLike(shapeOf(source)));
 
-    spline.makeOpen(notANumber, infinite);
+    spline.makeOpen(notANumber, infinity);
     spline.makeOpen(source.domain().low() + 6e-11, source.domain().low() + 12e-11);
     spline.makeOpen(source.domain().locate(0.01), source.domain().locate(0.02));
     spline.makeOpen(source.domain().low(), source.domain().high());
@@ -217,7 +218,7 @@ TEST(SplitOpen, GivesNothingForAParameterWithoutAPlace) {
   vast.reparametrize({0, 1e301});
   EXPECT_TRUE(vast.splitOpen(-std::numeric_limits<double>::max()).controlPoints().empty());
   EXPECT_TRUE(vast.splitOpen(std::numeric_limits<double>::max()).controlPoints().empty());
-  for (double const t : {infinite, notANumber})
+  for (double const t : {infinity, notANumber})
     EXPECT_THAT(reportsOf([&] { EXPECT_TRUE(curveOf("double seam").splitOpen(t).controlPoints().empty()); }),
                 SizeIs(1));
 }

@@ -5,6 +5,7 @@
 
 #include "editing_laws.h"
 #include "support/cox_de_boor.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 
@@ -51,7 +52,7 @@ TEST(Split, FindsThePointsOfEachPieceWhateverKnotsAreLeftOver) {
   Case const cases[] = {
       {surplus, 2, "0*3 1 2*3", "2*3 2.5 3 4.5 5"}, {overfull, 1, "0*3 1*3", "1*3 2.5*2 3 4*3"},
       {curveOf("bezier"), 0, "", "1*4 3*4"},        {curveOf("bezier"), notANumber, "", "1*4 3*4"},
-      {curveOf("bezier"), infinite, "1*4 3*4", ""}, {curveOf("double end break"), -7, "-1 0*2 1 2*2 3.5", ""},
+      {curveOf("bezier"), infinity, "1*4 3*4", ""}, {curveOf("double end break"), -7, "-1 0*2 1 2*2 3.5", ""},
   };
   for (Case const& one : cases) {
     SCOPED_TRACE(one.t);
@@ -108,7 +109,7 @@ TEST(Subset, ReportsAnIntervalThatLeavesTheDomainAndThenClipsOrWraps) {
     expectOwnPartOf(source, partOf(domain, 0.75, wraps ? 1.25 : 1), subset(partOf(domain, 0.75, 1.25), 1));
     expectOwnPartOf(source, wraps ? partOf(domain, -2, -1) : partOf(domain, 0, 0.5),
                     subset(partOf(domain, -2, 0.5), 1));
-    expectOwnPartOf(source, partOf(domain, 0.5, wraps ? 1.5 : 1), subset({domain.locate(0.5), infinite}, 2));
+    expectOwnPartOf(source, partOf(domain, 0.5, wraps ? 1.5 : 1), subset({domain.locate(0.5), infinity}, 2));
     EXPECT_EQ(subset(partOf(domain, 1, 1.5), 1).controlPoints().empty(), !wraps);
     EXPECT_TRUE(subset({notANumber, domain.high()}, 2).controlPoints().empty());
   });

@@ -1,19 +1,17 @@
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <vector>
 
 #include <gmock/gmock.h>
 
 #include "kova/piecewise/lifting/glib_conic_arc.h"
 
-#include "support/pieces.h"
+#include "piecewise/pieces.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/sample_surfaces.h"
 
 namespace {
-
-using std::numbers::pi;
 
 /// A conic in the plane, by a parameterisation and by its equation.
 struct Conic {
@@ -122,7 +120,7 @@ TEST(ConicArc, IsTheChordWhenTheDataFitNoConic) {
                                     {"outside parallel tangents", start, y, end, y, {3, 1, 0}},
                                     {"no tangent", start, {}, end, down, {1, 0.5, 0}},
                                     {"no chord", end, up, end, down, {1, 0.5, 0}},
-                                    {"not a number", start, up, end, down, {1, NAN, 0}}};
+                                    {"not a number", start, up, end, down, {1, notANumber, 0}}};
   for (FiveData const& data : cases) {
     SCOPED_TRACE(data.name);
     GLIB_Point middle = pointOf({7, 7, 7});

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,13 +16,13 @@
 #include "support/corpus_test.h"
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
 
 namespace {
 
-using std::numbers::pi;
 using testing::DoubleNear;
 using testing::ElementsAre;
 using testing::SizeIs;
@@ -31,12 +30,7 @@ using testing::SizeIs;
 using Points = std::vector<KOVAPoint3D>;
 
 /// The pcurve of one span over [2, 5] with these Bezier points.
-KOVABSplineDef2D bezier(std::vector<KOVAPoint2D> const& points) {
-  KOVAPolygonWeight2D polygon;
-  for (KOVAPoint2D const& point : points) polygon.add(KOVAWeightPoint2D(point, 1, true));
-  int const degree = polygon.size() - 1;
-  return {{degree, {{2, degree}, {5, degree}}, Gk_Def::FuzzKnot}, polygon, false};
-}
+KOVABSplineDef2D bezier(std::vector<KOVAPoint2D> const& points) { return bezierCurve(points, {2, 5}); }
 
 /// The pcurve of degree 1 that has these points at these parameters.
 KOVABSplineDef2D polyline(std::vector<KOVAPoint2D> const& points, std::vector<double> const& parameters) {
@@ -135,8 +129,7 @@ TEST(LiftingOntoAPlane, MakesALineOfTwoPointsThatLieApart) {
   EXPECT_THAT(lifted.at(0), IsNear(KOVAPoint3D(3, 2, 1), 1e-14));
   EXPECT_THAT(lifted.at(1), IsNear(KOVAPoint3D(6, 6, 1), 1e-14));
 
-  for (double const v : {1.0, 1 + 4e-6, std::nan("")})
-    EXPECT_TRUE(lift(0, bezier({{1, 1}, {1, v}}), plane).isRefusal());
+  for (double const v : {1.0, 1 + 4e-6, notANumber}) EXPECT_TRUE(lift(0, bezier({{1, 1}, {1, v}}), plane).isRefusal());
 }
 
 TEST(SampledLifting, RunsOnceThroughTheSamplesOfTheDomain) {
@@ -189,7 +182,7 @@ TEST(SampledLifting, RefusesWhatIsNoCurve) {
   EXPECT_TRUE(lift(2, line, flatNet()).isRefusal());
   EXPECT_TRUE(lift(2, line, flatNet(), line, flatNet()).isRefusal());
   EXPECT_TRUE(lift(0, polyline({{0, 0}, {1, 0}}, {0, 1e-11}), flatNet()).isRefusal());
-  EXPECT_TRUE(lift(0, bezier({{0, 0}, {NAN, 1}}), unitCylinder()).isRefusal());
+  EXPECT_TRUE(lift(0, bezier({{0, 0}, {notANumber, 1}}), unitCylinder()).isRefusal());
   EXPECT_TRUE(lift(0, line, KOVABSplineNetDef3D()).isRefusal());
   EXPECT_TRUE(lift(0, KOVABSplineDef2D(), unitCylinder()).isRefusal());
   EXPECT_TRUE(lift(0, line, flatNet(), KOVABSplineDef2D(), flatNet()).isRefusal());

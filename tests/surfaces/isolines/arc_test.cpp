@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -7,6 +6,7 @@
 #include "kova/surfaces/isolines/gk_arc.h"
 
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 
@@ -14,7 +14,6 @@ namespace {
 
 using testing::SizeIs;
 
-constexpr double pi = Gk_Def::KOVAPI;
 constexpr double exact = 1e-12;
 
 Gk_Arc3 arcOf(KOVABaseCurve3DHandle const& curve, Gk_Domain const& domain) {
@@ -100,7 +99,7 @@ TEST(Ray, FindsTheNearestPointOfTheArc) {
     for (double const fraction : {0.0, 0.01, 0.3, 0.55, 0.9, 0.99, 1.0}) {
       SCOPED_TRACE(testing::Message() << name << " at " << fraction);
       KOVAPoint3D const point = arc.eval(around.locate(fraction)).pos() + KOVAPoint3D(0.002, -0.001, 0.003);
-      double nearest = std::numeric_limits<double>::infinity();
+      double nearest = infinity;
       for (int i = 0; i <= 500; ++i)
         nearest = std::min(nearest, point.DistanceTo(arc.eval(arc.domain().locate(i / 500.0)).pos()));
 
@@ -116,7 +115,7 @@ TEST(Ray, FindsTheNearestPointOfTheArc) {
 TEST(Ray, TakesTheStartWhenNeitherEndIsNearer) {
   KOVACurve3DHandle const curve = KOVACurve3D::Create(circle(), nullptr);
   EXPECT_EQ(Gk_Arc3(curve, {-1, 1}).invert({-1, 0, 0}).par(), -1);
-  for (double const wild : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+  for (double const wild : {infinity, notANumber}) {
     for (KOVABaseCurve3DHandle const& base : {line(), spline("periodic unclamped")}) {
       Gk_Arc3 const arc = arcOf(base, {0.25, 0.5});
       EXPECT_EQ(arc.invert({wild, wild, wild}).par(), 0.25);

@@ -1,5 +1,3 @@
-#include <limits>
-
 #include "kova/curves/KOVAIntersectionCurveDef.h"
 #include "kova/curves/KOVAPeriodicCurve3D.h"
 #include "kova/surfaces/bspline/gk_bssurface.h"
@@ -15,6 +13,7 @@
 #include "support/corpus_test.h"
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
@@ -24,7 +23,6 @@ namespace {
 
 using testing::SizeIs;
 
-constexpr double pi = Gk_Def::KOVAPI;
 constexpr double exact = 1e-12;
 std::vector<int> const allSides{0, 1, 2, 3};
 
@@ -195,12 +193,11 @@ TEST(IsoLines, AreNotMadeOfOffsetsBlendsAndOpaqueCurves) {
 }
 
 TEST(IsoLines, SurviveAnyParameter) {
-  using Limits = std::numeric_limits<double>;
   std::vector<Gk_BaseSurface3Handle> all;
   for (SampleSurface const& shape : shapes()) all.push_back(shape.make());
   for (NetForm const& form : netForms()) all.push_back(surfaceOf(form.net()));
   for (Gk_BaseSurface3Handle const& surface : all) {
-    for (double const t : {Limits::quiet_NaN(), Limits::infinity(), Limits::lowest()}) {
+    for (double const t : {notANumber, infinity, -largestNumber}) {
       Gk_IsoParametricRect const outline(new Gk_BoundedSurface3(surface, {{t, t}, {t, t}}));
       for (Gk_Arc3 const& arc : outline.getBoundary()) EXPECT_TRUE(arc.isDefined());
     }

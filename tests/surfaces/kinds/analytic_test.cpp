@@ -9,6 +9,7 @@
 #include "kova/surfaces/kinds/gk_torus.h"
 
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
@@ -18,8 +19,6 @@ namespace {
 using testing::IsEmpty;
 using testing::SizeIs;
 using Kind = Gk_Torus3Def::Kind;
-
-constexpr double pi = Gk_Def::KOVAPI;
 
 KOVAEllipseDef3D flatEllipse(double major, double minor) { return {{}, {major, 0, 0}, {0, minor, 0}}; }
 

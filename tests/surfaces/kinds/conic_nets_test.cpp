@@ -5,6 +5,7 @@
 
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/sample_surfaces.h"
 
@@ -47,7 +48,7 @@ TEST(ConicNets, AreEmptyWhenTheyCannotBeBuilt) {
   EXPECT_EQ(conic.bsplineUVConic(nullptr, {turn, turn}).uSize(), 0);
   EXPECT_EQ(conic.bsplineUVConic(torus, {{0, 1e4}, {0, 1e4}}).uSize(), 0);
   for (std::vector<double> const& values :
-       std::vector<std::vector<double>>{{}, {1}, {2, 1}, {0, 1, 1 + 1e-11, 2}, {0, 2, 1}, {0, std::nan("")}}) {
+       std::vector<std::vector<double>>{{}, {1}, {2, 1}, {0, 1, 1 + 1e-11, 2}, {0, 2, 1}, {0, notANumber}}) {
     int const count = static_cast<int>(values.size());
     EXPECT_EQ(conic.bsplineUConic(torus, {turn, turn}, values.data(), count).uSize(), 0);
     EXPECT_EQ(conic.bsplineVConic(torus, {turn, turn}, values.data(), count, {}).uSize(), 0);

@@ -1,7 +1,6 @@
 // What holds for every kind of surface.
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <random>
 
@@ -11,6 +10,7 @@
 #include "support/allocations.h"
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/sample_surfaces.h"
 #include "support/surface_checks.h"
@@ -150,7 +150,7 @@ TEST(EveryKind, InversionFindsTheNearestPointOfAFormulaFromAfar) {
     std::uniform_real_distribution<double> shift(-1.5, 1.5);
     for (std::size_t i = 0; i < points.size(); i += 2) {
       KOVAPoint3D const target = points[i] + KOVAPoint3D{shift(random), shift(random), shift(random)};
-      double nearest = std::numeric_limits<double>::infinity();
+      double nearest = infinity;
       for (KOVAPoint3D const& point : points) nearest = std::min(nearest, point.DistanceTo(target));
       EXPECT_LE(surface.eval(surface.invert(target, nullptr), nullptr).DistanceTo(target), nearest) << target;
     }
@@ -159,9 +159,8 @@ TEST(EveryKind, InversionFindsTheNearestPointOfAFormulaFromAfar) {
 
 TEST(EveryKind, WildValuesDoNoHarm) {
   forEveryKind([](SampleSurface const& sample, Gk_BaseSurface3 const& surface) {
-    using Limits = std::numeric_limits<double>;
     Gk_Flat3 frame(3);
-    for (double const wild : {Limits::quiet_NaN(), Limits::infinity(), -Limits::max()}) {
+    for (double const wild : {notANumber, infinity, -largestNumber}) {
       surface.eval({wild, wild}, &frame);
       surface.invert({wild, 1, 2}, &frame);
       surface.bspline(Gk_Span({wild, 1}, sample.span.vDomain()));

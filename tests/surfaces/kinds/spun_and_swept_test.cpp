@@ -11,6 +11,7 @@
 #include "support/corpus_test.h"
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
@@ -19,8 +20,6 @@ namespace {
 
 using testing::IsEmpty;
 using testing::SizeIs;
-
-constexpr double pi = Gk_Def::KOVAPI;
 
 KOVABaseCurve3DHandle line(KOVAPoint3D const& root, KOVAPoint3D const& direction) {
   return new KOVALine3D(root, direction);

@@ -15,6 +15,7 @@
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
@@ -135,7 +136,7 @@ TEST(ExactOffset, ReportsWhatIsNotRoundAndGoesOn) {
 TEST(FlattenedOffset, IsEmptyWhereThereIsNoSurfaceToGive) {
   EXPECT_FALSE(flattened(offsetOf("cylinder", -2)).IsValid());
   EXPECT_FALSE(flattened(offsetOf("spun line", 0.1)).IsValid());
-  EXPECT_FALSE(flattened(offsetOf("elliptic torus", 0.1), {{0, 1}, {NAN, 1}}).IsValid());
+  EXPECT_FALSE(flattened(offsetOf("elliptic torus", 0.1), {{0, 1}, {notANumber, 1}}).IsValid());
   EXPECT_FALSE(flattened({new Gk_BSSurface3(Gk_BSSurface3Def()), 0.1}).IsValid());
   EXPECT_FALSE(flattened({new KOVAConstRadiusRBBlend(), 0.1}).IsValid());
   EXPECT_EQ(offsetOf("cylinder", -2).bspline({{0, 1}, {0, 1}}).uSize(), 0);

@@ -15,6 +15,8 @@
 
 #include "kova/piecewise/glib_pp_crv.h"
 
+#include "support/numbers.h"
+
 // Short ways to write down and to compare the points, arcs and curves of the piecewise layer.
 
 inline GLIB_Point pointOf(std::vector<double> const& coordinates) {
@@ -28,7 +30,7 @@ inline std::ostream& operator<<(std::ostream& stream, GLIB_Point const& point) {
 /// Matches a point of the dimension of `expected` that lies within `tolerance` of it.
 inline testing::Matcher<GLIB_Point const&> LiesAt(GLIB_Point const& expected, double tolerance = 1e-12) {
   auto const distance = [expected](GLIB_Point const& point) {
-    return point.GetDim() == expected.GetDim() ? (point - expected).Length() : HUGE_VAL;
+    return point.GetDim() == expected.GetDim() ? (point - expected).Length() : infinity;
   };
   return testing::ResultOf("distance from " + testing::PrintToString(expected), distance, testing::Le(tolerance));
 }

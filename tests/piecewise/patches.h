@@ -5,7 +5,7 @@
 
 #include "kova/piecewise/glib_pp_surf.h"
 
-#include "support/pieces.h"
+#include "piecewise/pieces.h"
 
 // Short ways to write down and to ask the patches and surfaces of the piecewise layer.
 
