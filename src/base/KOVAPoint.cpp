@@ -15,7 +15,7 @@ KOVAPoint& combine(KOVAPoint& point, KOVAPoint const& other, Operation operation
   return point;
 }
 
-// A 2D point lies in the plane z = 0, and one of weight 0 is a vector.
+/// A 2D point lies in the plane z = 0, and one of weight 0 is a vector.
 KOVAPoint3D position(KOVAPoint const& point) {
   std::span<double const> const stored = point.components();
   int const dimension = point.dimension();

@@ -13,7 +13,7 @@ struct Route {
   Gk_ErrMgr::Handler handler;
 };
 
-// Never destroyed, because the destructors of static objects may still report.
+/// Never destroyed, because the destructors of static objects may still report.
 Route& route() {
   static auto* const instance = new Route;
   return *instance;

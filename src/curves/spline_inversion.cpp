@@ -15,6 +15,7 @@
 namespace kova {
 namespace {
 
+/// The control points of a curve piece, which lies in their convex hull.
 template <int Dim>
 using Hull = std::span<KOVAWeightPointOf<Dim> const>;
 
@@ -39,7 +40,7 @@ bool boxHolds(Hull<Dim> hull, KOVAPointOf<Dim> const& point) {
   return true;
 }
 
-/// Whether every point of the curve piece that `hull` controls is as good as any other.
+/// Whether the curve piece that `hull` controls is so small that any of its points will do as the answer.
 template <int Dim>
 bool isSpeck(Hull<Dim> hull) {
   return std::all_of(hull.begin(), hull.end(), [&](KOVAWeightPointOf<Dim> const& control) {
@@ -111,8 +112,8 @@ class SpanSearch {
     searchPiece(low, high);
   }
 
-  /// Whether the best foot lies on the piece from `low` to `high`, and the piece passes the point there once and for
-  /// all.
+  /// Whether the best foot lies on the piece from `low` to `high`, and no other place of the piece can be within
+  /// `FuzzPos` of the point.
   bool passesOnlyAtTheBest(Hull<Dim> hull, double low, double high) const {
     double const t = principalParam(_curve, _best.t);
     if (!_best.settled || t < low || t > high) return false;

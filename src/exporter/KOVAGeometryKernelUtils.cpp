@@ -16,7 +16,7 @@ KOVAString kernelWord(KernelType kernel) {
   return L"";
 }
 
-// The entry whose name is the library's followed by `ending`, or null.
+/// The entry whose name is the library's followed by `ending`, or null.
 template <class Entry>
 Entry* findEntry(KOVATrelinLibrary const& library, wchar_t const* ending) {
   void* address = nullptr;

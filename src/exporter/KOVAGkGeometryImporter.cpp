@@ -19,7 +19,7 @@ struct Parameterization {
   bool isRegular() const { return std::isfinite(scale) && std::isfinite(shift) && scale != 0; }
 };
 
-// What an exporter says of a B-spline curve. Nothing is known of it until it has been checked.
+/// What an exporter says of a B-spline curve. Nothing is known of it until it has been checked.
 struct NurbsAnswer {
   int degree = 0;
   int pointCount = 0;

@@ -23,7 +23,7 @@ double millimetresPerUnit(KOVADocument const* document) {
 std::span<double> length(double& value) { return {&value, 1}; }
 std::span<double> xyz(double* coordinates, std::size_t pointCount = 1) { return {coordinates, 3 * pointCount}; }
 
-// Scales the parts of an answer that are lengths, unless the query that should have written them failed.
+/// Scales the parts of an answer that are lengths, unless the query that should have written them failed.
 KOVIResult scaled(KOVIResult result, KOVAMorph const& scaling, std::initializer_list<std::span<double>> lengths) {
   if (!result.IsSuccess()) return result;
   for (std::span<double> const values : lengths)

@@ -1,3 +1,5 @@
+// The exporter's queries about curves and pcurves.
+
 #include <vector>
 
 #include "kova/curves/KOVACurveType.h"
@@ -69,7 +71,7 @@ bool terminates(KOVAIntersectionCurveLimit const& limit) {
   return limit.GetType() == KOVAIntersectionCurveLimit::Terminator && limit.GetPoint();
 }
 
-// The samples between the points of those limits that are terminators, which lose their tangents.
+/// The samples between the points of those limits that are terminators, which lose their tangents.
 std::vector<KOVAIntersectionCurvePoint> exportedSamples(KOVAIntersectionCurveDef3D const& curve) {
   std::vector<KOVAIntersectionCurvePoint> samples;
   auto const addLimit = [&](KOVAIntersectionCurveLimit const& limit) {

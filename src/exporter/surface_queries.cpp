@@ -1,3 +1,5 @@
+// The exporter's queries about surfaces.
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,7 +60,7 @@ KOVAToroidalSurfaceType frameworkShape(Gk_Torus3Def::Kind kind) {
   return KOVAToroidalSurfaceType::Unknown;
 }
 
-// The data of planes and cones have unit axes, so the lengths of the real ones go into the parameterisation.
+/// The data of planes and cones have unit axes, so the lengths of the real ones go into the parameterisation.
 KOVAPoint2D axisLengths(KOVASurfaceType type, KOVAGkSurfCallBack const& visited) {
   Gk_Plane3Def const* const plane = visited.getPlaneDef();
   if (plane && type == KOVASurfaceType::Plane) return {plane->uAxis().Length(), plane->vAxis().Length()};

@@ -43,7 +43,8 @@ template <class Knot, class Degree, class Order>
         at(k, i - 1) -= at(k, i);
       });
     }
-    double carried = -0.0;  // the one zero whose addition the compiler may leave out
+    // The compiler leaves out an addition of -0.0, which changes no value; one of 0.0 would turn -0.0 into 0.0.
+    double carried = -0.0;
     repeat(j, [&](int i) {
       double const share = at(0, i - 1);
       at(0, i - 1) = carried + (knot(i) - t) * share;
@@ -58,7 +59,7 @@ inline double const* lastKnotUpTo(double const* first, int count, double t) {
   return std::upper_bound(first + 1, first + count, t) - 1;
 }
 
-/// The flat knot that starts the span well inside which `t` lies. Null at a knot, outside the domain and for NaN.
+/// The flat knot at which the span of `t` starts. Null within the tolerance of a knot, outside the domain and for NaN.
 template <class Degree>
 double const* spanAround(Gk_Partition const& knots, Degree degree, double t) {
   int const spanCount = knots.n_knots() - 2 * degree + 1;

@@ -18,7 +18,7 @@ KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygonOfArrays(double const* coordinates,
   KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygon;
   polygon.reserve(count);
   for (int i = first; i < first + count; ++i) {
-    double const weight = weights != nullptr ? weights[i] : 1.0;
+    double const weight = weights ? weights[i] : 1.0;
     polygon.add(KOVAWeightPointOf<Dim>(KOVAPointOf<Dim>::fromArray(coordinates + Dim * i), weight, true));
   }
   return polygon;

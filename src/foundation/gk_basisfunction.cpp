@@ -13,7 +13,7 @@ int Gk_BasisFunction::findSpan(double t) const {
 KOVADynamicArray<double> Gk_BasisFunction::basisFunctions(double t, int* span) const {
   KOVADynamicArray<double> values(degree() + 1, 0.0);
   int const firstPoint = kova::evalBasis(*this, t, kova::Fixed<0>(), values.data());
-  if (span != nullptr) *span = firstPoint + degree() - 1;
+  if (span) *span = firstPoint + degree() - 1;
   return values;
 }
 
@@ -22,6 +22,6 @@ KOVAMatrixOfdouble Gk_BasisFunction::derivBasisFunctions(double t, int n, int* s
   KOVAMatrixOfdouble derivatives(n + 1, basis.count());
   for (int k = 0; k <= n; ++k)
     for (int i = 0; i < basis.count(); ++i) derivatives.elem(k, i) = basis(k, i);
-  if (span != nullptr) *span = basis.firstPoint() + degree() - 1;
+  if (span) *span = basis.firstPoint() + degree() - 1;
   return derivatives;
 }

@@ -95,7 +95,7 @@ class Reduction {
   }
 
   int _n;
-  KOVAMatrixOfdouble _a;  ///< the upper triangle as it stands, and the diagonal as the sweep found it
+  KOVAMatrixOfdouble _a;  ///< The upper triangle as it stands, and the diagonal as the sweep found it.
   KOVAMatrixOfdouble _rotations;
   std::vector<double> _diagonal;
   std::vector<double> _sweepChange;

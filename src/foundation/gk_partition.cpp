@@ -137,7 +137,7 @@ int Gk_Partition::breakIndex(int k, int* offset) const {
   auto const& lastKnot = _body->lastKnot;
   auto const holder = std::lower_bound(lastKnot.begin(), lastKnot.end(), k);
   int const i = k < 0 ? -1 : std::min(static_cast<int>(holder - lastKnot.begin()), breakCount() - 1);
-  if (offset != nullptr) *offset = k - knotIndex(i);
+  if (offset) *offset = k - knotIndex(i);
   return i;
 }
 
@@ -208,7 +208,7 @@ bool Gk_Partition::find(double t, int* index) const {
   // Break i is the first within the tolerance. Moved onto t, it must not reach a successor.
   while (found && i + 1 < breakCount() && value(i + 1) <= t) ++i;
   if (found && i > 0 && i + 1 < breakCount() && std::abs(value(i + 1) - t) < std::abs(value(i) - t)) ++i;
-  if (index != nullptr) *index = i;
+  if (index) *index = i;
   return found;
 }
 
@@ -216,7 +216,7 @@ bool Gk_Partition::bsearch(double t, int* index) {
   int i = 0;
   bool const found = find(t, &i);
   if (found) setValue(i, t);
-  if (index != nullptr) *index = i;
+  if (index) *index = i;
   return found;
 }
 

@@ -13,14 +13,14 @@ namespace kova {
 
 /// A place on a polygon: the blend of the points `index` and `index` + 1 at `ratio`.
 struct PolygonLocation {
-  int index = -1;  ///< -1 for no place
+  int index = -1;  ///< -1 for no place.
   double ratio = 0;
-  double distance = 0;  ///< from the point that was sought
+  double distance = 0;  ///< From the point that was sought.
 
   /// Writes to the pointers that are not null, and returns the index.
   int deliver(double* ratioOut, double* distanceOut) const {
-    if (ratioOut != nullptr) *ratioOut = ratio;
-    if (distanceOut != nullptr) *distanceOut = distance;
+    if (ratioOut) *ratioOut = ratio;
+    if (distanceOut) *distanceOut = distance;
     return index;
   }
 };
@@ -94,6 +94,7 @@ class PolygonSearch {
     Point start = position(0);
     for (int i = 0; i + 1 < _count; ++i) {
       double const bound = std::min(rough, _least);
+      // Only a point beyond the corners of the cube of that reach is sure to begin a far run.
       if ((start - _p).squaredLength() > 3 * bound) {
         int const lastFar = endOfFarRun(i, _count, _pointAt, _p, std::sqrt(bound) + margin) - 1;
         if (lastFar == _count - 1) return;
@@ -106,7 +107,7 @@ class PolygonSearch {
     }
   }
 
-  /// A bound on the answer from about √`_count` of the points.
+  /// An upper bound of the least squared distance, from about √`_count` of the points.
   double roughLeast() const {
     int const stride = 1 << (std::bit_width(static_cast<unsigned>(_count)) / 2);
     int nearest = 1;
@@ -134,7 +135,8 @@ class PolygonSearch {
     } else {
       bool const beyond = along > 0;
       double const squaredDistance = beyond ? (_p - end).squaredLength() : (_p - start).squaredLength();
-      // A corner must be nearer by more than the tolerance, and a² − b² is 2a(a − b) where that is in doubt.
+      // A corner must be nearer by more than the tolerance. For distances a and b so close that this is in doubt,
+      // a − b = (a² − b²) / 2a, which spares the square roots.
       double const gain = _least - squaredDistance;
       if (_index < 0 || (gain > 0 && gain * gain >= 4 * fuzz * fuzz * _least))
         take(beyond ? i + 1 : i, 0, squaredDistance);

@@ -4,7 +4,9 @@
 
 #include "piecewise/kernels/polynomial.h"
 
-// What curves and patches need of an arc beyond its public operations. Nothing here reports a range or a degree.
+/// @file
+/// What curves and patches need of an arc beyond its public operations. Nothing here checks a parameter against the
+/// range, or an order against the degree.
 
 namespace kova {
 

@@ -6,7 +6,8 @@
 
 #include "kova/foundation/KOVABSplineDef.h"
 
-// Polynomial cubics through samples: the stand-ins for rational splines and for curves on surfaces.
+/// @file
+/// Polynomial cubics through samples: the stand-ins for rational splines and for curves on surfaces.
 
 namespace kova {
 
@@ -18,8 +19,8 @@ std::vector<int> distinctNodes(std::span<double const> values);
 
 /// Samples placed on a domain in proportion to the chords between them.
 struct ChordNodes {
-  std::vector<int> samples;  ///< those that are kept, by index
-  Gk_Partition knots;        ///< the interpolation knots: a break for each kept sample
+  std::vector<int> samples;  ///< Those that are kept, by index.
+  Gk_Partition knots;        ///< The interpolation knots: a break for each kept sample.
 };
 
 /// The nodes for samples of which i and i + 1 lie `chords[i]` apart. A sample that adds no more than `FuzzKnot` of

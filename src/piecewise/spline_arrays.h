@@ -4,9 +4,11 @@
 #include <span>
 #include <vector>
 
-#include "kova/foundation/KOVABSplineDef.h"
+#include "kova/foundation/KOVAPolygon.h"
+#include "kova/foundation/gk_partition.h"
 
-// Between the partitions and polygons of definitions and the plain arrays of this layer.
+/// @file
+/// Between the partitions and polygons of definitions and the plain arrays of this layer.
 
 namespace kova {
 

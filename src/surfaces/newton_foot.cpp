@@ -31,8 +31,8 @@ struct Quadratic {
   KOVAPoint2D step() const {
     return KOVAPoint2D(b * slope[1] - c * slope[0], b * slope[0] - a * slope[1]) / determinant();
   }
-  /// The same slope with all curvatures made positive, so that the step leads downhill, and away from a saddle. They
-  /// are the eigenvalues of the Hessian in parameters that give it a diagonal of ±1.
+  /// The same slope with all curvatures made positive, so that the step leads downhill, and away from a saddle. The
+  /// curvatures are the eigenvalues of the Hessian in parameters that give it a diagonal of ±1.
   Quadratic convex() const {
     double const coupling = std::abs(b) / std::sqrt(std::abs(a * c));
     bool const areOpposed = a * c < 0;

@@ -7,7 +7,8 @@
 
 #include "piecewise/pieces.h"
 
-// Short ways to write down and to ask the patches and surfaces of the piecewise layer.
+/// @file
+/// Short ways to write down and to ask the patches and surfaces of the piecewise layer.
 
 /// The object that an operation handed over.
 template <class T>

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -17,7 +15,8 @@
 
 #include "support/numbers.h"
 
-// Short ways to write down and to compare the points, arcs and curves of the piecewise layer.
+/// @file
+/// Short ways to write down and to compare the points, arcs and curves of the piecewise layer.
 
 inline GLIB_Point pointOf(std::vector<double> const& coordinates) {
   return {static_cast<int>(coordinates.size()), coordinates.data()};

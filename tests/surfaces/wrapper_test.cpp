@@ -1,16 +1,13 @@
 // The surfaces that present another one: the oriented wrapper and the bounded surface.
 
-#include <algorithm>
 #include <thread>
 
-#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/gk_surfacecallback.h"
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "support/allocations.h"
 #include "support/cox_de_boor.h"
-#include "support/knot_forms.h"
 #include "support/points.h"
 #include "support/reports.h"
 #include "support/sample_surfaces.h"

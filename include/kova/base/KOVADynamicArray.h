@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <utility>

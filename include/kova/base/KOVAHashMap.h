@@ -30,10 +30,11 @@ class KOVAHashMap {
   bool Add(Key key, Value value) {
     if (static_cast<float>(_count + 1) > _loadFactor * static_cast<float>(capacity())) grow();
     if (Find(key)) return false;
-    if (key == 0)
+    if (key == 0) {
       _valueOfZero = std::move(value);
-    else
+    } else {
       place({key, std::move(value)});
+    }
     ++_count;
     return true;
   }
@@ -41,10 +42,11 @@ class KOVAHashMap {
   /// Removes the entry of `key`. Returns false when there is none.
   bool Remove(Key key) {
     if (!Find(key)) return false;
-    if (key == 0)
+    if (key == 0) {
       _valueOfZero.reset();
-    else
+    } else {
       vacate(probe(key));
+    }
     --_count;
     return true;
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-/// The family's text: wide characters.
+/// The string of the data-exchange family, which has wide characters.
 using KOVAString = std::wstring;
 
 /// The ASCII form of a `KOVAString`; any other character becomes '?'.

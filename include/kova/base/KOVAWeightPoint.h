@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 #include "kova/base/KOVAPoint.h"
 
 /// A homogeneous point: the position P with the weight w is stored as (w·P, w), and `[]` reads those components.

@@ -18,7 +18,7 @@ struct KOVAReport {
   int line = 0;      ///< The line of a failed check.
 };
 
-/// The road that every report takes: to standard error, or to a handler of the caller's.
+/// Sends every report to standard error, or to a handler of the caller's.
 /// A report never ends the operation that makes it, unless the handler throws.
 class Gk_ErrMgr {
  public:

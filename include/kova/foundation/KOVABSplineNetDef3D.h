@@ -16,11 +16,11 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
  public:
   /// Which boundary lines of a direction have collapsed to a point. Ask `hasPole` about one end.
   enum class Pole {
-    None = 0,      ///< neither, or the direction is not clamped at both ends
-    Start = 1,     ///< the first row (u) or column (v)
-    End = 2,       ///< the last row or column
-    Both = 3,      ///< the first and the last
-    Undecided = 4  ///< never computed
+    None = 0,      ///< Neither, or the direction is not clamped at both ends.
+    Start = 1,     ///< The first row (u) or column (v).
+    End = 2,       ///< The last row or column.
+    Both = 3,      ///< The first and the last.
+    Undecided = 4  ///< Never computed.
   };
 
   /// The empty definition, with undecided poles.

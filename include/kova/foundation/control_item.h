@@ -1,9 +1,9 @@
 #pragma once
 
 /// @file
-/// The words in which one algorithm serves every kind of *control item*: a weighted 2D point, a weighted 3D point or a
-/// whole row of a net. A copy of a row shares its points, so generic code never copies an item and then changes it;
-/// it assigns the result of one of these functions, which shares nothing with the operands.
+/// The operations through which one algorithm serves every kind of *control item*: a weighted 2D point, a weighted 3D
+/// point or a whole row of a net. A copy of a row shares its points, so generic code never copies an item and then
+/// changes it; it assigns the result of one of these functions, which shares nothing with the operands.
 
 #include "kova/foundation/KOVAPolygonNet.h"
 

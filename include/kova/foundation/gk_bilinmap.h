@@ -29,8 +29,8 @@ struct Gk_LinMapExt {
 ///
 /// A map is *straight* when u' depends on u alone and v' on v alone, and *cross* when it exchanges the two.
 struct Gk_BiLinMap {
-  Gk_LinMapExt uRow{true};   ///< gives u'
-  Gk_LinMapExt vRow{false};  ///< gives v'
+  Gk_LinMapExt uRow{true};   ///< Gives u'.
+  Gk_LinMapExt vRow{false};  ///< Gives v'.
 
   Gk_BiLinMap() = default;
   Gk_BiLinMap(Gk_LinMapExt const& u, Gk_LinMapExt const& v) : uRow(u), vRow(v) {}

@@ -160,7 +160,7 @@ class Gk_Partition {
   /// The break points, with two tables that every write keeps current, so that no query has to count knots.
   struct Body {
     std::vector<Gk_BreakPt> breaks;
-    std::vector<int> lastKnot;  ///< for each break, the flat index of its last copy
+    std::vector<int> lastKnot;  ///< For each break, the flat index of its last copy.
     std::vector<double> flat;
   };
 

@@ -77,7 +77,7 @@ class GLIB_Point {
 
   int m_Dim = 0;
   std::array<double, maxLocalDim> m_LocalCoords{};
-  std::vector<double> m_pCoords;  ///< the coordinates of a point that has too many for the local room
+  std::vector<double> m_pCoords;  ///< The coordinates of a point that has too many for the local room.
 };
 
 /// The multiple.

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory_resource>
-#include <vector>
 
 #include "kova/base/KOVAMorph.h"
 #include "kova/base/gk_linmap.h"

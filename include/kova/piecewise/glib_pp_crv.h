@@ -167,8 +167,8 @@ class GLIB_PP_Crv {
   GLIB_Point unitTangentAt(double u) const;
   void rejoinNeighbours(int i);
 
-  std::unique_ptr<ArcBlock> m_ArcBlock;                    ///< owns the arcs made from a B-spline
-  std::vector<std::unique_ptr<GLIB_PP_Arc>> m_SingleArcs;  ///< owns those that were handed over or copied
-  std::vector<GLIB_PP_Arc*> m_pArcs;                       ///< the slots
+  std::unique_ptr<ArcBlock> m_ArcBlock;                    ///< Owns the arcs made from a B-spline.
+  std::vector<std::unique_ptr<GLIB_PP_Arc>> m_SingleArcs;  ///< Owns those that were handed over or copied.
+  std::vector<GLIB_PP_Arc*> m_pArcs;                       ///< The slots.
   GLIB_EndCond EndCond_Type = GLIB_EndCond::Undecided;
 };

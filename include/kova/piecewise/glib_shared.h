@@ -2,7 +2,8 @@
 
 #include "kova/piecewise/glib_point.h"
 
-/// The two process-wide tolerances of the piecewise layer, which every operation reads when it needs them.
+/// The two process-wide tolerances of the piecewise layer, the *GLIB tolerance* and the *GLIB zero*. Every operation
+/// reads them when it needs them.
 /// Change them only while no other thread uses the layer.
 class GLIB_Shared {
   static constexpr double defaultTol = 0.001;

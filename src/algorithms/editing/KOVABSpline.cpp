@@ -14,7 +14,7 @@
 
 namespace {
 
-/// Boehm's step: one more copy of break `i`, which may have none so far.
+/// One step of Boehm's knot insertion: one more copy of break `i`, which may have none so far.
 ///
 /// The break may lie outside the domain. The points that could only be had from beyond the stored ones are then left
 /// meaningless: they do not act on the domain, and the caller drops them.

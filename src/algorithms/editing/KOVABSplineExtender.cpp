@@ -12,7 +12,7 @@ namespace {
 
 bool liesBelow(double a, double b) { return b - a > Gk_Def::FuzzReal; }
 
-/// Steps of degree 0 have no polynomial to continue, but are no reason to refuse.
+/// A spline of degree 0 has no polynomial to continue, but is not refused.
 template <class Spline>
 bool canBeExtended(Spline const& spline) {
   return spline.isConsistent() ||

@@ -29,8 +29,8 @@ class ElevationShares {
 
   std::span<double const> _knots;
   int _degree;
-  std::vector<double> _leading;   ///< at level k, the blossom at the first k arguments
-  std::vector<double> _omitting;  ///< the sum of the blossoms at all but one of the first k + 1
+  std::vector<double> _leading;   ///< At level k, the blossom at the first k arguments.
+  std::vector<double> _omitting;  ///< The sum of the blossoms at all but one of the first k + 1.
 };
 
 /// The control points, on the `raised` knots, of the clamped spline that `points` give on `knots`.

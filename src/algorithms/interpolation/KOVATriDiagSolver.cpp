@@ -7,7 +7,7 @@ namespace {
 using kova::blend;
 using kova::scaled;
 
-// The cyclic solve also eliminates a column of plain reals.
+/// The cyclic solve also eliminates a column of plain reals.
 double scaled(double a, double x) { return a * x; }
 double blend(double a, double x, double b, double y) { return a * x + b * y; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Interpolation in one call, for the conversions that have samples but no derivatives.
+/// @file
+/// Interpolation in one call, for the conversions that have samples but no derivatives.
 
 #include <span>
 

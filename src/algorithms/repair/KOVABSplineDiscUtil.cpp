@@ -44,7 +44,7 @@ void KOVABSplineDiscUtilOf<Dim>::modifyBezPoints(WeightPoint const& p0, WeightPo
 
 template <int Dim>
 bool KOVABSplineDiscUtilOf<Dim>::isG1AtSeam() const {
-  if (_definition == nullptr) return false;
+  if (!_definition) return false;
   int const count = _definition->controlPoints().size();
   return count >= 3 && kova::hasSeam(_definition->knots(), _definition->isPeriodic(), count) &&
          deviationAt(*_definition, seamOf(*_definition)) <= _tolerance;
@@ -52,7 +52,7 @@ bool KOVABSplineDiscUtilOf<Dim>::isG1AtSeam() const {
 
 template <int Dim>
 void KOVABSplineDiscUtilOf<Dim>::makeG1KnotRemoval() {
-  if (_definition == nullptr || _definition->degree() < 2 || _definition->isRational()) return;
+  if (!_definition || _definition->degree() < 2 || _definition->isRational()) return;
   std::vector<kova::Joint> const joints = kova::innerJoints(_definition->knots());
   if (joints.empty()) return;
   _definition->knots() = kova::withoutJoints(_definition->knots());
@@ -61,7 +61,7 @@ void KOVABSplineDiscUtilOf<Dim>::makeG1KnotRemoval() {
 
 template <int Dim>
 void KOVABSplineDiscUtilOf<Dim>::makeG1BezFootTweak() {
-  if (_definition == nullptr) return;
+  if (!_definition) return;
   for (kova::Joint const& joint : kova::innerJoints(_definition->knots()))
     if (deviationAt(*_definition, joint) > _tolerance) tweak(*_definition, joint);
   if (isG1AtSeam()) tweak(*_definition, seamOf(*_definition));
@@ -75,7 +75,7 @@ void KOVABSplineDiscUtilOf<Dim>::makeG1() {
 
 template <int Dim>
 void KOVABSplineDiscUtilOf<Dim>::removeFirstOrderKnots() {
-  if (_definition == nullptr || _definition->degree() >= 2) return;
+  if (!_definition || _definition->degree() >= 2) return;
   auto const& points = _definition->controlPoints();
   if (points.size() < 2 || _definition->knots().breakCount() < 2) return;
   *_definition = KOVABSplineDefOf<Dim>(kova::singleSpan(_definition->knots()), {points.front(), points.back()}, false);
@@ -92,7 +92,7 @@ double KOVABSplineDiscUtil3D::getAngDeviationRatio(Point const& p0, Point const&
 }
 
 bool KOVABSplineDiscUtil3D::isG1AtAllKnotDegreeMultiplicities() const {
-  if (definition() == nullptr) return false;
+  if (!definition()) return false;
   auto const position = [this](int i) { return definition()->controlPoint(i).GetCoords(); };
   auto const isCorner = [&](kova::Joint const& joint) {
     return deviationAt(*definition(), joint) > tolerance() ||

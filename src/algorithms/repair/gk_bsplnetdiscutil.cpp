@@ -87,7 +87,7 @@ KOVABSplineNetDef3D endRowsOf(KOVABSplineNetDef3D const& net) {
 }  // namespace
 
 bool Gk_BSplNetDiscUtil::isG1AtSeam(int axis) const {
-  if (_definition == nullptr) return false;
+  if (!_definition) return false;
   KOVABSplineNetDef3D& net = *_definition;
   if (!kova::hasSeam(net.knotsAlong(axis), net.isPeriodicAlong(axis), countAlong(net, axis))) return false;
 
@@ -100,14 +100,14 @@ bool Gk_BSplNetDiscUtil::isG1AtSeam(int axis) const {
 }
 
 void Gk_BSplNetDiscUtil::removeFirstOrderKnots() {
-  if (_definition == nullptr) return;
+  if (!_definition) return;
   KOVABSplineNetDef3D& net = *_definition;
   if (net.uDegree() == 1 && net.uSize() > 2) net = endRowsOf(net);
   if (net.vDegree() == 1 && net.vSize() > 2) net = endRowsOf(net.transpose()).transpose();
 }
 
 void Gk_BSplNetDiscUtil::makeG1KnotRemoval() {
-  if (_definition == nullptr) return;
+  if (!_definition) return;
   KOVABSplineNetDef3D& net = *_definition;
   std::vector<kova::Joint> const uJoints = removableJoints(net.uKnots(), net.isURational());
   std::vector<kova::Joint> const vJoints = removableJoints(net.vKnots(), net.isVRational());
@@ -120,7 +120,7 @@ void Gk_BSplNetDiscUtil::makeG1KnotRemoval() {
 }
 
 void Gk_BSplNetDiscUtil::makeG1BezFootTweak() {
-  if (_definition == nullptr) return;
+  if (!_definition) return;
   if (_definition->uDegree() > 1 && _definition->vDegree() > 1) flattenCrossings();
   if (_definition->uDegree() > 1) tweakAlong(0);
   if (_definition->vDegree() > 1) tweakAlong(1);

@@ -13,11 +13,11 @@ namespace kova {
 
 /// A control item through which the spline passes, between two pieces that need only touch.
 struct Joint {
-  int before;    ///< the neighbour in the earlier piece
-  int at;        ///< the item itself
-  int after;     ///< the neighbour in the later piece
-  int repeated;  ///< the item that must equal it: the last one at a seam, and otherwise itself
-  double ratio;  ///< the share of the earlier span in the two that meet here
+  int before;    ///< The neighbour in the earlier piece.
+  int at;        ///< The item itself.
+  int after;     ///< The neighbour in the later piece.
+  int repeated;  ///< The item that must equal it: the last one at a seam, and otherwise itself.
+  double ratio;  ///< The share of the earlier span in the two that meet here.
 };
 
 /// The joints at the inner breaks whose multiplicity equals the degree, in order.

@@ -4,7 +4,8 @@
 
 namespace kova {
 
-/// `KOVABSplineNetProximity3D::findClosestCV` on a net that is only lent, so that no sharer count changes.
+/// `KOVABSplineNetProximity3D::findClosestCV` without a copy of the net. Even a sharing copy changes reference counts,
+/// which inversion has no time for.
 void refineOnTriangles(KOVABSplineNetDef3D const& net, KOVAPoint3D const& target, Gk_PrxmtyNode& node);
 
 }  // namespace kova

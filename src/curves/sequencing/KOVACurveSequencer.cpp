@@ -9,12 +9,12 @@
 
 namespace {
 
-// Distances below this share of the tolerance count as none.
+/// Distances below this share of the tolerance count as none.
 constexpr double negligibleShare = 0.001;
 
 bool isOpen(KOVACurveSequencer::crvChain const& chain) { return chain.length() > negligibleShare * chain.tolerance(); }
 
-// The better of the two places for a piece of a given direction.
+/// The better of the two places for a piece of a given direction.
 compareInfo betterPlace(double gapInFront, double gapBehind, bool reverse) {
   if (gapBehind > gapInFront) return {gapInFront, gapBehind, false, reverse};
   return {gapBehind, gapInFront, true, reverse};

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The target with each coordinate given the sign that brings it within the tolerance of the vector's.
+/// The target with each coordinate given the sign that brings it within the tolerance of the vector's.
 template <int Dim>
 std::optional<KOVAPointOf<Dim>> matchSigns(KOVAPointOf<Dim> target, KOVAPointOf<Dim> const& vector, double tolerance) {
   for (int i = 0; i < Dim; ++i) {
@@ -24,10 +24,11 @@ void forEachInTurn(std::vector<std::unique_ptr<KOVASnapperOf<Dim>>>& entries, Ac
   auto const unlessNull = [&](auto& entry) {
     if (entry) action(entry);
   };
-  if constexpr (Dim == 3)
+  if constexpr (Dim == 3) {
     std::for_each(entries.rbegin(), entries.rend(), unlessNull);
-  else
+  } else {
     std::for_each(entries.begin(), entries.end(), unlessNull);
+  }
 }
 
 }  // namespace

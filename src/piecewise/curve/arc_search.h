@@ -5,7 +5,8 @@
 
 #include "kova/piecewise/glib_pp_arc.h"
 
-// Searches among the slots of a curve. Callers may edit the arcs' ranges, so there is no index to consult.
+/// @file
+/// Searches among the slots of a curve. Callers may edit the arcs' ranges, so there is no index to consult.
 
 namespace kova {
 
@@ -30,10 +31,11 @@ inline int firstArcReaching(ArcSlots arcs, double u, double tolerance) {
   int high = count;
   auto const narrowAt = [&](int probe) {
     int const i = nextArc(arcs, probe);
-    if (i < count && u - arcs[i]->GetEndParam() > tolerance)
+    if (i < count && u - arcs[i]->GetEndParam() > tolerance) {
       low = i + 1;
-    else
+    } else {
       high = probe;
+    }
   };
 
   // Arcs are mostly of similar length, so a few probes around the proportional place spare most of the bisection.

@@ -39,10 +39,11 @@ void GLIB_PP_Arc::dump(KOVAStreamFormatter& out) const {
 }
 
 void GLIB_PP_Arc::dump(int segments, FILE* file) const {
-  if (file)
+  if (file) {
     writePolyline(*this, segments, file);
-  else if (kova::DebugFile const own = kova::openDebugFile("glib_pp_arc.txt", "a+"))
+  } else if (kova::DebugFile const own = kova::openDebugFile("glib_pp_arc.txt", "a+")) {
     writePolyline(*this, segments, own.get());
+  }
 }
 
 void GLIB_PP_Crv::dump(KOVAStreamFormatter& out) const {

@@ -1,3 +1,5 @@
+// From a B-spline to arcs, and to a piecewise curve.
+
 #include "kova/piecewise/glib_bsutil.h"
 
 #include <memory>

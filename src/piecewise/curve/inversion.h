@@ -4,19 +4,20 @@
 #include <cmath>
 #include <limits>
 
-#include "kova/base/gk_func.h"
+#include "kova/base/gk_def.h"
 
 #include "piecewise/arc_tools.h"
 
-// Point inversion for an arc and for a curve of arcs.
+/// @file
+/// Point inversion for an arc and for a curve of arcs.
 
 namespace kova {
 
 /// The chord of a polyline that lies nearest to a point.
 struct NearestChord {
-  double start;  ///< the parameter at which the chord starts
-  double end;    ///< and ends
-  double ratio;  ///< where the foot lies on the chord's line: within [0, 1] if on the chord
+  double start;  ///< The parameter at which the chord starts.
+  double end;    ///< The one at which it ends.
+  double ratio;  ///< Where the foot lies on the chord's line: within [0, 1] if on the chord.
 };
 
 /// Scans `count` chords of equal parameter steps over the whole `shape`. Chords of no length are passed over.
@@ -57,7 +58,7 @@ NearestChord nearestChord(Shape const& shape, int count, GLIB_Point const& targe
 struct NewtonRule {
   int maxSteps;
   bool usesCurvature;
-  double leastSpeed;  ///< a first derivative shorter than this ends the search
+  double leastSpeed;  ///< A first derivative shorter than this ends the search.
 };
 
 /// The step in the arc's own parameter from `u` towards the foot of the point at `offset` from there; 0 at a

@@ -20,7 +20,7 @@ constexpr double maxLaps = 1000;
 /// A bound of a part of a curve, in a given lap of its periodic continuation.
 struct Bound {
   double lap;
-  double param;  ///< in the curve's own range
+  double param;  ///< In the curve's own range.
   int arc;
 };
 

@@ -13,7 +13,7 @@ namespace kova {
 struct BezierSpan {
   double start;
   double end;
-  std::vector<double> points;  ///< degree + 1 items, side by side
+  std::vector<double> points;  ///< The degree + 1 items, side by side.
 };
 
 /// The first of the degree + 1 control items that shape the span that starts at break `i`.

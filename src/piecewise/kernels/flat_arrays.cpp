@@ -1,5 +1,7 @@
 #include "piecewise/kernels/flat_arrays.h"
 
+#include <span>
+
 #include "kova/base/gk_errmgr.h"
 
 namespace kova {

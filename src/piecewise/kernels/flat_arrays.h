@@ -4,10 +4,10 @@
 #include <array>
 #include <iterator>
 #include <memory>
-#include <span>
 #include <vector>
 
-// Points of `dim` numbers, one after the other in one array: the form in which the whole layer keeps its data.
+/// @file
+/// Points of `dim` numbers, one after the other in one array: the form in which the whole layer keeps its data.
 
 namespace kova {
 

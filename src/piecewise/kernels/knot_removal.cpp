@@ -101,8 +101,8 @@ class Removal {
   double* _knots;
   Polynomial _items;
   FlatKnot _knot;
-  int _first;  ///< the first item that the next removal changes
-  int _last;   ///< and the last
+  int _first;  ///< The first item that the next removal changes.
+  int _last;   ///< The last such item.
   int _removed = 0;
   KOVAScratch<double, localScratchSize> _scratch;
 };

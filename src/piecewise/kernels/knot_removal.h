@@ -11,15 +11,15 @@ enum class AtTolerance { Accept, Refuse };
 /// What is common to all control items of a spline that is to lose knots. An item is a point, or a row of points.
 struct RemovalRule {
   int degree;
-  int dim;    ///< the numbers in a point, over which a deviation is measured
-  int width;  ///< the numbers in an item
+  int dim;    ///< The numbers in a point, over which a deviation is measured.
+  int width;  ///< The numbers in an item.
   AtTolerance atTolerance;
 };
 
 /// A knot of a full flat knot vector.
 struct FlatKnot {
   double value;
-  int last;  ///< the index of its last copy
+  int last;  ///< The index of its last copy.
   int multiplicity;
 };
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-/// The middle control point of a conic arc. At infinity it is a vector, of weight 0.
+/// The middle control point of a conic arc, where its end tangents meet. At infinity it is a vector, of weight 0.
 struct Shoulder {
   KOVAPoint3D point;
   double weight = 0;

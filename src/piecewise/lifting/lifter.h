@@ -6,7 +6,8 @@
 #include "kova/foundation/KOVABSplineNetDef3D.h"
 #include "kova/surfaces/gk_basesurface.h"
 
-// What the ways of lifting a pcurve have in common.
+/// @file
+/// What the ways of lifting a pcurve have in common.
 
 namespace kova {
 
@@ -35,7 +36,7 @@ inline KOVAPoint3D imageAt(KOVABSCurve2D const& pcurve, Gk_BaseSurface3 const& s
   return surface.eval(pcurve.eval(t, nullptr), nullptr);
 }
 
-/// The degree of a net along a slanting line.
+/// The degree of a net along a line on which both u and v change.
 inline int totalDegree(KOVABSplineNetDef3D const& net) { return net.uDegree() + net.vDegree(); }
 
 /// The samples to take in each span of `pcurve`: as many as the degree of its image, up to a cap.

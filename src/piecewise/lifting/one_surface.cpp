@@ -1,3 +1,5 @@
+// Lifting a pcurve onto its surface.
+
 #include <cmath>
 
 #include "kova/curves/KOVALine.h"
@@ -10,7 +12,7 @@ namespace {
 
 using kova::Snapping;
 
-/// The degree that a cone, an ellipsoid or a surface of revolution is sampled as if it had.
+/// A cone, an ellipsoid or a surface of revolution is sampled like a B-spline surface of this total degree.
 constexpr int roundSurfaceDegree = 9;
 
 KOVACurve3DHandle lineBetween(KOVAPoint3D const& start, KOVAPoint3D const& end, Gk_Domain* domain) {

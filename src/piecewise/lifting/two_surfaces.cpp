@@ -1,3 +1,5 @@
+// Lifting two pcurves, each on its own surface, to one curve between the surfaces.
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -58,7 +60,7 @@ struct Side {
   KOVABSCurve2D curve;
   Gk_BSSurface3 surface;
   int steps;
-  KOVAPolygon3D image;  ///< at its own samples
+  KOVAPolygon3D image;  ///< At its own samples.
 };
 
 KOVAPolygon3D midpointsBetween(Side const& leading, Side const& following, KOVASnapper3D& snapper) {

@@ -2,7 +2,8 @@
 
 #include "kova/piecewise/glib_pp_patch.h"
 
-// What patches and surfaces share, for either direction: an `axis` is 0 for u and 1 for v.
+/// @file
+/// What patches and surfaces share, for either direction: an `axis` is 0 for u and 1 for v.
 
 namespace kova {
 

@@ -13,7 +13,7 @@
 /// The rows or the columns that a range of parameters covers.
 struct GLIB_PP_Surf::Stretch {
   int first = 0;
-  std::vector<double> knots;  ///< the bounds and the joints between them; empty for a range that covers nothing
+  std::vector<double> knots;  ///< The bounds and the joints between them; empty for a range that covers nothing.
   bool isWhole = false;
 
   int count() const { return static_cast<int>(knots.size()) - 1; }

@@ -46,7 +46,7 @@ class View {
   /// Looks at the point of `frame`, with x as near to its u direction as may be, and v on the side of +y.
   View(KOVAPoint3D const& target, Gk_Flat3 const& frame);
 
-  /// Whether the line of sight crosses the surface there steeply.
+  /// Whether the z axis, the *line of sight*, crosses the surface there nearly along its normal.
   bool isHeadOn() const { return _isHeadOn; }
   Homogeneous<3> operator()(KOVAWeightPoint3D const& point) const {
     KOVAPoint3D const offset = point.GetWeightedCoords() - point.GetWeight() * _origin;

@@ -49,10 +49,11 @@ double Gk_Ray3::par() {
 
 KOVACurveDerivatives3D const& Gk_Ray3::evaluated() {
   if (_isEvaluated || !_arc) return _derivatives;
-  if (_arc->isDefined())
+  if (_arc->isDefined()) {
     _arc->getCurve()->eval(_parameter, &_derivatives);
-  else
+  } else {
     _derivatives.setDerivative(0, _arc->start());
+  }
   _isEvaluated = true;
   return _derivatives;
 }

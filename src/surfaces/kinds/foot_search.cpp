@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "kova/curves/KOVACurveType.h"
-#include "kova/curves/KOVAEllipse.h"
 
 #include "surfaces/kinds/formulas.h"
 
 namespace kova {
 namespace {
 
-/// No curve is searched in fewer pieces.
+/// The least number of pieces in which a curve is searched.
 constexpr int minPieces = 16;
 /// How often a point slides along one parameter line and then the other.
 constexpr int slides = 6;

@@ -34,7 +34,8 @@ class CurveMotion {
  public:
   virtual ~CurveMotion() = default;
 
-  /// One point for the whole path of `point`. Two of these are as far apart as their paths.
+  /// A point that stands for the whole *path* along which the motion takes `point`: its circle or its line. Two of
+  /// these are as far apart as their paths.
   virtual KOVAPoint3D pathOf(KOVAPoint3D const& point) const = 0;
   /// The v that brings `from` nearest to `to`.
   virtual double between(KOVAPoint3D const& from, KOVAPoint3D const& to) const = 0;

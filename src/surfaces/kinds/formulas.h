@@ -4,8 +4,6 @@
 #include "kova/curves/snapping/KOVASnapper.h"
 #include "kova/surfaces/gk_basesurface.h"
 
-#include "curves/harmonics.h"
-
 // What the surfaces that are given by a formula have in common.
 namespace kova {
 

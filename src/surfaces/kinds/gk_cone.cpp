@@ -5,6 +5,7 @@
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_errmgr.h"
 
+#include "curves/harmonics.h"
 #include "surfaces/kinds/foot_search.h"
 #include "surfaces/kinds/formulas.h"
 #include "surfaces/kinds/sampled_net.h"

@@ -1,6 +1,5 @@
 #include "kova/surfaces/kinds/gk_nurbssphere.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "kova/base/gk_errmgr.h"

@@ -6,6 +6,7 @@
 #include "kova/curves/KOVACurveType.h"
 
 #include "algorithms/interpolation/interpolate.h"
+#include "curves/harmonics.h"
 #include "surfaces/kinds/foot_search.h"
 #include "surfaces/kinds/formulas.h"
 #include "surfaces/kinds/sampled_net.h"

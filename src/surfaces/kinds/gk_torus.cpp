@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "kova/base/KOVAStreamFormatter.h"
+#include "kova/curves/gk_nurbsconic.h"
 #include "kova/curves/snapping/KOVAEllipseSnapper3D.h"
 
+#include "curves/harmonics.h"
 #include "surfaces/kinds/foot_search.h"
 #include "surfaces/kinds/formulas.h"
-#include "surfaces/kinds/sampled_net.h"
 #include "surfaces/surface_support.h"
 
 namespace {

@@ -24,7 +24,7 @@ struct NetDirection {
 
   /// Along a conic: the ends and the middles of the arcs over `angles`, which `map` takes to the surface's parameter.
   static NetDirection alongArcs(Gk_NurbsConic const& conic, Gk_Domain const& angles, Gk_LinMap const& map = {});
-  /// Through these parameters, which the net keeps. They are of no use unless they increase.
+  /// Through these parameters, which the net keeps. The direction is not usable unless they increase.
   static NetDirection through(std::span<double const> parameters);
 
   int nodeCount() const { return static_cast<int>(nodes.size()); }
@@ -48,7 +48,7 @@ KOVABSplineNetDef3D sampledNet(NetDirection const& u, NetDirection const& v,
 /// The knot interval of the quarter arcs over `angles`.
 Gk_Domain arcParameters(Gk_Domain const& angles);
 
-/// Whether an interval runs forwards, over more than one knot.
+/// Whether an interval is finite, runs forwards and is longer than `FuzzKnot`.
 inline bool hasLength(Gk_Domain const& domain) { return domain.isFinite() && domain.length() > Gk_Def::FuzzKnot; }
 
 /// The B-spline of `curve` over `domain`, within the tolerance that `info` asks for or else `FuzzPos`; the empty one

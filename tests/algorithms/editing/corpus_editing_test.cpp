@@ -7,7 +7,7 @@
 #include "kova/algorithms/editing/KOVABSplineNetPoint3D.h"
 #include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 
-#include "editing_laws.h"
+#include "algorithms/editing/editing_laws.h"
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
 

@@ -2,7 +2,7 @@
 
 #include "kova/algorithms/editing/KOVABSpline.h"
 
-#include "editing_laws.h"
+#include "algorithms/editing/editing_laws.h"
 #include "support/points.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "kova/algorithms/editing/KOVABSplineExtender.h"
 
-#include "editing_laws.h"
+#include "algorithms/editing/editing_laws.h"
 #include "support/numbers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "kova/algorithms/editing/KOVABSpline.h"
 
-#include "editing_laws.h"
+#include "algorithms/editing/editing_laws.h"
 #include "support/cox_de_boor.h"
 #include "support/points.h"
 

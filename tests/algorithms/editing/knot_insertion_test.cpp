@@ -3,7 +3,7 @@
 
 #include "kova/algorithms/editing/KOVABSpline.h"
 
-#include "editing_laws.h"
+#include "algorithms/editing/editing_laws.h"
 #include "support/numbers.h"
 #include "support/points.h"
 #include "support/reports.h"

@@ -1,7 +1,7 @@
 #include "kova/algorithms/editing/KOVABSplineMergeUtil.h"
 #include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 
-#include "editing_laws.h"
+#include "algorithms/editing/editing_laws.h"
 #include "support/cox_de_boor.h"
 #include "support/points.h"
 

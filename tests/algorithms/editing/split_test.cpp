@@ -3,7 +3,7 @@
 #include "kova/algorithms/editing/KOVABSplineNetPoint3D.h"
 #include "kova/algorithms/editing/KOVABSplineSplitUtil.h"
 
-#include "editing_laws.h"
+#include "algorithms/editing/editing_laws.h"
 #include "support/cox_de_boor.h"
 #include "support/numbers.h"
 #include "support/points.h"

@@ -4,8 +4,6 @@
 #include "kova/curves/KOVABSCurve.h"
 #include "kova/surfaces/KOVAGkSurfCallBack.h"
 #include "kova/surfaces/bspline/gk_bssurface.h"
-#include "kova/surfaces/kinds/gk_cone.h"
-#include "kova/surfaces/kinds/gk_ellipsoid.h"
 #include "kova/surfaces/kinds/gk_spunsurface.h"
 #include "kova/surfaces/kinds/gk_sweptsurface.h"
 #include "kova/surfaces/kinds/gk_torus.h"

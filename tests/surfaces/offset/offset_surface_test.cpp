@@ -1,4 +1,3 @@
-#include <cmath>
 
 #include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_boundedsurface.h"
