@@ -12,7 +12,7 @@ namespace {
 constexpr int few = 1'000;
 constexpr int many = 1'000'000;
 
-// Interns lines until all are there at once, then reads each by its identifier, then releases them.
+/// Interns lines until all are there at once, then reads each by its identifier, then releases them.
 bench::Work lifeOfLines(int count) {
   auto run = [lines = std::vector<KOVACurve3DHandle>(count)]() mutable {
     KOVAGkGeometryExporter exporter(nullptr);
@@ -32,7 +32,7 @@ double bytesToIntern(int count) {
   return static_cast<double>(heapUseSoFar().bytes - before) / count;
 }
 
-// The registry belongs to the process and never shrinks, so these are measured once and in this order.
+/// The registry belongs to the process and never shrinks, so these are measured once and in this order.
 struct Measurements {
   double secondsAmongFew = bench::bestSecondsAnItem(lifeOfLines(few));
   double bytesWithGrowth = bytesToIntern(many);

@@ -30,7 +30,7 @@ void record(benchmark::State& state, double figure, std::optional<double> limit)
   if (limit) state.counters["limit"] = *limit;
 }
 
-// One line a figure, with its limit.
+/// One line a figure, with its limit.
 class FigureTable : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(Context const&) override {

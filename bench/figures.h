@@ -6,7 +6,8 @@
 
 /// The figures that `./dev bench` prints. Each is registered by a static object:
 ///
-///     Ratio const curvePoint("curve: eval / evaluate<0>", 1.2, [] { return Contest{libraryWork(), yardstickWork()};
+///     Ratio const curvePoint("curve: eval / evaluate<0>", 1.2, [] {
+///       return Contest{libraryWork(), yardstickWork()};
 ///     });
 ///
 /// The function runs only when the figure is asked for, so that is where shapes are built.

@@ -29,10 +29,10 @@ struct SegmentOf : KOVASequenceBaseCurve {
   KOVAPointOf<Dim> start, end;
 };
 
-// The piece of the x axis between two values.
+/// The piece of the x axis between two values.
 KOVASequenceBaseCurveHandle along(double from, double to) { return new SegmentOf<2>({from, 0}, {to, 0}); }
 
-// Where each of such pieces starts and ends.
+/// Where each of such pieces starts and ends.
 std::vector<double> endsOf(Curves const& curves) {
   std::vector<double> ends;
   for (KOVASequenceBaseCurveHandle const& curve : curves) {
@@ -42,7 +42,7 @@ std::vector<double> endsOf(Curves const& curves) {
   return ends;
 }
 
-// The corners of a staircase whose every flight has four collinear pieces.
+/// The corners of a staircase whose every flight has four collinear pieces.
 std::vector<KOVAPoint3D> staircase(int pieces) {
   std::vector<KOVAPoint3D> corners(1);
   for (int i = 0; i < pieces; ++i) corners.emplace_back(corners.back())[i / 4 % 3] += 1;

@@ -11,7 +11,7 @@
 
 namespace {
 
-// What is offered to a snapper, and what it must come back as; the same when it must be refused.
+/// What is offered to a snapper, and what it must come back as; the same when it must be refused.
 struct Snap {
   char const* what;
   KOVAPoint3D given, expected;
@@ -27,7 +27,7 @@ void expectSnaps(Action snap, std::initializer_list<Snap> cases) {
   }
 }
 
-// Writes its name when it is asked, and in capitals when it is deleted.
+/// Writes its name when it is asked, and in capitals when it is deleted.
 template <int Dim>
 struct Witness : KOVASnapperOf<Dim> {
   Witness(std::string& record, char letter) : log(record), name(letter) {}

@@ -13,7 +13,7 @@ KOVAHandle<Wrapper<Dim>> interned(CurveHandle<Dim> const& base, Gk_LinMap const&
   if constexpr (Dim == 3) return KOVACurve3D::Create(base, &map);
 }
 
-// Released after main has returned, and after every static that was built later.
+/// Released after main has returned, and after every static that was built later.
 KOVACurve3DHandle lastToGo;
 
 TEST(CurveRegistry, OutlivesAStaticHandle) {

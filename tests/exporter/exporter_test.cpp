@@ -24,7 +24,7 @@ using Answers = std::map<std::string, Answer>;
 constexpr double inch = 25.4;
 constexpr double none = Answer::missing;
 
-// An oblique right-handed frame, in which every shape stands.
+/// An oblique right-handed frame, in which every shape stands.
 KOVAPoint3D const O(10, -20, 30), X = KOVAPoint3D(2, 1, 2) / 3, Y = KOVAPoint3D(-2, 2, 1) / 3,
                                   Z = KOVAPoint3D(-1, -2, 2) / 3;
 
@@ -55,7 +55,7 @@ Gk_Surface3Handle intern(Gk_BaseSurface3* surface, bool forward = true, Gk_BiLin
   return Gk_Surface3::Create(surface, forward, map);
 }
 
-// The line through O along X, which claims to be of another kind.
+/// The line through O along X, which claims to be of another kind.
 template <class Definition>
 struct Described : KOVALine3D {
   Described(int type, Definition const& shown) : KOVALine3D(O, X), code(type), definition(shown) {}
@@ -66,8 +66,8 @@ struct Described : KOVALine3D {
   Definition definition;
 };
 
-// Asks every query of the plain exporter, and twice of the one that answers in inches. Those that `expected` does not
-// list must answer as for an unknown identifier.
+/// Asks every query of the plain exporter, and twice of the one that answers in inches. Those that `expected` does not
+/// list must answer as for an unknown identifier.
 void expectAnswers(KOVAIdentifier const& object, Answers expected) {
   expected.insert({{"CurveType", says({0})},
                    {"CurveParameterization", says({1, 0, true})},
@@ -97,7 +97,7 @@ void expectAnswers(KOVAIdentifier const& object, Answers expected) {
   }
 }
 
-// The same for a surface that is no B-spline, whose point and normal at (0.5, 0.25) are given.
+/// The same for a surface that is no B-spline, whose point and normal at (0.5, 0.25) are given.
 void expectSurface(Gk_Surface3Handle const& surface, int type, KOVAPoint3D const& point, KOVAPoint3D const& normal,
                    Answers expected) {
   expected.insert({{"SurfaceType", says({1.0 * type})},

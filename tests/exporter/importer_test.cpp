@@ -14,7 +14,7 @@
 
 namespace {
 
-// Another representation's exporter: it answers from its fields, whatever the identifier, and lends its own arrays.
+/// Another representation's exporter: it answers from its fields, whatever the identifier, and lends its own arrays.
 struct ForeignExporter : KOVAGkGeometryExporter {
   ForeignExporter() : KOVAGkGeometryExporter(nullptr) {}
 

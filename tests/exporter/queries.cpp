@@ -12,7 +12,7 @@ using Id = KOVAIdentifier;
 
 constexpr int unwritten = -99;
 
-// Outputs that start with a value which no query writes.
+/// Outputs that start with a value which no query writes.
 struct Outputs {
   std::array<double, 6> l;  // lengths
   std::array<double, 9> n;  // other numbers

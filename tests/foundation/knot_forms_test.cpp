@@ -3,7 +3,7 @@
 #include "support/cox_de_boor.h"
 #include "support/points.h"
 
-// Every layer's laws rest on these shapes and matchers, so they are held to their word here.
+// Every layer's laws rest on these shapes and matchers, so they are tested here themselves.
 
 namespace {
 

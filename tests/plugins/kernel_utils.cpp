@@ -4,7 +4,7 @@
 
 namespace {
 
-// Stores an identifier under key 1 whose category names the entry that made the object.
+/// Stores an identifier under key 1 whose category names the entry that made the object.
 class Utils : public KOVAGeometryKernelUtils {
  public:
   explicit Utils(char const* entry) {
