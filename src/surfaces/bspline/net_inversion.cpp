@@ -78,11 +78,10 @@ class SubdivisionSearch {
   }
 
  private:
-  /// Ends the search in a span whose hulls never close in.
+  /// Ends the search in a span whose hulls never close in, as where the weight passes through zero. That may be so in
+  /// every span, so each that uses up its cells halves those of the later ones.
   static constexpr int maxCellsInASpan = 4000;
-  /// Where the weight passes through zero no hull ever holds, and that may be so in every span. All spans together get
-  /// that many such cells, and each later one this many.
-  static constexpr int fewestLooseCellsInASpan = 32;
+  static constexpr int minCellsInASpan = 32;
 
   /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
   bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
@@ -121,9 +120,9 @@ class SubdivisionSearch {
     if (cell[axis].spanCount() > 1) {
       for (Cell const& half : halves(cell, axis)) searchSpans(half);
     } else {
-      _cellsLeft = maxCellsInASpan;
-      _looseCellsLeft = std::max(_looseCellsLeft, fewestLooseCellsInASpan);
+      _cellsLeft = _cellsInASpan;
       searchPatch(cell, 0);
+      if (_cellsLeft < 0) _cellsInASpan = std::max(_cellsInASpan / 2, minCellsInASpan);
     }
   }
 
@@ -132,7 +131,7 @@ class SubdivisionSearch {
     if (isFound() || --_cellsLeft < 0) return;
     _patch.extract(cell, _view);
     Hull const hull = _patch.hull();
-    if (hull.isBeyond(reach()) || (!hull.holdsSurface() && --_looseCellsLeft < 0)) return;
+    if (hull.isBeyond(reach())) return;
     bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
     if (holdsBest && _view.isHeadOn() && _patch.meetsSightOnce()) return;
 
@@ -151,7 +150,7 @@ class SubdivisionSearch {
   View _view;
   BezierPatch _patch;
   int _cellsLeft = 0;
-  int _looseCellsLeft = maxCellsInASpan;
+  int _cellsInASpan = maxCellsInASpan;
 };
 
 }  // namespace

@@ -32,9 +32,9 @@ class Gk_BSSurface3 final : public Gk_BaseSurface3, public Gk_BSSurface3Def {
   /// Folds a periodic parameter into its period, and continues the end spans in the other directions. A frame of size
   /// n receives the entries (k, l) with k + l < n.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
-  /// Finds every point of the surface, within `FuzzPos`. For a point off the surface the answer is a local foot, or a
-  /// place on the boundary, and need not be the nearest one. The answer lies in the net's rectangle, and `frame` is
-  /// replaced by the frame of size 3 there.
+  /// Finds every point of the surface, within `FuzzPos`, unless the surface is all but a curve there. For a point off
+  /// the surface the answer is a local foot, or a place on the boundary, and need not be the nearest one. The answer
+  /// lies in the net's rectangle, and `frame` is replaced by the frame of size 3 there.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   /// Like `invertNewton`, but the start and every step are folded in periodic directions and clamped in the others.
   /// An answer on an open boundary need not be the nearest point of that boundary.
