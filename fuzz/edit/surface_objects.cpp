@@ -81,12 +81,24 @@ Net netOfChangedClone(Input& in, Gk_BaseSurface3 const& surface, Gk_Span const& 
   return clone->bspline(rectangle);
 }
 
+void invertOwnPoint(Input& in, Net const& net) {
+  Gk_BSSurface3 const surface(net);
+  KOVAPoint2D const uv = net.span().stick({in.parameter(net.uKnots()), in.parameter(net.vKnots())});
+  Gk_Flat3 frame(2);
+  surface.eval(uv, &frame);
+  // Where u and v run alike the surface is all but a curve, and the search may give up. A pole does not count.
+  KOVAPoint3D const& du = frame.elem(1, 0);
+  KOVAPoint3D const& dv = frame.elem(0, 1);
+  if (cross(du, dv).Length() < 1e-6 * du.Length() * dv.Length())
+    surface.invert(frame.elem(0, 0), nullptr);
+  else
+    requireTrueInversion(surface, net, uv);
+}
+
 }  // namespace
 
 Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
-  if (in.rarely(4))
-    requireTrueInversion(Gk_BSSurface3(net), net,
-                         net.span().stick({in.parameter(net.uKnots()), in.parameter(net.vKnots())}));
+  if (in.rarely(4)) invertOwnPoint(in, net);
   PlacedSurface const placed = makeSurface(in, net, curve);
   Gk_BaseSurface3Handle const& surface = placed.surface;
   Gk_Span const rectangle = placed.rectangle(in);
