@@ -22,17 +22,22 @@ class Recursion {
   int first() const { return _span - _degree; }
   int last() const { return _span; }
 
-  double operator()(int i, int k) const { return function(i, _degree, k); }
+  /// The `k`th derivatives of the functions from `first()` to `last()`.
+  std::vector<double> operator()(int k) const { return functions(_degree, k); }
 
  private:
-  double function(int i, int p, int k) const {
-    if (i > _span || i + p < _span) return 0;
-    if (p == 0) return k == 0 ? 1 : 0;
-    auto const term = [&](int j, double distance, double sign) {
-      double const lower = function(j, p - 1, k == 0 ? 0 : k - 1);
-      return lower == 0 ? 0 : (k == 0 ? distance : sign * p) * lower / (_knot[j + p] - _knot[j]);
-    };
-    return term(i, _t - _knot[i], 1) + term(i + 1, _knot[i + p + 1] - _t, -1);
+  /// The same for the p + 1 functions of degree `p` that act.
+  std::vector<double> functions(int p, int k) const {
+    if (p == 0) return {k == 0 ? 1.0 : 0.0};
+    std::vector<double> const lower = functions(p - 1, k == 0 ? 0 : k - 1);
+    std::vector<double> values(p + 1);
+    for (int j = 0; j < p; ++j) {
+      double const low = _knot[_span - p + 1 + j];
+      double const high = _knot[_span + 1 + j];
+      values[j] += (k == 0 ? high - _t : -p) * lower[j] / (high - low);
+      values[j + 1] += (k == 0 ? _t - low : p) * lower[j] / (high - low);
+    }
+    return values;
   }
 
   std::vector<double> _knot;
@@ -43,13 +48,16 @@ class Recursion {
 
 }  // namespace
 
-double basis(Gk_Partition const& knots, int i, double t, int k) { return Recursion(knots, t)(i, k); }
+double basis(Gk_Partition const& knots, int i, double t, int k) {
+  Recursion const functions(knots, t);
+  return i < functions.first() || i > functions.last() ? 0 : functions(k)[i - functions.first()];
+}
 
 template <int Dim>
 KOVAWeightPointOf<Dim> weighted(KOVABSplineDefOf<Dim> const& curve, double t, int k) {
-  Recursion const function(curve.knots(), t);
+  Recursion const functions(curve.knots(), t);
   KOVAWeightPointOf<Dim> sum;
-  for (int i = function.first(); i <= function.last(); ++i) sum += function(i, k) * curve.controlPoint(i);
+  for (int i = functions.first(); double const value : functions(k)) sum += value * curve.controlPoint(i++);
   return sum;
 }
 
@@ -57,10 +65,10 @@ template KOVAWeightPoint2D weighted(KOVABSplineDef2D const&, double, int);
 template KOVAWeightPoint3D weighted(KOVABSplineDef3D const&, double, int);
 
 KOVAWeightPoint3D weighted(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, int k, int l) {
-  Recursion const function(net.uKnots(), uv[0]);
+  Recursion const functions(net.uKnots(), uv[0]);
   KOVAWeightPoint3D sum;
-  for (int i = function.first(); i <= function.last(); ++i)
-    sum += function(i, k) * weighted(KOVABSplineDef3D(net.vKnots(), net.controlPoint(i), false), uv[1], l);
+  for (int i = functions.first(); double const value : functions(k))
+    sum += value * weighted(KOVABSplineDef3D(net.vKnots(), net.controlPoint(i++), false), uv[1], l);
   return sum;
 }
 

@@ -1,5 +1,6 @@
 #include "algorithms/interpolation/interpolate.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -11,11 +12,32 @@
 namespace kova {
 namespace {
 
+template <int Dim>
+bool hasUnitWeight(KOVAWeightPointOf<Dim> const& point) {
+  return point.GetWeight() == 1;
+}
+
+template <class Sequence>
+bool hasUnitWeight(Sequence const& items) {
+  return std::all_of(items.begin(), items.end(), [](auto const& item) { return hasUnitWeight(item); });
+}
+
+template <int Dim>
+void restoreUnitWeight(KOVAWeightPointOf<Dim>& point) {
+  point = {point.GetCoords(), 1, true};
+}
+
+template <class Sequence>
+void restoreUnitWeight(Sequence& items) {
+  for (auto& item : items) restoreUnitWeight(item);
+}
+
 /// The storage of `items` holds the points, then the interpolation data, and in the end the control points.
 template <class Definition, class Sequence>
 Definition throughPointsInPlace(Gk_InterpPartition const& knots, Sequence items) {
   int const nodeCount = knots.nodeCount();
   if (nodeCount == 0 || items.size() != nodeCount || knots.triDiagSys().size() != knots.itemCount()) return {};
+  bool const isPolynomial = hasUnitWeight(items);
   items.endGrow(knots.itemCount() - nodeCount);
   KOVABInterpOf<Definition> interpolator(knots, items, false);
   for (int node = nodeCount - 1; node > 0; --node) interpolator.iPoint(node) = items[node];
@@ -25,6 +47,8 @@ Definition throughPointsInPlace(Gk_InterpPartition const& knots, Sequence items)
   }
   interpolator.fixTangents();
   KOVATriDiagSolverOf<typename Sequence::value_type>::of(knots.triDiagSys()).solveInPlace(items, false);
+  // A very short span beside a long one magnifies the rounding of the weights until the spline would count as rational.
+  if (isPolynomial) restoreUnitWeight(items);
   return {knots, items, false};
 }
 

@@ -102,6 +102,22 @@ TEST(CurveInterpolation, EstimatedTangentsReproduceAQuadratic) {
   }
 }
 
+TEST(CurveInterpolation, StaysPolynomialBesideVeryShortSpans) {
+  for (double const sliver : {1e-6, 2e-8, 1e-9}) {
+    std::vector<double> const parameters{0, sliver, 2 * sliver, 3 * sliver, 0.4, 1 - 2 * sliver, 1 - sliver, 1};
+    Gk_Partition const knots = kova::interpolationKnots(parameters);
+    KOVAPolygonWeight3D const points = samplesOf(knots, [](double t) {
+      return KOVAWeightPoint3D({100 + t, t * t, 0}, 1, true);
+    });
+    KOVABSplineDef3D const spline = kova::interpolate(knots, points);
+    EXPECT_FALSE(spline.isRational()) << sliver;
+    for (int i = 0; i < points.size(); ++i) EXPECT_THAT(spline.eval(parameters[i]), IsNear(points[i], 1e-12));
+
+    KOVABSplineNetDef3D const net = kova::interpolateNet(knots, knots, KOVAPolygonNetWeight3D(points.size(), points));
+    EXPECT_FALSE(net.isURational() || net.isVRational()) << sliver;
+  }
+}
+
 TEST(CurveInterpolation, TangentsThatFaceANearEndAreChordSlopes) {
   KOVABInterpWeightPoint3D interpolator = through(cubicForm("33133").knots(), parabola);
   auto const slope = [&](int i) {

@@ -167,6 +167,9 @@ void expectSoundSurfacesOf(KOVABSplineDef3D const& spline, Gk_LinMap const& map,
   KOVABSplineNetDef3D const spunNet = spun.bspline(span);
   KOVABSplineNetDef3D const sweptNet = swept.bspline(span);
   EXPECT_EQ(sweptNet.uDegree(), std::max(spline.degree(), 3));
+  // Raising the degree closes what the rounding of its knots leaves open at the seam of a periodic curve.
+  KOVAPoint3D const start = spline.eval(spline.domain().low()).GetCoords();
+  double const seamGap = spline.isPeriodic() ? spline.eval(spline.domain().high()).GetCoords().DistanceTo(start) : 0;
 
   std::mt19937 random(1);
   std::uniform_real_distribution<double> fraction;
@@ -176,7 +179,7 @@ void expectSoundSurfacesOf(KOVABSplineDef3D const& spline, Gk_LinMap const& map,
     KOVAPoint3D const onSwept = swept.eval(uv, nullptr);
     KOVAPoint2D const onArcs(uv[0], Gk_NurbsConic().mapAngle(uv[1], span.vDomain()));
     EXPECT_THAT(spunNet.eval(onArcs).GetCoords(), IsNear(onSpun, 1e-13 * size)) << uv;
-    EXPECT_THAT(sweptNet.eval(uv).GetCoords(), IsNear(onSwept, 1e-13 * size)) << uv;
+    EXPECT_THAT(sweptNet.eval(uv).GetCoords(), IsNear(onSwept, 1e-13 * size + seamGap)) << uv;
     EXPECT_THAT(spun.eval(spun.invert(onSpun, nullptr), nullptr), IsNear(onSpun, Gk_Def::FuzzPos)) << "spun " << uv;
     EXPECT_THAT(swept.eval(swept.invert(onSwept, nullptr), nullptr), IsNear(onSwept, Gk_Def::FuzzPos)) << uv;
   }
