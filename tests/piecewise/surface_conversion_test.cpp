@@ -40,8 +40,18 @@ std::vector<double> samplesOf(Gk_Partition const& knots) {
   return samples;
 }
 
-/// Checks that the pieces of a rational net run through its samples: at equal parameters if the weights vary both
-/// ways, else at a joint each, in their order.
+/// Whether a rational net is approximated by chord length: its weights vary one way only, and by enough to make its
+/// control curves rational. Weights on either side of 1 may be told from each other but not from 1.
+bool changesItsParameter(Net const& net) {
+  if (net.isURational() && net.isVRational()) return false;
+  GLIB_BSNetUtil3 const turned(net.isURational() ? net : net.transpose());
+  for (int j = 0; j < turned.vSize(); ++j)
+    if (turned.uBSpline(j).isRational()) return true;
+  return false;
+}
+
+/// Checks that the pieces of a rational net run through its samples: at a joint each, in their order, if it changes
+/// its parameter, else at equal parameters.
 void expectThroughSamples(Net const& source, double tolerance) {
   std::string const before = fingerprintOf(source);
   GLIB_PP_Surf const surface(source);
@@ -66,9 +76,10 @@ void expectThroughSamples(Net const& source, double tolerance) {
     }
     return greatest;
   };
+  bool const keepsParameter = !changesItsParameter(source);
   auto joint = joints.begin();
   for (double const sample : samplesOf(source.knotsAlong(axis))) {
-    if (source.isURational() && source.isVRational()) {
+    if (keepsParameter) {
       ASSERT_LE(gap(sample, sample), tolerance) << "at " << sample;
     } else {
       joint = std::find_if(joint, joints.end(), [&](double t) { return gap(sample, t) <= tolerance; });
