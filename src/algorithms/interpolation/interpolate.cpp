@@ -24,7 +24,7 @@ bool hasUnitWeight(Sequence const& items) {
 
 template <int Dim>
 void restoreUnitWeight(KOVAWeightPointOf<Dim>& point) {
-  point = {point.GetCoords(), 1, true};
+  point = {point.GetWeightedCoords(), 1, true};
 }
 
 template <class Sequence>
