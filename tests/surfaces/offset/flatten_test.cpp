@@ -273,16 +273,18 @@ KOVAPoint3D areaAt(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv) {
   return cross(frame.elem(1, 0), frame.elem(0, 1));
 }
 
-/// A thousandth of the step from a node on the boundary of `net` to its inner neighbour; zero for an inner node.
+/// A thousandth of the step from a node on the boundary of `net` to its inner neighbour, but beyond the knot
+/// tolerance, within which evaluation takes a parameter for the boundary itself; zero for an inner node.
 KOVAPoint2D nudgeInwards(KOVABSplineNetDef3D const& net, KOVAPoint2D const& node) {
+  auto const shareOf = [](double width) { return std::max(1e-3 * width, 2 * Gk_Def::FuzzKnot); };
   KOVAPoint2D step;
   for (int const axis : {0, 1}) {
     Gk_Partition const& knots = net.knotsAlong(axis);
     int const last = knots.breakCount() - 1;
-    if (node[axis] == knots.value(0)) step[axis] = knots.value(1) - node[axis];
-    if (node[axis] == knots.value(last)) step[axis] = knots.value(last - 1) - node[axis];
+    if (node[axis] == knots.value(0)) step[axis] = shareOf(knots.value(1) - node[axis]);
+    if (node[axis] == knots.value(last)) step[axis] = -shareOf(node[axis] - knots.value(last - 1));
   }
-  return step * 1e-3;
+  return step;
 }
 
 /// Whether `net` has the point of `offset` at `node`. Where the boundary has no normal of its own, as on a pole or at a
