@@ -47,6 +47,9 @@ int endOfFarRun(int first, int count, PointAt pointAt, KOVAPointOf<Dim> const& p
   return end;
 }
 
+/// A step that picks about √`count` of `count` points.
+inline int coarseStride(int count) { return 1 << (std::bit_width(static_cast<unsigned>(count)) / 2); }
+
 /// The search for the place on a polygon that is nearest to a point. Distances are kept squared.
 template <int Dim, class PointAt>
 class PolygonSearch {
@@ -109,7 +112,7 @@ class PolygonSearch {
 
   /// An upper bound of the least squared distance, from about √`_count` of the points.
   double roughLeast() const {
-    int const stride = 1 << (std::bit_width(static_cast<unsigned>(_count)) / 2);
+    int const stride = coarseStride(_count);
     int nearest = 1;
     double least = infinity;
     for (int i = stride / 2; i < _count; i += stride) {

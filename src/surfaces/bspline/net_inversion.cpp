@@ -19,6 +19,8 @@ constexpr double epsilon = std::numeric_limits<double>::epsilon();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 /// An answer this near to the point is not worth improving.
 constexpr double exactEnough = 1e-10;
+/// Up to this many rows, passing over the far ones saves less than it costs.
+constexpr int fewRows = 10;
 
 /// Whether the net has at least one span each way, and the control points for them all.
 bool isSearchable(Net const& net) {
@@ -28,14 +30,49 @@ bool isSearchable(Net const& net) {
   return fits(net.uKnots(), net.uSize()) && fits(net.vKnots(), net.vSize());
 }
 
+/// The control points of row `i`, as the searches of a polygon take them.
+auto rowOf(Net const& net, int i) {
+  return [row = net.controlPoint(i).data()](int j) -> auto const& { return row[j]; };
+}
+
+/// A bound on the distance from `target` to the rows from `first` to before `end`: that to the row which looks best
+/// on a coarse grid of control points.
+double roughDistance(Net const& net, int first, int end, KOVAPoint3D const& target) {
+  int const uStride = coarseStride(end - first);
+  int const vStride = coarseStride(net.vSize());
+  int best = first;
+  double least = infinity;
+  for (int i = first + uStride / 2; i < end; i += uStride) {
+    for (int j = vStride / 2; j < net.vSize(); j += vStride) {
+      double const squaredDistance = (net.controlPoint(i, j).GetCoords() - target).squaredLength();
+      best = squaredDistance < least ? i : best;
+      least = std::min(least, squaredDistance);
+    }
+  }
+  PolygonLocation const place = nearestLocation(net.vSize(), rowOf(net, best), target);
+  return place.index >= 0 ? place.distance : infinity;
+}
+
+/// Whether far runs cover row `i`, so that no place on it comes within `reach` of `target`.
+bool isOutOfReach(Net const& net, int i, KOVAPoint3D const& target, double reach) {
+  for (int j = 0; j + 1 < net.vSize();) {
+    int const lastFar = endOfFarRun(j, net.vSize(), rowOf(net, i), target, reach) - 1;
+    if (lastFar <= j) return false;
+    j = lastFar;
+  }
+  return true;
+}
+
 /// The place nearest to `target` on the rows of the control net, a collapsed first or last row apart.
 Gk_PrxmtyNode nearestOnRows(Net const& net, KOVAPoint3D const& target) {
   int const first = net.uPole() == Pole::Start ? 1 : 0;
   int const end = net.uPole() == Pole::End ? net.uSize() - 1 : net.uSize();
   Gk_PrxmtyNode node{.dist = infinity};
+  bool const isLarge = end - first > fewRows;
+  double const rough = isLarge ? roughDistance(net, first, end, target) : infinity;
   for (int i = first; i < end; ++i) {
-    auto const pointAt = [row = net.controlPoint(i).data()](int j) -> auto const& { return row[j]; };
-    PolygonLocation const place = nearestLocation(net.vSize(), pointAt, target);
+    if (isLarge && isOutOfReach(net, i, target, std::min(rough, node.dist) + Gk_Def::FuzzPos)) continue;
+    PolygonLocation const place = nearestLocation(net.vSize(), rowOf(net, i), target);
     if (place.index >= 0 && place.distance < node.dist) node = {0, place.ratio, i, place.index, place.distance};
   }
   return node;
