@@ -52,6 +52,8 @@ Ratio const wrappedPoint("surfaces: wrapped eval / evaluate<0>", 1.3, [] { retur
 Ratio const wrappedFrame("surfaces: wrapped eval with a frame of 3 / evaluate<2>", 0.9,
                          [] { return evaluation<2>(wrapped); });
 Ratio const invertOn("surfaces: invert / evaluate<2>", 15, [] { return inversion(models().surfaces, 0); });
+Ratio const invertLarge("surfaces: invert on a bicubic of 100 x 100 / evaluate<2>", std::nullopt,
+                        [] { return inversion({generatedSurface(3, 100)}, 0); });
 Ratio const invertOff("surfaces: invert off the surface / evaluate<2>", std::nullopt,
                       [] { return inversion(models().surfaces, 1e-5); });
 

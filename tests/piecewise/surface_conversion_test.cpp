@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "kova/foundation/KOVATPolygonUtil.h"
 #include "kova/piecewise/glib_bs_surf.h"
 #include "kova/piecewise/glib_bsnetutil.h"
 
@@ -40,14 +41,27 @@ std::vector<double> samplesOf(Gk_Partition const& knots) {
   return samples;
 }
 
+/// The control curves of a rational net, along a direction in which its weights vary.
+std::vector<KOVABSplineDef3D> weightedCurvesOf(Net const& net) {
+  GLIB_BSNetUtil3 const turned(net.isURational() ? net : net.transpose());
+  std::vector<KOVABSplineDef3D> curves;
+  for (int j = 0; j < turned.vSize(); ++j) curves.push_back(turned.uBSpline(j));
+  return curves;
+}
+
 /// Whether a rational net is approximated by chord length: its weights vary one way only, and by enough to make its
 /// control curves rational. Weights on either side of 1 may be told from each other but not from 1.
 bool changesItsParameter(Net const& net) {
   if (net.isURational() && net.isVRational()) return false;
-  GLIB_BSNetUtil3 const turned(net.isURational() ? net : net.transpose());
-  for (int j = 0; j < turned.vSize(); ++j)
-    if (turned.uBSpline(j).isRational()) return true;
-  return false;
+  return std::ranges::any_of(weightedCurvesOf(net), &KOVABSplineDef3D::isRational);
+}
+
+/// Whether a rational net makes no step longer than `FuzzPos` in the direction of its weights, and so stands for an
+/// edge.
+bool hasNoWidth(Net const& net) {
+  return std::ranges::all_of(weightedCurvesOf(net), [](KOVABSplineDef3D const& curve) {
+    return KOVATPolygonUtil3D::isCollapsed(curve.controlPoints(), Gk_Def::FuzzPos);
+  });
 }
 
 /// Checks that the pieces of a rational net run through its samples: at a joint each, in their order, if it changes
@@ -77,6 +91,7 @@ void expectThroughSamples(Net const& source, double tolerance) {
     return greatest;
   };
   bool const keepsParameter = !changesItsParameter(source);
+  if (!keepsParameter && hasNoWidth(source)) tolerance += source.knotsAlong(axis).pointCount() * Gk_Def::FuzzPos;
   auto joint = joints.begin();
   for (double const sample : samplesOf(source.knotsAlong(axis))) {
     if (keepsParameter) {

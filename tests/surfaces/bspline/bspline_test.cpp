@@ -69,6 +69,7 @@ std::vector<std::pair<std::string, Net>> hardNets() {
   auto const sliver = [](double s, double t) { return KOVAPoint3D(s + t, (s - t) / 1000 + std::sin(3 * (s + t)), 0); };
   return {
       {"crumpled", netOf(even(3, 3), even(4, 2), anywhere)},
+      {"many rows", netOf(even(3, 20), even(2, 14), wave, [&](double, double) { return 1 + random(); })},
       {"degree 15", netOf(even(15, 1), even(12, 2), anywhere)},
       {"wild weights", netOf(even(2, 3), even(3, 2), wave, [&](double, double) { return std::pow(1e4, random()); })},
       {"negative weight", netOf(even(2, 1), even(2, 1), wave, [](double s, double) { return s == 0.5 ? -0.5 : 1; })},
