@@ -262,13 +262,11 @@ template <int Dim>
 void expectFaithfulPieces(corpus::CurveOf<Dim> const& record) {
   SCOPED_TRACE(record.name);
   KOVABSplineDefOf<Dim> const spline = definitionOf(record);
-  double exact = 1e-9 * record.size;
+  double const exact = 1e-9 * record.size;
   if (spline.isRational()) return expectThroughSamples(spline, exact);
 
   std::string const before = fingerprintOf(spline);
   GLIB_PP_Crv const curve(spline);
-  for (int i = 0; i < curve.NumArcs(); ++i)
-    exact = std::max(exact, powerFormRounding(curve.GetArc(i)->GetCoeff(), (spline.degree() + 1) * Dim));
   for (auto const& sample : record.samples)
     EXPECT_THAT(curve.Eval(sample.t), LiesAt(sample.point, exact + snapAt(curve, spline, sample.t)));
   double const tolerance = exact + snapAt(curve, spline, spline.domain().high());

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -34,14 +32,6 @@ inline testing::Matcher<GLIB_Point const&> LiesAt(GLIB_Point const& expected, do
     return point.GetDim() == expected.GetDim() ? (point - expected).Length() : infinity;
   };
   return testing::ResultOf("distance from " + testing::PrintToString(expected), distance, testing::Le(tolerance));
-}
-
-/// The rounding in a polynomial with these `count` numbers as its coefficients in the power basis. From about degree 14
-/// on, a slightly uneven control polygon gives coefficients millions of times as large as the shape.
-inline double powerFormRounding(double const* coefficients, int count) {
-  double sum = 0;
-  for (int i = 0; i < count; ++i) sum += std::abs(coefficients[i]);
-  return std::numeric_limits<double>::epsilon() * sum;
 }
 
 using Coordinates = std::vector<std::vector<double>>;

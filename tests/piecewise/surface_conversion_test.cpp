@@ -277,11 +277,7 @@ TEST_F(CorpusPatches, PolynomialSurfacesGiveTheReferencePointsAndComeBack) {
     Net const exact = take(surface.GetBsSurf(u.m_Start, v.m_Start, u.m_End, v.m_End))->GetGkBsSurf(Gk_Def::FuzzKnot);
     Net const smooth = surface.GetGkBsSurf(Gk_Def::FuzzKnot, false);
     int const removed = exact.uSize() - smooth.uSize() + exact.vSize() - smooth.vSize();
-    double accuracy = 1e-9 * record.size;
-    int const coefficientCount = (net.uDegree() + 1) * (net.vDegree() + 1) * 3;
-    for (int i = 0; i < surface.NumU(); ++i)
-      for (int j = 0; j < surface.NumV(); ++j)
-        accuracy = std::max(accuracy, powerFormRounding(surface.GetPatch(i, j)->GetCoeff(), coefficientCount));
+    double const accuracy = 1e-9 * record.size;
     for (auto const& sample : record.samples) {
       EXPECT_THAT(pointAt(surface, sample.uv[0], sample.uv[1]), LiesAt(sample.point, accuracy));
       EXPECT_THAT(exact.eval(sample.uv).GetCoords(), IsNear(sample.point, accuracy));

@@ -126,12 +126,8 @@ TEST_F(CorpusOffsetSurface, LiesAtItsDistanceAlongTheReferenceNormal) {
       KOVAPoint3D const across = cross(sample.du, sample.dv);
       // Where the derivatives span no area, there is no normal to move along.
       KOVAPoint3D const normal = across.Length() > Gk_Def::FuzzReal ? across.Normalize() : across;
-      // On a strip a millionth as wide as its size, the rounding of the derivatives shows in their normal.
-      Gk_Flat3 const frame = frameAt(*offset.ReferenceSurface(), sample.uv, 2);
-      double const doubt = cross(frame.elem(1, 0), frame.elem(0, 1)).DistanceTo(across);
-      double const tilt = doubt / std::max(across.Length(), Gk_Def::FuzzReal);
-      double const tolerance = std::max(1e-9 * record.size, 2 * tilt * distance);
-      EXPECT_THAT(offset.eval(sample.uv, nullptr), IsNear(sample.point + distance * normal, tolerance)) << record.name;
+      EXPECT_THAT(offset.eval(sample.uv, nullptr), IsNear(sample.point + distance * normal, 1e-9 * record.size))
+          << record.name;
     }
   }
 }
