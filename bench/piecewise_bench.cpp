@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
+#include "kova/piecewise/glib_bsutil.h"
 #include "kova/piecewise/glib_pp_crv.h"
 
 #include "shapes.h"
@@ -47,6 +49,19 @@ Work toPieces(int arcs) {
           static_cast<double>(arcs)};
 }
 
+/// The same conversion where the caller asks for the arcs themselves, each a heap object of its own. Measured alone,
+/// in a young process, it mostly times the system handing out fresh pages, which only the long curve needs.
+Work toLooseArcs(int arcs) {
+  return {[spline = splineOf(arcs)] {
+            GLIB_PP_Arc** loose = nullptr;
+            int count = 0;
+            GetPPFromGkBs3(spline, &loose, &count);
+            std::for_each_n(loose, count, std::default_delete<GLIB_PP_Arc>());
+            delete[] loose;
+          },
+          static_cast<double>(arcs)};
+}
+
 Work toBSpline(int arcs) {
   return {[curve = GLIB_PP_Crv(splineOf(arcs))] { benchmark::DoNotOptimize(curve.GetGkBs3()); },
           static_cast<double>(arcs)};
@@ -62,6 +77,7 @@ Ratio const evalGrowth = growthOf("Eval", evaluation);
 Ratio const invertGrowth = growthOf("Invert an arc", inversion);
 Ratio const toPiecesGrowth = growthOf("to pieces an arc", toPieces<false>);
 Ratio const approximationGrowth = growthOf("rational to pieces an arc", toPieces<true>);
+Ratio const toLooseArcsGrowth = growthOf("to loose arcs an arc", toLooseArcs);
 Ratio const toBSplineGrowth = growthOf("to B-spline an arc", toBSpline);
 
 Count const evalAllocations("piecewise: allocations of Eval and EvalDeriv", 0, [] {
