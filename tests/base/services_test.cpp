@@ -1,4 +1,8 @@
+#include <filesystem>
+
+#include <dlfcn.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "kova/base/KOVATrelinLibrary.h"
 #include "kova/base/KOVAUnit.h"
@@ -66,6 +70,30 @@ TEST(Loader, FailsForALibraryThatIsNotThere) {
   EXPECT_FALSE(library.Load().IsSuccess());
   EXPECT_FALSE(library.GetFunction(L"malloc", entry).IsSuccess());
   EXPECT_EQ(entry, nullptr);
+}
+
+TEST(Loader, TakesNoNameForAPath) {
+  namespace fs = std::filesystem;
+  Dl_info found{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&GetUnitScaleFactor), &found), 0);
+  fs::path const folder = fs::temp_directory_path() / ("kova-loader-" + std::to_string(getpid()));
+  fs::create_directories(folder / "libplace");
+  fs::create_symlink(fs::canonical(found.dli_fname), folder / "libplace" / "base.so");
+  fs::create_symlink(fs::canonical(found.dli_fname), folder / "libplace" / "base.dylib");
+  fs::path const start = fs::current_path();
+  fs::current_path(folder);
+
+  // The loader would find the file by this path, relative to the working folder.
+  void* const direct = dlopen("libplace/base.so", RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(direct, nullptr);
+  for (KOVAString const name : {L"place/base", L"", L"place\\base"}) {
+    KOVATrelinLibrary library(name, L"", L"");
+    EXPECT_FALSE(library.Load().IsSuccess());
+  }
+
+  if (direct) dlclose(direct);
+  fs::current_path(start);
+  fs::remove_all(folder);
 }
 
 }  // namespace

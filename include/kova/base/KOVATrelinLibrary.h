@@ -20,7 +20,8 @@ class KOVATrelinLibrary {
   /// Says whether the destructor may unload the library. It must not while the library's code or objects are in use.
   void SetUnloadable(bool unloadable) { _unloadable = unloadable; }
 
-  /// Loads the library. Loading it again does nothing and succeeds.
+  /// Loads the library. Loading it again does nothing and succeeds. Fails for a name that is empty or holds anything
+  /// but ASCII letters, digits, '_', '-' and '.', so that no name is taken for a path.
   KOVIResult Load();
 
   /// Writes the address of the entry with the plain C name `entry`. Fails, and writes null, when the library is
