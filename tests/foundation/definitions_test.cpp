@@ -129,6 +129,7 @@ TEST(Definitions, ANetMaySharePartsWithItself) {
   for (KOVABSplineNetDef3D* const each : {&net, &separate}) {
     each->adjustError({0.1, 0.2}, KOVAWeightPoint3D({0.1, 0, 0}, 0, false));
     each->morph(sampleSimilarity(), false);
+    each->apply(Gk_BiLinMap(Gk_LinMapExt(2, 0, 1), Gk_LinMapExt(0, -0.5, 3)));
     each->reverseV();
   }
   EXPECT_EQ(fingerprintOf(net), fingerprintOf(separate));

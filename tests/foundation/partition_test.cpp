@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -44,6 +45,7 @@ TEST(Partition, IsBuiltFromFlatKnotsOrFromBreaks) {
   EXPECT_EQ(breaksOf({3, values, 3, multiplicities, 3, false, tolerance}), "0*4 1*2 2");
   EXPECT_EQ(breaksOf({3, values, 3, multiplicities, 3, true, tolerance}), "0*3 1*2");
   EXPECT_EQ(breaksOf({3, values, 1, multiplicities, 1, false, tolerance}), "0*4");
+  EXPECT_EQ(breaksOf({3, values, 1, multiplicities, 1, true, tolerance}), "0*3");
   auto const unequalCounts = [&] {
     EXPECT_EQ(breaksOf({3, values, 9, multiplicities, 2, false, tolerance}), "0*4 1*2");
     EXPECT_EQ(breaksOf({3, values, 2, multiplicities, 9, false, tolerance}), "0*4 1*2");
@@ -186,7 +188,9 @@ TEST(Partition, EnsuringBreaksDividesSpansWithoutAddingKnots) {
   EXPECT_EQ(breaksOf(bezier.ensureNumBreaks(5)), "0*3 1*0 2*0 3*0 4*3");
   for (int n = 0; n < 30; ++n) {
     Gk_Partition const divided = cubic().ensureNumBreaks(n);
-    EXPECT_GE(divided.breakCount(), n);
+    // Each of the 4 spans is cut into k = max(n / 5 + 1, ceil((n - 1) / 4)) parts.
+    int const parts = std::max(n / 5 + 1, (n + 2) / 4);
+    EXPECT_EQ(divided.breakCount(), n <= 5 ? 5 : 4 * parts + 1) << n;
     EXPECT_THAT(divided.knotList(false), ElementsAreArray(cubic().knotList(false)));
     EXPECT_EQ(divided.end(), divided.breakCount() - 1);
   }

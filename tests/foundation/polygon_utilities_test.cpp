@@ -171,6 +171,11 @@ TEST(PolygonLocation, OnPolygonsAndColumnsAlike) {
 TEST(PolygonLocation, DotProductsAreCartesian) {
   KOVATPolygonUtil2D const segment({{{1, 1}, 1, true}, {{3, 1}, 2, true}});
   EXPECT_EQ(segment.intrvlDotPoint(0, {2, 2}), 2);
+  // The foot (2, 1) lies halfway between the positions, where the homogeneous blend has the ratio 1/3.
+  double ratio = -1, distance = -1;
+  EXPECT_EQ(segment.findLocation({2, 2}, &ratio, &distance), 0);
+  EXPECT_DOUBLE_EQ(ratio, 1.0 / 3);
+  EXPECT_DOUBLE_EQ(distance, 1);
   KOVAPolygonNetWeight3D const net{{at(1, 1, 2), at(1, 4, 4)}, {at(3, 1, 8), at(3, 4)}};
   EXPECT_EQ(intrvlDotPoint(net, 0, 0, {2, 3, 0}, true), 2);
   EXPECT_EQ(intrvlDotPoint(net, 0, 0, {2, 3, 0}, false), 6);
