@@ -232,7 +232,10 @@ TEST(StereographicSphere, HasItsRadiusAndFacesOutwards) {
 TEST(StereographicSphere, ReportsWhatItCannotDo) {
   Gk_StreoGraphicSphere const sphere({1, 2, 3}, 2, {0, 0, 1});
   EXPECT_THAT(reportsOf([&] { sphere.invert({1, 2, 1}, nullptr); }), SizeIs(1));
-  EXPECT_THAT(reportsOf([&] { sphere.invert({3, 2, 1}, nullptr); }), IsEmpty());
+  // A point of the tangent plane at that pole has a foot like any other.
+  KOVAPoint2D uv;
+  EXPECT_THAT(reportsOf([&] { uv = sphere.invert({3, 2, 1}, nullptr); }), IsEmpty());
+  EXPECT_THAT(sphere.eval(uv, nullptr), IsNear(KOVAPoint3D(1 + std::sqrt(2.0), 2, 3 - std::sqrt(2.0)), 1e-14));
   EXPECT_THAT(reportsOf([&] { sphere.traverse(nullptr); }), SizeIs(1));
   EXPECT_THAT(reportsOf([&] { EXPECT_FALSE(sphere.clone().IsValid()); }), SizeIs(2));
 }
