@@ -52,11 +52,15 @@ KOVAPoint2D Gk_Plane3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
 
 KOVABSplineNetDef3D Gk_Plane3::bspline(Gk_Span const& span, Gk_ApproxInfo const*,
                                        Gk_SurfApproxInfoHandle* record) const {
+  Gk_Partition const uKnots = kova::segmentKnots(span.uDomain());
+  Gk_Partition const vKnots = kova::segmentKnots(span.vDomain());
+  // The knots take the ends of a reversed interval in order, and the corners must go with them.
+  Gk_Span const covered(uKnots.domain(), vKnots.domain());
   KOVAPolygonNetWeight3D const corners = kova::tabulate(2, 2, [&](int i, int j) {
-    return KOVAWeightPoint3D(eval({span.uDomain().locate(i), span.vDomain().locate(j)}, nullptr), 1, true);
+    return KOVAWeightPoint3D(eval({covered.uDomain().locate(i), covered.vDomain().locate(j)}, nullptr), 1, true);
   });
-  kova::recordExactNet(record, span, span, Gk_ApproxInfo::Form::Polynomial);
-  return {kova::segmentKnots(span.uDomain()), kova::segmentKnots(span.vDomain()), corners, false, false};
+  kova::recordExactNet(record, covered, span, Gk_ApproxInfo::Form::Polynomial);
+  return {uKnots, vKnots, corners, false, false};
 }
 
 KOVIResult Gk_Plane3::GetBoundingBox(Gk_Span const&, KOVABox3D& box) const { return kova::noBox(box); }

@@ -101,6 +101,13 @@ TEST(Plane, ItsNetIsBilinearEvenWithoutArea) {
   EXPECT_EQ(breaksOf(net.uKnots()), "2*2");
   EXPECT_EQ(breaksOf(net.vKnots()), "-1 1");
   EXPECT_EQ(net.uSize() * net.vSize(), 4);
+
+  // A reversed interval gives the net over the same stretch, taken the right way round.
+  Gk_Plane3 const skew(Gk_Plane3Def({1, 2, 3}, {2, 0, 1}, {0.5, 1, 0}));
+  KOVABSplineNetDef3D const turned = skew.bspline(Gk_Span({2, -1}, {3, 0.5}));
+  EXPECT_EQ(breaksOf(turned.uKnots()), "-1 2");
+  for (KOVAPoint2D const& uv : gridOver({{-1, 2}, {0.5, 3}}, 3))
+    EXPECT_THAT(turned.eval(uv).GetCoords(), IsNear(skew.eval(uv, nullptr), 1e-14)) << uv;
 }
 
 TEST(Cone, CountsAsACylinderByFlagOrBySine) {
@@ -225,7 +232,10 @@ TEST(StereographicSphere, HasItsRadiusAndFacesOutwards) {
 TEST(StereographicSphere, ReportsWhatItCannotDo) {
   Gk_StreoGraphicSphere const sphere({1, 2, 3}, 2, {0, 0, 1});
   EXPECT_THAT(reportsOf([&] { sphere.invert({1, 2, 1}, nullptr); }), SizeIs(1));
-  EXPECT_THAT(reportsOf([&] { sphere.invert({3, 2, 1}, nullptr); }), IsEmpty());
+  // A point of the tangent plane at that pole has a foot like any other.
+  KOVAPoint2D uv;
+  EXPECT_THAT(reportsOf([&] { uv = sphere.invert({3, 2, 1}, nullptr); }), IsEmpty());
+  EXPECT_THAT(sphere.eval(uv, nullptr), IsNear(KOVAPoint3D(1 + std::sqrt(2.0), 2, 3 - std::sqrt(2.0)), 1e-14));
   EXPECT_THAT(reportsOf([&] { sphere.traverse(nullptr); }), SizeIs(1));
   EXPECT_THAT(reportsOf([&] { EXPECT_FALSE(sphere.clone().IsValid()); }), SizeIs(2));
 }

@@ -57,8 +57,8 @@ class Gk_Plane3 final : public Gk_BaseSurface3, public Gk_Plane3Def {
   Gk_Domain vPrincipalRange() const override { return {}; }
 
   using Gk_BaseSurface3::bspline;
-  /// The bilinear net through the corners of `span`, whose intervals must not run backwards. It has the plane's
-  /// parameters.
+  /// The bilinear net through the corners of `span`, with the plane's parameters. An interval that runs backwards is
+  /// taken the other way round, and one without length gives a double break.
   KOVABSplineNetDef3D bspline(Gk_Span const& span, Gk_ApproxInfo const* info,
                               Gk_SurfApproxInfoHandle* record) const override;
   /// Computes no box: empties `box` and succeeds.
