@@ -28,6 +28,7 @@ KOVABInterpOf<Definition> KOVABInterpOf<Definition>::Copy() const {
 
 template <class Definition>
 void KOVABInterpOf<Definition>::estimate(int node, Side side) {
+  if (!fillsLayout()) return;
   // Differences of the points come first, so that neither a far origin nor equal weights leave rounding behind.
   auto const chordFrom = [&](int from) { return blend(1.0, iPoint(from + side), -1.0, iPoint(from)); };
   double const nearStep = stepFrom(node, side);
@@ -43,6 +44,7 @@ void KOVABInterpOf<Definition>::estimate(int node, Side side) {
 template <class Definition>
 template <class Visit>
 void KOVABInterpOf<Definition>::forEachSlot(Visit visit) {
+  if (!fillsLayout()) return;
   for (int node = 0; node < nodeCount(); ++node) {
     if (hasMinusTangent(node)) visit(slot(node, minus), iPoint(node), stepFrom(node, minus));
     if (hasPlusTangent(node)) visit(slot(node, plus), iPoint(node), stepFrom(node, plus));

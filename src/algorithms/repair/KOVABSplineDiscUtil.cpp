@@ -22,6 +22,13 @@ void tweak(KOVABSplineDefOf<Dim>& curve, kova::Joint const& joint) {
   points[joint.repeated] = points[joint.at];
 }
 
+/// Whether there is a curve whose joints, which are found from the knots alone, name control points that it has.
+/// Without a degree it has no joints.
+template <int Dim>
+bool fitsItsKnots(KOVABSplineDefOf<Dim> const* curve) {
+  return curve && (curve->degree() == 0 || curve->controlPoints().size() == curve->knots().pointCount());
+}
+
 template <int Dim>
 kova::Joint seamOf(KOVABSplineDefOf<Dim> const& curve) {
   return kova::seamJoint(curve.knots(), curve.controlPoints().size());
@@ -44,7 +51,7 @@ void KOVABSplineDiscUtilOf<Dim>::modifyBezPoints(WeightPoint const& p0, WeightPo
 
 template <int Dim>
 bool KOVABSplineDiscUtilOf<Dim>::isG1AtSeam() const {
-  if (!_definition) return false;
+  if (!fitsItsKnots(_definition)) return false;
   int const count = _definition->controlPoints().size();
   return count >= 3 && kova::hasSeam(_definition->knots(), _definition->isPeriodic(), count) &&
          deviationAt(*_definition, seamOf(*_definition)) <= _tolerance;
@@ -52,7 +59,7 @@ bool KOVABSplineDiscUtilOf<Dim>::isG1AtSeam() const {
 
 template <int Dim>
 void KOVABSplineDiscUtilOf<Dim>::makeG1KnotRemoval() {
-  if (!_definition || _definition->degree() < 2 || _definition->isRational()) return;
+  if (!fitsItsKnots(_definition) || _definition->degree() < 2 || _definition->isRational()) return;
   std::vector<kova::Joint> const joints = kova::innerJoints(_definition->knots());
   if (joints.empty()) return;
   _definition->knots() = kova::withoutJoints(_definition->knots());
@@ -61,7 +68,7 @@ void KOVABSplineDiscUtilOf<Dim>::makeG1KnotRemoval() {
 
 template <int Dim>
 void KOVABSplineDiscUtilOf<Dim>::makeG1BezFootTweak() {
-  if (!_definition) return;
+  if (!fitsItsKnots(_definition)) return;
   for (kova::Joint const& joint : kova::innerJoints(_definition->knots()))
     if (deviationAt(*_definition, joint) > _tolerance) tweak(*_definition, joint);
   if (isG1AtSeam()) tweak(*_definition, seamOf(*_definition));
@@ -92,7 +99,7 @@ double KOVABSplineDiscUtil3D::getAngDeviationRatio(Point const& p0, Point const&
 }
 
 bool KOVABSplineDiscUtil3D::isG1AtAllKnotDegreeMultiplicities() const {
-  if (!definition()) return false;
+  if (!fitsItsKnots(definition())) return false;
   auto const position = [this](int i) { return definition()->controlPoint(i).GetCoords(); };
   auto const isCorner = [&](kova::Joint const& joint) {
     return deviationAt(*definition(), joint) > tolerance() ||

@@ -1,5 +1,6 @@
 #include "kova/algorithms/repair/gk_bsplnetdiscutil.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -14,6 +15,16 @@ using Block = std::array<std::array<KOVAPoint3D, 3>, 3>;
 
 /// Two directions whose angle has no greater sine than this span no plane.
 constexpr double parallelSine = 1e-10;
+
+/// Whether the net has as many rows as its u knots ask for, and each row as many points as its v knots ask for. Joints
+/// and seams are found from the knots alone. A direction without a degree has none.
+bool fitsItsKnots(KOVABSplineNetDef3D const* net) {
+  auto const fits = [](Gk_Partition const& knots, int count) {
+    return knots.degree() == 0 || count == knots.pointCount();
+  };
+  auto const rowFits = [&](KOVAPolygonWeight3D const& row) { return fits(net->vKnots(), row.size()); };
+  return net && fits(net->uKnots(), net->uSize()) && std::ranges::all_of(net->controlNet(), rowFits);
+}
 
 int countAlong(KOVABSplineNetDef3D const& net, int axis) { return axis == 0 ? net.uSize() : net.vSize(); }
 
@@ -87,7 +98,7 @@ KOVABSplineNetDef3D endRowsOf(KOVABSplineNetDef3D const& net) {
 }  // namespace
 
 bool Gk_BSplNetDiscUtil::isG1AtSeam(int axis) const {
-  if (!_definition) return false;
+  if (!fitsItsKnots(_definition)) return false;
   KOVABSplineNetDef3D& net = *_definition;
   if (!kova::hasSeam(net.knotsAlong(axis), net.isPeriodicAlong(axis), countAlong(net, axis))) return false;
 
@@ -100,14 +111,14 @@ bool Gk_BSplNetDiscUtil::isG1AtSeam(int axis) const {
 }
 
 void Gk_BSplNetDiscUtil::removeFirstOrderKnots() {
-  if (!_definition) return;
+  if (!fitsItsKnots(_definition)) return;
   KOVABSplineNetDef3D& net = *_definition;
   if (net.uDegree() == 1 && net.uSize() > 2) net = endRowsOf(net);
   if (net.vDegree() == 1 && net.vSize() > 2) net = endRowsOf(net.transpose()).transpose();
 }
 
 void Gk_BSplNetDiscUtil::makeG1KnotRemoval() {
-  if (!_definition) return;
+  if (!fitsItsKnots(_definition)) return;
   KOVABSplineNetDef3D& net = *_definition;
   std::vector<kova::Joint> const uJoints = removableJoints(net.uKnots(), net.isURational());
   std::vector<kova::Joint> const vJoints = removableJoints(net.vKnots(), net.isVRational());
@@ -120,7 +131,7 @@ void Gk_BSplNetDiscUtil::makeG1KnotRemoval() {
 }
 
 void Gk_BSplNetDiscUtil::makeG1BezFootTweak() {
-  if (!_definition) return;
+  if (!fitsItsKnots(_definition)) return;
   if (_definition->uDegree() > 1 && _definition->vDegree() > 1) flattenCrossings();
   if (_definition->uDegree() > 1) tweakAlong(0);
   if (_definition->vDegree() > 1) tweakAlong(1);

@@ -178,6 +178,27 @@ TEST(Interpolation, KnotsOrDataThatDoNotFitGiveTheEmptyDefinition) {
   EXPECT_EQ(kova::interpolate(cubic.knots(), four).degree(), 0);
   EXPECT_EQ(kova::interpolate(cubicForm("3413").knots(), four).degree(), 0);
   EXPECT_EQ(kova::interpolateNet(cubic.knots(), cubic.knots(), KOVAPolygonNetWeight3D(3, four)).uSize(), 0);
+
+  // Too few control points leave data short of the layout, which no step may read past.
+  KOVABSplineDef3D shortCurve = cubic.curve<3>();
+  shortCurve.controlPoints().endShrink(2);
+  KOVABInterpWeightPoint3D curveSide(shortCurve);
+  KOVABSplineNetDef3D shortNet = cubic.net(cubic);
+  shortNet.controlNet().endShrink(2);
+  KOVABInterpNetWeightPoint3D netSides(shortNet);
+  KOVAPolygonWeight3D const before = curveSide.interpolationPoints().Copy();
+  curveSide.computeBeginTangent();
+  curveSide.computeEndTangent();
+  curveSide.fixTangents();
+  curveSide.unFixTangents();
+  EXPECT_THAT(curveSide.interpolationPoints(), testing::ElementsAreArray(before.begin(), before.end()));
+  EXPECT_EQ(curveSide.bspline().degree(), 0);
+  for (bool const alongU : {true, false}) {
+    netSides.computeBeginTangent(alongU);
+    netSides.computeEndTangent(alongU);
+    netSides.fixTangents(alongU);
+  }
+  EXPECT_EQ(netSides.bsplineNet().uSize(), 0);
 }
 
 TEST(CurveInterpolation, FollowsAChangeOfParameterAndLeavesItsSourceAlone) {

@@ -141,4 +141,17 @@ TEST(CurveRepair, NullEmptyAndJointlessCurvesStayAsTheyAre) {
   EXPECT_EQ(fingerprintOf(bezier), fingerprintOf(knotForm("bezier").curve<3>()));
 }
 
+TEST(CurveRepair, ACurveWithTooFewPointsForItsKnotsStaysAsItIs) {
+  for (bool const periodic : {false, true}) {
+    KOVABSplineDef3D curve = cornered(periodic).curve<3>();
+    curve.controlPoints().endShrink(2);
+    std::string const before = fingerprintOf(curve);
+    KOVABSplineDiscUtil3D util(&curve, tolerance);
+    EXPECT_FALSE(util.isG1AtSeam() || util.isG1AtAllKnotDegreeMultiplicities());
+    util.makeG1BezFootTweak();
+    util.makeG1();
+    EXPECT_EQ(fingerprintOf(curve), before) << periodic;
+  }
+}
+
 }  // namespace

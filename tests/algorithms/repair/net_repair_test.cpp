@@ -159,4 +159,23 @@ TEST(NetRepair, NullAndEmptyNetsStayAsTheyAre) {
   EXPECT_EQ(fingerprintOf(empty), fingerprintOf(KOVABSplineNetDef3D()));
 }
 
+TEST(NetRepair, ANetWhosePointsDoNotFitItsKnotsStaysAsItIs) {
+  KOVABSplineNetDef3D fewerRows = jointed(true).net(jointed(true));
+  fewerRows.controlNet().endShrink(2);
+  KOVABSplineNetDef3D shorterRow = jointed(true).net(jointed(true));
+  shorterRow.controlPoint(3).endShrink(1);
+  KnotForm const& polyline = knotForm("polyline");
+  KOVABSplineNetDef3D const lines = polyline.net(polyline);
+  KOVABSplineNetDef3D withoutBreaks({1, {}, Gk_Def::FuzzKnot}, lines.vKnots(), lines.controlNet(), false, false);
+  for (KOVABSplineNetDef3D* const net : {&fewerRows, &shorterRow, &withoutBreaks}) {
+    std::string const before = fingerprintOf(*net);
+    Gk_BSplNetDiscUtil util(net, lenient);
+    EXPECT_FALSE(util.isG1AtUSeam() || util.isG1AtVSeam());
+    util.makeG1BezFootTweak();
+    util.makeG1();
+    util.removeFirstOrderKnots();
+    EXPECT_EQ(fingerprintOf(*net), before);
+  }
+}
+
 }  // namespace

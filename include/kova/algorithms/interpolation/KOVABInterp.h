@@ -22,7 +22,8 @@ class KOVABInterpNetWeightPoint3D;
 ///
 /// The interpolator works in the caller's data, which its copies share too. It never writes the caller's knots, so a
 /// change of parameter holds for this interpolator alone. Node indices are the caller's to keep, and so is asking only
-/// for slots that exist.
+/// for slots that exist. With fewer data items than the layout has, the estimates and the changes of form do nothing,
+/// and the spline is empty.
 template <class Definition>
 class KOVABInterpOf : public Gk_InterpPartition {
  public:
@@ -98,6 +99,8 @@ class KOVABInterpOf : public Gk_InterpPartition {
   Item& slot(int node, Side side) { return _interpPoints[dataIndex()[node] + side]; }
   double stepFrom(int node, Side side) const { return breakOf(node + side).value - breakOf(node).value; }
   bool isSolvable() const { return triDiagSys().size() > 0 && triDiagSys().size() == _interpPoints.size(); }
+  /// Whether there are data for every slot and point of the layout, as there are not when the caller gave too few.
+  bool fillsLayout() const { return _interpPoints.size() >= itemCount(); }
   template <class Visit>
   void forEachSlot(Visit visit);
   void estimate(int node, Side side);

@@ -9,6 +9,7 @@
 /// corner is how far that point lies off the chord of its two neighbours.
 ///
 /// Points that are moved are seen by all who share them. A repair that removes points gives the curve new storage.
+/// A curve that has a degree, but not as many points as its knots ask for, fails every test and is not repaired.
 template <int Dim>
 class KOVABSplineDiscUtilOf {
  public:

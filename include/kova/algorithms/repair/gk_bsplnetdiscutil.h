@@ -6,6 +6,8 @@
 ///
 /// Joints, seams and deviation ratios are those of `KOVABSplineDiscUtilOf`, along either direction of the net.
 /// Points that are moved are seen by all who share them. A repair that removes points gives the net new storage.
+/// A net whose rows, or the points of a row, are not as many as the knots of a direction with a degree ask for, fails
+/// every test and is not repaired.
 class Gk_BSplNetDiscUtil {
  public:
   /// Works on `definition`, which it does not own. With a null one every test is false and no repair does anything.
