@@ -130,6 +130,7 @@ TEST(LiftingOntoAPlane, MakesALineOfTwoPointsThatLieApart) {
   EXPECT_THAT(lifted.at(1), IsNear(KOVAPoint3D(6, 6, 1), 1e-14));
 
   for (double const v : {1.0, 1 + 4e-6, notANumber}) EXPECT_TRUE(lift(0, bezier({{1, 1}, {1, v}}), plane).isRefusal());
+  EXPECT_TRUE(lift(0, KOVABSplineDef2D(), plane).isRefusal());
 }
 
 TEST(SampledLifting, RunsOnceThroughTheSamplesOfTheDomain) {

@@ -24,7 +24,7 @@
 /// The exact image on a plane, with the pcurve's knots, weights and periodic flag. Snaps under the default controller.
 ///
 /// A pcurve of two control points gives the line through their images, by arc length from the first; no curve if they
-/// are less than the GLIB zero apart. `tol` has no effect.
+/// are less than the GLIB zero apart. A pcurve without control points gives no curve. `tol` has no effect.
 KOVACurve3DHandle ConstructCurve(KOVABSplineDef2D const& pcurve, Gk_Plane3Def const& plane, KOVASnapper3D& snapper,
                                  double tol, Gk_Domain* domain);
 
