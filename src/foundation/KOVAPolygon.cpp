@@ -22,18 +22,14 @@ constexpr char const* polygonName<KOVAWeightPoint3D> = "KOVAPolygonWeight3D";
 
 }  // namespace
 
-void KOVAPolygon::Dump(KOVAStreamFormatter& out) const {
-  for (int i = 0; i < size(); ++i) out.line(GetPoint(i));
-}
+void KOVAPolygon::Dump(KOVAStreamFormatter& out) const { kova::dumpItems(out, *this); }
 
 KOVAPolygon& KOVAPolygon::operator+=(KOVAPolygon const& other) {
-  for (int i = 0, n = std::min(size(), other.size()); i < n; ++i) GetPoint(i) += other.GetPoint(i);
-  return *this;
+  return kova::combineItems(*this, other, [](KOVAPoint& point, KOVAPoint const& term) { point += term; });
 }
 
 KOVAPolygon& KOVAPolygon::operator-=(KOVAPolygon const& other) {
-  for (int i = 0, n = std::min(size(), other.size()); i < n; ++i) GetPoint(i) -= other.GetPoint(i);
-  return *this;
+  return kova::combineItems(*this, other, [](KOVAPoint& point, KOVAPoint const& term) { point -= term; });
 }
 
 KOVAPolygon& KOVAPolygon::operator*=(double factor) {
@@ -47,13 +43,11 @@ KOVAPolygon& KOVAPolygon::operator/=(double divisor) {
 }
 
 KOVAPolygon& KOVAPolygon::operator*=(KOVADynamicArray<double> const& factors) {
-  for (int i = 0, n = kova::countWithFactors(size(), factors); i < n; ++i) GetPoint(i) *= factors[i];
-  return *this;
+  return kova::scaleItems(*this, factors, [](KOVAPoint& point, double factor) { point *= factor; });
 }
 
 KOVAPolygon& KOVAPolygon::operator/=(KOVADynamicArray<double> const& divisors) {
-  for (int i = 0, n = kova::countWithFactors(size(), divisors); i < n; ++i) GetPoint(i) /= divisors[i];
-  return *this;
+  return kova::scaleItems(*this, divisors, [](KOVAPoint& point, double divisor) { point /= divisor; });
 }
 
 KOVAPolygon& KOVAPolygon::makePeriodic(int n, int period) {
@@ -61,22 +55,13 @@ KOVAPolygon& KOVAPolygon::makePeriodic(int n, int period) {
   return *this;
 }
 
-KOVAPolygon& KOVAPolygon::makeOpen(int nFront, int nBack) {
-  frontShrink(nFront);
-  endShrink(nBack);
-  return *this;
-}
+KOVAPolygon& KOVAPolygon::makeOpen(int nFront, int nBack) { return kova::dropEnds(*this, nFront, nBack); }
 
 bool KOVAPolygon::IsWithinTolerance(KOVAPolygon const& other, double tolerance) const {
-  if (size() != other.size()) return false;
-  for (int i = 0; i < size(); ++i)
-    if (!GetPoint(i).IsWithinTolerance(other.GetPoint(i), tolerance)) return false;
-  return true;
+  return kova::isWithinTolerance(*this, other, tolerance);
 }
 
-bool KOVAPolygon::isClosed() const {
-  return size() > 0 && GetPoint(0).IsWithinTolerance(GetPoint(size() - 1), Gk_Def::FuzzPos);
-}
+bool KOVAPolygon::isClosed() const { return kova::endsMeet(*this); }
 
 KOVAStreamFormatter& operator<<(KOVAStreamFormatter& out, KOVAPolygon const& polygon) {
   polygon.Dump(out);

@@ -7,9 +7,7 @@
 
 #include "foundation/sequence.h"
 
-void KOVAPolygonNet::Dump(KOVAStreamFormatter& out) const {
-  for (int i = 0; i < size(); ++i) out.line(GetPolygon(i));
-}
+void KOVAPolygonNet::Dump(KOVAStreamFormatter& out) const { kova::dumpItems(out, *this); }
 
 void KOVAPolygonNet::forEachDistinctRow(std::function<void(int)> const& visit) const {
   std::unordered_set<KOVAPoint const*> firstPoints;
@@ -24,13 +22,11 @@ void KOVAPolygonNet::reverseEachRow() {
 }
 
 KOVAPolygonNet& KOVAPolygonNet::operator+=(KOVAPolygonNet const& other) {
-  for (int i = 0, n = std::min(size(), other.size()); i < n; ++i) GetPolygon(i) += other.GetPolygon(i);
-  return *this;
+  return kova::combineItems(*this, other, [](KOVAPolygon& row, KOVAPolygon const& term) { row += term; });
 }
 
 KOVAPolygonNet& KOVAPolygonNet::operator-=(KOVAPolygonNet const& other) {
-  for (int i = 0, n = std::min(size(), other.size()); i < n; ++i) GetPolygon(i) -= other.GetPolygon(i);
-  return *this;
+  return kova::combineItems(*this, other, [](KOVAPolygon& row, KOVAPolygon const& term) { row -= term; });
 }
 
 KOVAPolygonNet& KOVAPolygonNet::operator*=(double factor) {
@@ -44,13 +40,11 @@ KOVAPolygonNet& KOVAPolygonNet::operator/=(double divisor) {
 }
 
 KOVAPolygonNet& KOVAPolygonNet::operator*=(KOVADynamicArray<double> const& factors) {
-  for (int i = 0, n = kova::countWithFactors(size(), factors); i < n; ++i) GetPolygon(i) *= factors[i];
-  return *this;
+  return kova::scaleItems(*this, factors, [](KOVAPolygon& row, double factor) { row *= factor; });
 }
 
 KOVAPolygonNet& KOVAPolygonNet::operator/=(KOVADynamicArray<double> const& divisors) {
-  for (int i = 0, n = kova::countWithFactors(size(), divisors); i < n; ++i) GetPolygon(i) /= divisors[i];
-  return *this;
+  return kova::scaleItems(*this, divisors, [](KOVAPolygon& row, double divisor) { row /= divisor; });
 }
 
 KOVAPolygonNet& KOVAPolygonNet::makePeriodic(int n, int period) {
@@ -58,22 +52,13 @@ KOVAPolygonNet& KOVAPolygonNet::makePeriodic(int n, int period) {
   return *this;
 }
 
-KOVAPolygonNet& KOVAPolygonNet::makeOpen(int nFront, int nBack) {
-  frontShrink(nFront);
-  endShrink(nBack);
-  return *this;
-}
+KOVAPolygonNet& KOVAPolygonNet::makeOpen(int nFront, int nBack) { return kova::dropEnds(*this, nFront, nBack); }
 
 bool KOVAPolygonNet::IsWithinTolerance(KOVAPolygonNet const& other, double tolerance) const {
-  if (size() != other.size()) return false;
-  for (int i = 0; i < size(); ++i)
-    if (!GetPolygon(i).IsWithinTolerance(other.GetPolygon(i), tolerance)) return false;
-  return true;
+  return kova::isWithinTolerance(*this, other, tolerance);
 }
 
-bool KOVAPolygonNet::isClosed() const {
-  return size() > 0 && GetPolygon(0).IsWithinTolerance(GetPolygon(size() - 1), Gk_Def::FuzzPos);
-}
+bool KOVAPolygonNet::isClosed() const { return kova::endsMeet(*this); }
 
 KOVAStreamFormatter& operator<<(KOVAStreamFormatter& out, KOVAPolygonNet const& net) {
   net.Dump(out);

@@ -50,8 +50,9 @@ class KOVACurveInterfaceOf : public KOVAReferenceCount {
   /// The point at `t`. Also fills every entry of `derivatives`.
   virtual Point eval(double t, Derivatives* derivatives) const = 0;
 
-  /// The parameter of the curve point nearest to `point`. Also fills `derivatives` there; a curve that iterates
-  /// leaves three entries in it, as `invertNewton` does.
+  /// The parameter of `point`, if it lies on the curve. For a point off it, that of a foot of the perpendicular or of
+  /// an end, which need not be the nearest point: each class says how it searches. Also fills `derivatives` there; a
+  /// curve that iterates leaves three entries in it, as `invertNewton` does.
   virtual double invert(Point const& point, Derivatives* derivatives) const = 0;
 
   /// The parameter of a foot of the perpendicular from `point`, by a damped Newton iteration from `start`.

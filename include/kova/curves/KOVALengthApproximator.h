@@ -5,7 +5,7 @@
 
 /// A visitor that measures an arc of a circle. It ignores the maps of the wrappers that it passes through.
 ///
-/// Any other ellipse leaves the length as it is, and other kinds of curve are reported as well.
+/// Any other ellipse leaves the length as it is. So does any other kind of curve, which is also reported.
 class KOVALengthApproximator : public KOVACurveCallback3D {
  public:
   /// Measures over the angles of `domain`.

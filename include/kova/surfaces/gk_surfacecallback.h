@@ -39,7 +39,7 @@ class Gk_SurfaceCallback3 {
   /// net's rectangle becomes `span()`. Does nothing for null.
   virtual void doDefaultCallback(Gk_BaseSurface3 const* surface);
 
-  /// What a wrapper calls before it hands the visitor on: `wrapperMap` is put in front of `map()`, and `sense()`
+  /// What a wrapper calls before it hands the visitor on: `map()` becomes `map()` after `wrapperMap`, and `sense()`
   /// turns unless the wrapper is `forward`.
   void enterWrapper(Gk_BiLinMap const& wrapperMap, bool forward);
 

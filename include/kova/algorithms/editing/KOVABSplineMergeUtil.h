@@ -13,15 +13,15 @@ class KOVABSplineMergeUtilOf {
 
   /// The two curves as one, clamped, of the higher degree, and with a joint of full multiplicity.
   ///
-  /// `inOrder` says that the second curve follows the first. Otherwise the first pair of ends that meets within
-  /// `tolerance` decides, and the held copy of the first curve stays reversed if it had to be:
+  /// `inOrder` says that the second curve follows the first. Otherwise the first of these pairs of ends that meets
+  /// within `tolerance` decides, and the held copy of the first curve stays reversed if it had to be:
   ///
-  /// | first curve | second curve | result                 |
-  /// |-------------|--------------|------------------------|
-  /// | start       | end          | second, first          |
-  /// | end         | end          | second, first reversed |
-  /// | start       | start        | first reversed, second |
-  /// | (none)      | (none)       | first, second          |
+  /// | first curve  | second curve   | result                 |
+  /// |--------------|----------------|------------------------|
+  /// | start        | end            | second, first          |
+  /// | end          | end            | second, first reversed |
+  /// | start        | start          | first reversed, second |
+  /// | end, or none | start, or none | first, second          |
   ///
   /// The first curve keeps its parameters and the second its weights. The joint lies midway between the two ends,
   /// however far apart they are. A result whose own ends meet is flagged periodic. It is the empty curve if either

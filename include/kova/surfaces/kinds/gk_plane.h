@@ -15,7 +15,8 @@ class Gk_Plane3Def {
   Gk_Plane3Def() = default;
   /// From the point at (0, 0) and the two axis vectors.
   Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& uAxis, KOVAPoint3D const& vAxis);
-  /// The plane through `root` with this normal: U is some unit vector perpendicular to it, and V = `normal` × U.
+  /// The plane through `root` with this normal: U is some unit vector perpendicular to it, and V = `normal` × U, so
+  /// V is as long as `normal`.
   Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& normal);
 
   KOVAPoint3D const& rootPoint() const { return _root; }  ///< The point at (0, 0).
