@@ -26,7 +26,7 @@ TEST(DynamicArray, CopiesShareOneBodyEvenWhenEmpty) {
   sharer.remove(1);
   EXPECT_THAT(source, ElementsAre(2, 1));
   EXPECT_THAT(own, ElementsAre(2, 2, 1));
-  EXPECT_TRUE(source.data() == sharer.data() && !own.isShared());
+  EXPECT_TRUE(source.sharesWith(sharer) && !own.isShared() && !own.sharesWith(source));
 
   KOVADynamicArray<int> leaver = source;
   leaver.detach();
@@ -34,6 +34,7 @@ TEST(DynamicArray, CopiesShareOneBodyEvenWhenEmpty) {
   sharer = own;
   EXPECT_THAT(source, ElementsAre(2, 1));
   EXPECT_FALSE(source.isShared());
+  EXPECT_FALSE(KOVADynamicArray<int>().sharesWith(KOVADynamicArray<int>()));
 }
 
 TEST(DynamicArray, TakesItsOwnElementsWhileItGrows) {
