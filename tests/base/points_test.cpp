@@ -58,6 +58,7 @@ TEST(Morph, RotatesRightHandedAndMultipliesInOrder) {
   EXPECT_THAT(vector, IsNear(KOVAPoint3D(0, 2, 6), rounding));
   EXPECT_THAT(weighted, IsNear(KOVAWeightPoint3D(position, -0.5, true), rounding));
   EXPECT_EQ(morph.scaleFactor(), 2);
+  EXPECT_EQ(KOVAMorph3D(KOVAPoint3D(), 1).mapPoint({1, 2, 3}), KOVAPoint3D(1, 2, 3));
 }
 
 TEST(Morph, InverseUndoesAnyRegularMorph) {
