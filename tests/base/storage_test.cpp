@@ -96,6 +96,20 @@ TEST(Handle, TheLastOneDeletesTheObject) {
   EXPECT_FALSE(handle.IsValid());
 }
 
+TEST(Handle, ACopyOrAnObjectOnTheStackStartsWithoutReferences) {
+  struct Value : KOVAReferenceCount {
+    int number = 0;
+  };
+  KOVAHandle<Value> const held = new Value;
+  KOVAHandle<Value> const sharer = held;
+  Value onStack = *held;
+  EXPECT_EQ(onStack.referenceCount(), 0);
+  onStack.number = 1;
+  *held = onStack;
+  EXPECT_EQ(held->number, 1);
+  EXPECT_EQ(held->referenceCount(), 2);
+}
+
 TEST(Threads, MayCopyHandlesAndArrays) {
   int deaths = 0;
   KOVAHandle<Counted> const handle = new Counted(deaths);
