@@ -29,6 +29,12 @@ TEST(WeightPoint, StoresWeightedCoordinatesAndMeasuresCartesianOnes) {
   EXPECT_EQ(point.DistanceTo(KOVAWeightPoint3D({}, 7, true)), 5);
   EXPECT_TRUE(point.IsWithinTolerance(point * 5, 0));
   EXPECT_EQ(KOVAWeightPoint3D().GetWeight(), 0);
+
+  KOVAWeightPoint3D moved = point;
+  moved.SetWeight(4);
+  EXPECT_EQ(moved, KOVAWeightPoint3D({6, 0, 8}, 4, false));
+  moved.SetWeightedCoords({1, 2, 3});
+  EXPECT_EQ(moved, KOVAWeightPoint3D({1, 2, 3}, 4, false));
 }
 
 TEST(DimensionFreePoint, ActsOnTheWholeConcretePoint) {
