@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "kova/base/KOVAStreamFormatter.h"
-
 bool Gk_Domain::isContained(Gk_Domain const& other) const {
   return isUnbounded() || (!other.isUnbounded() && isContained(other._low) && isContained(other._high));
 }
@@ -52,8 +50,4 @@ Gk_Domain Gk_Domain::mapped(Gk_LinMap const& map) const {
 Gk_LinMap Gk_Domain::mapTo(Gk_Domain const& target) const {
   double const scale = length() == 0 ? 1 : target.length() / length();
   return {scale, target._low - scale * _low};
-}
-
-KOVAStreamFormatter& operator<<(KOVAStreamFormatter& out, Gk_Domain const& domain) {
-  return out << "[" << domain.low() << ", " << domain.high() << "]";
 }

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "support/numbers.h"
 #include "support/points.h"
 
@@ -12,6 +14,7 @@ TEST(Domain, TheDefaultIntervalLimitsNothing) {
   EXPECT_THAT(unbounded.intersection({1, 2}), RunsFromTo(1, 2));
   EXPECT_THAT(Gk_Domain(1, 2).intersection(unbounded), RunsFromTo(1, 2));
   EXPECT_FALSE(Gk_Domain(1, 2).extend(unbounded));
+  EXPECT_FALSE(Gk_Domain(1, 2).isContained(unbounded));
 
   unbounded.apply({2, 5});
   EXPECT_TRUE(unbounded.isUnbounded());
@@ -53,6 +56,22 @@ TEST(Domain, MapsWithItsEndsInOrder) {
   EXPECT_THAT(domain.mapped({-10, 1}), RunsFromTo(-6, 0));
   EXPECT_THAT(-domain, RunsFromTo(-0.7, -0.1));
   EXPECT_THAT(domain.mapped(domain.mapTo({5, 8})), RunsFromTo(5, 8));
+  Gk_LinMap const shift = Gk_Domain(2, 2).mapTo({5, 8});
+  EXPECT_TRUE(shift.scale() == 1 && shift(2) == 5);
+}
+
+TEST(Domain, ExtendsByAnotherIntervalAtEitherEnd) {
+  for (auto const& [other, changed, low, high] : {std::tuple(Gk_Domain(2, 3), false, 1.0, 4.0),
+                                                  {{0, 2}, true, 0, 4},
+                                                  {{3, 5}, true, 1, 5},
+                                                  {{0, 5}, true, 0, 5}}) {
+    Gk_Domain domain(1, 4);
+    EXPECT_EQ(domain.extend(other), changed) << other;
+    EXPECT_THAT(domain, RunsFromTo(low, high)) << other;
+  }
+  Gk_Domain unbounded;
+  EXPECT_TRUE(unbounded.extend(Gk_Domain(2, 3)));
+  EXPECT_THAT(unbounded, RunsFromTo(2, 3));
 }
 
 TEST(LinMap, FlagsFollowTheTrueMap) {

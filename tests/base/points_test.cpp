@@ -29,6 +29,12 @@ TEST(WeightPoint, StoresWeightedCoordinatesAndMeasuresCartesianOnes) {
   EXPECT_EQ(point.DistanceTo(KOVAWeightPoint3D({}, 7, true)), 5);
   EXPECT_TRUE(point.IsWithinTolerance(point * 5, 0));
   EXPECT_EQ(KOVAWeightPoint3D().GetWeight(), 0);
+
+  KOVAWeightPoint3D moved = point;
+  moved.SetWeight(4);
+  EXPECT_EQ(moved, KOVAWeightPoint3D({6, 0, 8}, 4, false));
+  moved.SetWeightedCoords({1, 2, 3});
+  EXPECT_EQ(moved, KOVAWeightPoint3D({1, 2, 3}, 4, false));
 }
 
 TEST(DimensionFreePoint, ActsOnTheWholeConcretePoint) {
@@ -58,6 +64,7 @@ TEST(Morph, RotatesRightHandedAndMultipliesInOrder) {
   EXPECT_THAT(vector, IsNear(KOVAPoint3D(0, 2, 6), rounding));
   EXPECT_THAT(weighted, IsNear(KOVAWeightPoint3D(position, -0.5, true), rounding));
   EXPECT_EQ(morph.scaleFactor(), 2);
+  EXPECT_EQ(KOVAMorph3D(KOVAPoint3D(), 1).mapPoint({1, 2, 3}), KOVAPoint3D(1, 2, 3));
 }
 
 TEST(Morph, InverseUndoesAnyRegularMorph) {

@@ -64,6 +64,10 @@ TEST(Units, AreMeasuredInMillimetres) {
   EXPECT_EQ(factor, 25.4);
 }
 
+TEST(String, KeepsAsciiAndMarksEveryOtherCharacter) {
+  EXPECT_STREQ(KOVAStringAsciiCharUtil(L"Gr\u00FC\u00DFe 1.0").c_str(), "Gr??e 1.0");
+}
+
 TEST(Loader, FailsForALibraryThatIsNotThere) {
   KOVATrelinLibrary library(L"KOVANoSuchLibrary", L"", L"");
   void* entry = &library;
@@ -94,6 +98,31 @@ TEST(Loader, TakesNoNameForAPath) {
   if (direct) dlclose(direct);
   fs::current_path(start);
   fs::remove_all(folder);
+}
+
+// Whether the system's loader holds the library, asked without loading it.
+bool isLoaded(char const* file) {
+  void* const module = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+  if (module) dlclose(module);
+  return module != nullptr;
+}
+
+TEST(Loader, FindsPlainEntriesAndUnloadsOnlyWhenAllowed) {
+  for (bool const unloadable : {true, false}) {
+    {
+      KOVATrelinLibrary library(L"KOVALoaderProbe", L"", L"");
+      library.SetUnloadable(unloadable);
+      ASSERT_TRUE(library.Load().IsSuccess());
+      EXPECT_TRUE(library.Load().IsSuccess());
+      void* entry = nullptr;
+      ASSERT_TRUE(library.GetFunction(L"KOVALoaderProbeAnswer", entry).IsSuccess());
+      EXPECT_EQ(reinterpret_cast<int (*)()>(entry)(), 42);
+      EXPECT_FALSE(library.GetFunction(L"KOVALoaderProbeQuestion", entry).IsSuccess());
+      EXPECT_EQ(entry, nullptr);
+      EXPECT_TRUE(isLoaded("libKOVALoaderProbe.so"));
+    }
+    EXPECT_EQ(isLoaded("libKOVALoaderProbe.so"), !unloadable) << unloadable;
+  }
 }
 
 }  // namespace

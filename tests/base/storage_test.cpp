@@ -26,7 +26,7 @@ TEST(DynamicArray, CopiesShareOneBodyEvenWhenEmpty) {
   sharer.remove(1);
   EXPECT_THAT(source, ElementsAre(2, 1));
   EXPECT_THAT(own, ElementsAre(2, 2, 1));
-  EXPECT_TRUE(source.data() == sharer.data() && !own.isShared());
+  EXPECT_TRUE(source.sharesWith(sharer) && !own.isShared() && !own.sharesWith(source));
 
   KOVADynamicArray<int> leaver = source;
   leaver.detach();
@@ -34,6 +34,7 @@ TEST(DynamicArray, CopiesShareOneBodyEvenWhenEmpty) {
   sharer = own;
   EXPECT_THAT(source, ElementsAre(2, 1));
   EXPECT_FALSE(source.isShared());
+  EXPECT_FALSE(KOVADynamicArray<int>().sharesWith(KOVADynamicArray<int>()));
 }
 
 TEST(DynamicArray, TakesItsOwnElementsWhileItGrows) {
@@ -93,6 +94,20 @@ TEST(Handle, TheLastOneDeletesTheObject) {
   handle = nullptr;
   EXPECT_EQ(deaths, 2);
   EXPECT_FALSE(handle.IsValid());
+}
+
+TEST(Handle, ACopyOrAnObjectOnTheStackStartsWithoutReferences) {
+  struct Value : KOVAReferenceCount {
+    int number = 0;
+  };
+  KOVAHandle<Value> const held = new Value;
+  KOVAHandle<Value> const sharer = held;
+  Value onStack = *held;
+  EXPECT_EQ(onStack.referenceCount(), 0);
+  onStack.number = 1;
+  *held = onStack;
+  EXPECT_EQ(held->number, 1);
+  EXPECT_EQ(held->referenceCount(), 2);
 }
 
 TEST(Threads, MayCopyHandlesAndArrays) {

@@ -2,6 +2,7 @@
 
 #include "kova/exchange/KOVADocument.h"
 #include "kova/exchange/KOVAIdentifier.h"
+#include "kova/exchange/KOVARepresentation.h"
 
 namespace {
 
@@ -21,6 +22,24 @@ TEST(Identifier, IsValidWithAnObjectAndKeepsItsCastAlive) {
   identifier = KOVAIdentifier();
   EXPECT_FALSE(identifier.IsValid());
   EXPECT_EQ(cast->referenceCount(), 1);
+}
+
+class Reader : public KOVAExportRepresentation {
+ public:
+  explicit Reader(KOVADocument* document) : KOVAExportRepresentation(document) {}
+  KOVARepType const& GetType() const override { return type; }
+  static constexpr KOVARepType type{"Geometry"};
+};
+
+TEST(Representation, IsAnExporterOfItsDocumentOrOfNone) {
+  KOVADocument document(KOVAUnit::Inch);
+  Reader const reader(&document);
+  KOVARepresentation const& representation = reader;
+  EXPECT_TRUE(representation.IsExporter());
+  EXPECT_EQ(representation.GetDocument(), &document);
+  EXPECT_EQ(representation.GetType(), KOVARepType("Geometry"));
+  EXPECT_FALSE(representation.GetType() == KOVARepType("Mesh"));
+  EXPECT_EQ(Reader(nullptr).GetDocument(), nullptr);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ class KOVADynamicArray {
   }
   /// Whether another array holds the same body.
   bool isShared() const { return _items.use_count() > 1; }
+  /// Whether `other` holds the same body as this array.
+  bool sharesWith(KOVADynamicArray const& other) const { return _items == other._items; }
 
   int size() const { return static_cast<int>(_items->size()); }  ///< The number of elements.
   bool empty() const { return _items->empty(); }                 ///< Whether there are none.

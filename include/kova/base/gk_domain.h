@@ -6,8 +6,6 @@
 #include "kova/base/gk_func.h"
 #include "kova/base/gk_linmap.h"
 
-class KOVAStreamFormatter;
-
 /// An interval of parameters, with the tolerance of its comparisons.
 ///
 /// The *default interval* is a state of its own, and stands for "no bounds": its ends and its length read 0, it
@@ -95,6 +93,3 @@ class Gk_Domain {
   double _tolerance = Gk_Def::FuzzKnot;
   EndCondn _endCondition = Unbounded;
 };
-
-/// Writes the interval as "[low, high]".
-KOVAStreamFormatter& operator<<(KOVAStreamFormatter& out, Gk_Domain const& domain);
