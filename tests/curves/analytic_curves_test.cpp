@@ -35,7 +35,15 @@ TEST(Line, BecomesOneSegmentAndAddsItToABox) {
   KOVABSplineDef3D const segment = line.bspline({0, 3});
   EXPECT_EQ(segment.degree(), 1);
   EXPECT_EQ(breaksOf(segment.knots()), "0 3");
+  EXPECT_EQ(line.partition({0, 3}).degree(), 1);
   EXPECT_EQ(breaksOf(line.partition({0, 3})), "0 3");
+
+  KOVALine2D const planar({1, 2}, {0, 2});
+  KOVABSplineDef2D const planarSegment = planar.bspline({-1, 4});
+  EXPECT_EQ(planarSegment.degree(), 1);
+  EXPECT_EQ(planar.partition({-1, 4}).degree(), 1);
+  EXPECT_EQ(breaksOf(planar.partition({-1, 4})), "-1 4");
+  EXPECT_EQ(breaksOf(planarSegment.knots()), "-1 4");
   EXPECT_EQ(segment.controlPoint(1), KOVAWeightPoint3D({1, 2, 6}, 1, true));
 
   KOVABox3D box;
@@ -59,6 +67,8 @@ TEST(Ellipse, DescribesItself) {
   EXPECT_EQ(ellipse.radiusRatio(), 1.0 / 3);
   EXPECT_EQ(KOVAEllipseDef2D({}, {2, 0}, {0, 2 + 5e-7}).radiusRatio(), 1);
   EXPECT_THAT(ellipse.principalRange(), RunsFromTo(0, 2 * pi));
+  EXPECT_EQ(ellipse.partition({1, 2.5}).degree(), 1);
+  EXPECT_EQ(breaksOf(ellipse.partition({1, 2.5})), "1 2.5");
   EXPECT_EQ(textOf([&](auto& out) { out << ellipse; }),
             "Ellipse: \n  Center: (1, 1, 0)\n  Major: (3, 0, 0)\n  Minor: (0, 1, 0)\n");
   EXPECT_THAT(reportsOf([&] { EXPECT_EQ(ellipse.length({0, 1}), 0); }), SizeIs(1));

@@ -226,7 +226,7 @@ TEST(CurveDerivatives, ComeOutOfTheHomogeneousOnes) {
   KOVADynamicArray<KOVAWeightPoint2D> const homogeneous{{{1, 0}, 1, false}, {{0, 1}, 1, false}, {{0, 2}, 0, false}};
   KOVACurveDerivatives2D record(KOVADynamicArray<KOVAPoint2D>(4, {9, 9}));
   record.extractDeriv(homogeneous);
-  EXPECT_THAT((std::vector{record[0], record[1], record[2], record[3]}),
+  EXPECT_THAT((std::vector{record[0], record.derivative(1), record.derivative(2), record[3]}),
               ElementsAre(KOVAPoint2D(1, 0), KOVAPoint2D(-1, 1), KOVAPoint2D(2, 0), KOVAPoint2D(9, 9)));
 
   KOVACurveDerivatives2D tooShort({}, {});

@@ -146,6 +146,28 @@ TEST(Polygon, OperatorsAndBlendsLeaveTheirOperandsAlone) {
   EXPECT_EQ(digitsOf(a) + digitsOf(b), "468121");
 }
 
+TEST(Polygon, TakesThroughItsInterfaceEvenAPointOfItsOwn) {
+  KOVAPolygonWeight3D const sharer = polygonOf("12");
+  KOVAPolygonWeight3D polygon = sharer;
+  KOVAPolygon& any = polygon;
+  // Enough to move the storage at least once while the point that is added lies in it.
+  for (int i = 0; i < 20; ++i) any.add(any.GetPoint(any.size() - 2));
+  EXPECT_EQ(digitsOf(sharer), "1212121212121212121212");
+}
+
+TEST(Net, SharesAnArrayOfRowsAndTheirPoints) {
+  KOVADynamicArray<KOVAPolygonWeight3D> const rows{polygonOf("12"), polygonOf("34")};
+  KOVAPolygonWeight3D const second = rows[1];
+  KOVAPolygonNetWeight3D net(rows);
+  EXPECT_TRUE(net.isShared());
+  net[0][1] = pointOf(7);
+  net[1][0] = pointOf(5);
+  EXPECT_EQ(digitsOf(rows[0]) + digitsOf(second), "1754");
+  net.detach();
+  net[0][0] = pointOf(9);
+  EXPECT_EQ(digitsOf(net) + digitsOf(rows[0]), "975417");
+}
+
 TEST(Net, RowsShareTheirPointsUnlessMadeApart) {
   KOVAPolygonWeight3D const row = polygonOf("12");
   KOVAPolygonNetWeight3D alike(3, row);

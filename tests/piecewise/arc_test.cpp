@@ -55,6 +55,9 @@ TEST(Arc, TakesCoefficientsInEveryForm) {
     EXPECT_EQ(arc->GetMap()(0.5), 2);
     EXPECT_FALSE(arc->IsDegenerate());
   }
+  std::unique_ptr<GLIB_PP_Arc> const empty(GLIB_PP_Arc::Create_GLIB_PP_Arc());
+  EXPECT_EQ(empty->GetDim(), 0);
+  EXPECT_TRUE(coefficientsOf(*empty).empty());
   EXPECT_THAT(reportsOf([&] { takeArray(bezier.GetWCoeff(), 3); }), SizeIs(1));
   EXPECT_THAT(reportsOf([&] { GLIB_PP_Arc(2, 0, 1, true, x, nullptr, nullptr, nullptr); }), SizeIs(1));
 }

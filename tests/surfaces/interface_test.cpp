@@ -74,6 +74,15 @@ class ConvertibleSaddle final : public Saddle {
   }
 };
 
+/// The same, with an answer unlike the default to every question that a surface answers of itself.
+class DescribedSaddle final : public Saddle {
+ public:
+  bool IsRightHandedUV() const override { return false; }
+  bool isAnalytic() const override { return true; }
+  Gk_Span GetSpan() const override { return {{1, 2}, {3, 5}}; }
+  Gk_Span getSpanForAllFaces() const override { return {{0, 4}, {-1, 6}}; }
+};
+
 Gk_BaseSurface3Handle sampleBlend() {
   double const radii[] = {2, 3};
   return new KOVAConstRadiusRBBlend(wrapping("identity").around(sampleSurface("plane").make()),
@@ -114,6 +123,45 @@ TEST(SurfaceDefaults, ReportWhatIsNotThere) {
   KOVAPoint2D uv;
   EXPECT_FALSE(saddle.snapToPoint({}, uv));
   EXPECT_FALSE(ConvertibleSaddle().clone().IsValid());
+}
+
+TEST(SurfaceDefaults, AreRightHandedDefinedAndWithoutASpan) {
+  Saddle const saddle;
+  EXPECT_TRUE(saddle.IsRightHandedUV());
+  EXPECT_TRUE(saddle.isDefined());
+  EXPECT_FALSE(saddle.isAnalytic());
+  for (Gk_Span const& span : {saddle.GetSpan(), saddle.getSpanForAllFaces()})
+    EXPECT_TRUE(span.uDomain().isUnbounded() && span.vDomain().isUnbounded());
+}
+
+TEST(SurfaceWrapper, HandsOnWhatTheSurfaceSaysOfItselfInThatSurfacesParameters) {
+  for (Wrapping const& way : wrappings()) {
+    SCOPED_TRACE(way.name);
+    Gk_Surface3Handle const described = way.around(new DescribedSaddle);
+    EXPECT_TRUE(described->isAnalytic());
+    EXPECT_TRUE(described->GetSpan().IsSameAs({{1, 2}, {3, 5}}, 0));
+    EXPECT_TRUE(described->getSpanForAllFaces().IsSameAs({{0, 4}, {-1, 6}}, 0));
+
+    Gk_Surface3Handle const plain = way.around(new Saddle);
+    EXPECT_FALSE(plain->isAnalytic());
+    EXPECT_TRUE(plain->GetSpan().uDomain().isUnbounded() && plain->getSpanForAllFaces().vDomain().isUnbounded());
+  }
+}
+
+TEST(BoundedSurface, HandsOnTheHandednessAndTheBoxOfTheSpanAskedFor) {
+  Gk_Span const bounds({0, 0.5}, {0, 0.5});
+  EXPECT_FALSE(Gk_BoundedSurface3(new DescribedSaddle, bounds).IsRightHandedUV());
+  EXPECT_TRUE(Gk_BoundedSurface3(new Saddle, bounds).IsRightHandedUV());
+
+  KOVABox3D box;
+  EXPECT_TRUE(Gk_BoundedSurface3(new ConvertibleSaddle, bounds).GetBoundingBox({{1, 2}, {3, 5}}, box).IsSuccess());
+  EXPECT_THAT(box.low(), IsNear(KOVAPoint3D(1, 3, 3), 1e-13));
+  EXPECT_THAT(box.high(), IsNear(KOVAPoint3D(2, 5, 10), 1e-13));
+  EXPECT_THAT(reportsOf([&] {
+                EXPECT_EQ(Gk_BoundedSurface3(new Saddle, bounds).GetBoundingBox(bounds, box), KOVIResult::Failure);
+              }),
+              SizeIs(1));
+  EXPECT_TRUE(box.isEmpty());
 }
 
 TEST(SurfaceWrapper, AsksForTheBoxInTheWrappedParameters) {
@@ -285,7 +333,13 @@ TEST(Blend, CarriesItsDefinitionAndComputesNothing) {
   Gk_SurfaceType3Callback kind;
   blend->traverse(&kind);
   EXPECT_EQ(kind.type(), blend->GetGkSurfaceType3());
-  EXPECT_EQ(blend->eval({1, 2}, nullptr), KOVAPoint3D());
+  Gk_Flat3 frame(KOVAMatrixOfKOVAPoint3D(2, 2, {1, 2, 3}), {0, 0, 1});
+  EXPECT_EQ(blend->eval({1, 2}, &frame), KOVAPoint3D());
+  EXPECT_EQ(blend->invert({4, 5, 6}, &frame), KOVAPoint2D());
+  EXPECT_EQ(frame.uSize(), 2);
+  EXPECT_EQ(frame.elem(1, 1), KOVAPoint3D(1, 2, 3));
+  EXPECT_EQ(frame.normal(), KOVAPoint3D(0, 0, 1));
+  EXPECT_TRUE(blend->uPrincipalRange().isUnbounded() && blend->vPrincipalRange().isUnbounded());
   EXPECT_EQ(blend->bspline(Gk_Span({0, 1}, {0, 1})).uSize(), 0);
   EXPECT_NE(std::unique_ptr<KOVASnapper3D>(blend->getSnapper()), nullptr);
 

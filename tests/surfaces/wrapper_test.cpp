@@ -1,5 +1,7 @@
 // The surfaces that present another one: the oriented wrapper and the bounded surface.
 
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "kova/surfaces/gk_boundedsurface.h"
@@ -15,6 +17,7 @@
 
 namespace {
 
+using testing::Optional;
 using testing::SizeIs;
 
 /// Runs `law(wrapping, wrapper, span)` for every wrapping of a sample; `span` is in the sample's parameters.
@@ -113,6 +116,39 @@ TEST(SurfaceWrapper, DumpsItsOrientationAndReportsItsMap) {
   EXPECT_EQ(text, "#Forward :false\n" + textOf([&](auto& out) { wrapper->surface()->dump(out); }));
 }
 
+/// Where the snapper of `surface`, under the default policy, puts `point`; nothing where it leaves it or there is none.
+std::optional<KOVAPoint3D> snappedBy(Gk_BaseSurface3 const& surface, KOVAPoint3D point) {
+  std::unique_ptr<KOVASnapper3D> const snapper(surface.getSnapper());
+  KOVASnapController3D policy;
+  if (!snapper) return std::nullopt;
+  snapper->setCntl(&policy);
+  if (!snapper->snapPoint(&point)) return std::nullopt;
+  return point;
+}
+
+TEST(Presenters, HandOutTheSnapperOfTheSurfaceThatTheyPresent) {
+  SampleSurface const& sample = sampleSurface("skew plane");
+  Gk_BaseSurface3Handle const plane = sample.make();
+  Gk_Surface3Handle const wrapper = wrapping("reversed cross").around(plane);
+  Gk_BoundedSurface3 const bounded(plane, sample.span);
+  Gk_OffsetSurface3 const offset(plane, 0.5);
+  // Above the plane's point at (0.5, 1): a hair is close enough to snap, ten are not.
+  double const hair = 3e-7;
+  KOVAPoint3D const onPlane = samplePoint(1.7, 0.5, 0);
+  Gk_BaseSurface3 const* const presenters[] = {wrapper.get(), &bounded, &offset};
+  for (Gk_BaseSurface3 const* presenter : presenters) {
+    EXPECT_THAT(snappedBy(*presenter, samplePoint(1.7, 0.5, hair)), Optional(IsNear(onPlane, 1e-12)));
+    EXPECT_EQ(snappedBy(*presenter, samplePoint(1.7, 0.5, 10 * hair)), std::nullopt);
+  }
+  // The offset's snapper is that of its reference, which knows nothing of the offset's own points.
+  for (double const side : {-0.5, 0.5}) EXPECT_EQ(snappedBy(offset, samplePoint(1.7, 0.5, side + hair)), std::nullopt);
+
+  Gk_Surface3Handle const spline = wrapping("identity").around(sampleSurface("B-spline").make());
+  EXPECT_EQ(std::unique_ptr<KOVASnapper3D>(spline->getSnapper()), nullptr);
+  EXPECT_EQ(std::unique_ptr<KOVASnapper3D>(Gk_BoundedSurface3(spline, {}).getSnapper()), nullptr);
+  EXPECT_EQ(std::unique_ptr<KOVASnapper3D>(Gk_OffsetSurface3(spline, 0.5).getSnapper()), nullptr);
+}
+
 TEST(SurfaceRegistry, HoldsTheFirstWrapperOfASurfaceWhileItLives) {
   Gk_BaseSurface3Handle const surface = sampleSurface("plane").make();
   unsigned long const identifier = surface->GetPersistentIdentifier();
@@ -204,6 +240,29 @@ TEST(BoundedSurface, ConvertsTheSpanAskedForAndWritesNoRecord) {
   Gk_SurfApproxInfoHandle record;
   EXPECT_TRUE(nested->bspline(span, nullptr, &record).span().IsSameAs(span, 1e-14));
   EXPECT_FALSE(record.IsValid());
+}
+
+TEST(BoundedSurface, MovesTheSurfaceThatItSharesAndKeepsItsSpan) {
+  for (char const* name : {"cone", "B-spline"}) {
+    SCOPED_TRACE(name);
+    SampleSurface const& sample = sampleSurface(name);
+    Gk_BaseSurface3Handle const surface = sample.make();
+    Gk_BoundedSurface3 bounded(surface, sample.span);
+    KOVAPoint3D const corner = surface->eval(sample.span.corner(2), nullptr);
+    bounded.apply(sampleSimilarity());
+
+    Gk_BaseSurface3Handle const moved = sample.make();
+    moved->apply(sampleSimilarity());
+    EXPECT_TRUE(evaluateAlike(*surface, *moved, sample.span));
+    EXPECT_THAT(bounded.eval(sample.span.corner(2) + KOVAPoint2D(1, 1), nullptr),
+                IsNear(sampleSimilarity().mapPoint(corner), 1e-11));
+  }
+}
+
+TEST(BoundedSurface, WritesNothingOfTheSurfaceThatItBounds) {
+  Gk_BoundedSurface3 const bounded(sampleSurface("plane").make(), {{0, 1}, {0, 1}});
+  EXPECT_NE(textOf([&](auto& out) { bounded.surface()->dump(out); }), "");
+  EXPECT_EQ(textOf([&](auto& out) { out << bounded; }), "");
 }
 
 /// What evaluation and inversion answer on a grid, on and off the surface.

@@ -73,10 +73,6 @@ Gk_Partition interpolationKnots(std::span<double const> parameters, int innerMul
   return {cubic, std::move(breaks), Gk_Def::FuzzKnot};
 }
 
-KOVABSplineDef2D interpolate(Gk_Partition const& knots, KOVAPolygonWeight2D const& points) {
-  return throughPoints<KOVABSplineDef2D>({knots, false}, points);
-}
-
 KOVABSplineDef3D interpolate(Gk_Partition const& knots, KOVAPolygonWeight3D const& points) {
   return throughPoints<KOVABSplineDef3D>({knots, false}, points);
 }

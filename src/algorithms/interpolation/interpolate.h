@@ -15,7 +15,6 @@ Gk_Partition interpolationKnots(std::span<double const> parameters, int innerMul
 /// The non-periodic spline on `knots` through `points`, one for each break, with every tangent that the knots ask for
 /// estimated from them. Empty if the knots are not cubic with triple ends, or the count does not fit.
 /// Points of weight 1 give control points of weight 1, exactly.
-KOVABSplineDef2D interpolate(Gk_Partition const& knots, KOVAPolygonWeight2D const& points);
 KOVABSplineDef3D interpolate(Gk_Partition const& knots, KOVAPolygonWeight3D const& points);
 KOVABSplineDefPolygon3D interpolate(Gk_Partition const& knots, KOVAPolygonNetWeight3D const& rows);
 

@@ -238,4 +238,8 @@ TEST(InconsistentSpline, RefusesEveryEdit) {
   }
 }
 
+TEST(EditableSpline, EqualsNoSplineNotEvenItself) {
+  forEverySpline([](auto const& source) { EXPECT_FALSE(source == source || source == source.Copy()); });
+}
+
 }  // namespace

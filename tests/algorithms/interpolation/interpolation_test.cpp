@@ -154,7 +154,12 @@ TEST(CurveInterpolation, ADefinitionComesBackWithItsFlag) {
     for (bool const periodic : {false, true}) {
       KOVABSplineDef3D spline = form.curve<3>();
       spline.setPeriodicFlag(periodic);
-      KOVABSplineDef3D const again = KOVABInterpWeightPoint3D(spline).bspline();
+      KOVABInterpWeightPoint3D const interpolator(spline);
+      for (int i = 0; i < interpolator.nodeCount(); ++i) {
+        KOVAWeightPoint3D const onSpline = oracle::weighted(spline, interpolator.paramValue(i));
+        EXPECT_THAT(interpolator.iPoint(i), IsNear(onSpline, 1e-12)) << form << " at node " << i;
+      }
+      KOVABSplineDef3D const again = interpolator.bspline();
       EXPECT_THAT(again, TracesLike(spline)) << form;
       EXPECT_EQ(again.isPeriodic(), periodic);
     }

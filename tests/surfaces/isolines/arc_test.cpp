@@ -59,6 +59,7 @@ TEST(Arc, IsMeasuredOverItsDomainAndBoxedOverTheGivenOne) {
   EXPECT_EQ(arc.GetBoundingBox({0, 1}, box), KOVIResult::Success);
   EXPECT_THAT(box.low(), IsNear(KOVAPoint3D(1, 2, 3), exact));
   EXPECT_THAT(box.high(), IsNear(KOVAPoint3D(1, 5, 7), exact));
+  EXPECT_EQ(textOf([&](auto& out) { arc.dump(out); }), "");
 }
 
 TEST(Arc, WithoutACurveIsAPoint) {

@@ -77,8 +77,10 @@ TEST(AnalyticSurfaces, DumpTheirDefinitions) {
   auto const dumpOf = [](Gk_BaseSurface3 const& surface) { return textOf([&](auto& out) { surface.dump(out); }); };
   EXPECT_EQ(dumpOf(Gk_Plane3(Gk_Plane3Def({1, 2, 3}, {2, 0, 0}, {0, 3, 0}))),
             "Plane\n  RootPoint: (1, 2, 3)\n  U-Axis: (2, 0, 0)\n  V-Axis: (0, 3, 0)\n");
-  EXPECT_EQ(dumpOf(Gk_Ellipsoid3(Gk_Ellipsoid3Def({1, 2, 3}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}))),
-            "Ellipsoid :\nX Axis (3, 0, 0)\nY Axis (0, 2, 0)\nZ Axis (0, 0, 1)\nCenter (1, 2, 3)\n");
+  Gk_Ellipsoid3Def const ellipsoid({1, 2, 3}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1});
+  std::string const axes = "Ellipsoid :\nX Axis (3, 0, 0)\nY Axis (0, 2, 0)\nZ Axis (0, 0, 1)\nCenter (1, 2, 3)\n";
+  EXPECT_EQ(dumpOf(Gk_Ellipsoid3(ellipsoid)), axes);
+  EXPECT_EQ(textOf([&](auto& out) { out << ellipsoid; }), axes);
 
   std::string const base = "  Ellipse: \n    Center: (0, 0, 0)\n    Major: (2, 0, 0)\n    Minor: (0, 1, 0)\n\n";
   Gk_Cone3 const cone(flatEllipse(2, 1), 0.8, 0.6, 1, false);
