@@ -10,14 +10,23 @@
 
 namespace {
 
-/// Calls `use(derivatives)` with the homogeneous derivatives of `curve` at `t`.
+/// Calls `use(derivatives)` with the homogeneous derivatives of `curve` at `t`. With an `origin`, they are those of the
+/// curve moved by minus the first control point that acts there, which it is set to: Cartesian derivatives do not
+/// depend on the origin, but their digits do.
 template <int Dim, class Order, class Use>
-[[gnu::flatten, gnu::noinline]] void withDerivatives(KOVABSplineDefOf<Dim> const& curve, double t, Order order,
-                                                     Use use) {
+[[gnu::flatten, gnu::noinline]] void withDerivatives(KOVABSplineDefOf<Dim> const& curve, double t, Order order, Use use,
+                                                     std::type_identity_t<kova::Origin<Dim>>* origin = nullptr) {
   kova::Basis const basis(curve.knots(), t, order);
   kova::Sums<Dim, kova::roomFor<Order>, Order> derivatives(order + 1);
-  if (basis.fitsInto(curve.controlPoints().size())) [[likely]]
-    kova::blendPoints(curve.controlPoints().data(), basis, order, derivatives.data());
+  if (origin) *origin = {};
+  if (basis.fitsInto(curve.controlPoints().size())) [[likely]] {
+    if (origin) {
+      *origin = kova::originAt(curve.controlPoint(basis.firstPoint()));
+      kova::blendPointsFrom(*origin, curve.controlPoints().data(), basis, order, derivatives.data());
+    } else {
+      kova::blendPoints(curve.controlPoints().data(), basis, order, derivatives.data());
+    }
+  }
   use(derivatives.data());
 }
 
@@ -121,8 +130,11 @@ template <int Dim>
 void KOVABSplineDefOf<Dim>::evalCartesian(double t, std::span<Point> derivatives) const {
   if (derivatives.size() == 1 && evalLowDegreePoint(*this, t, derivatives.front())) return;
   kova::withOrder(static_cast<int>(derivatives.size()) - 1, [&](auto order) {
-    withDerivatives(*this, t, order,
-                    [&](auto const* homogeneous) { kova::curveQuotients(homogeneous, order, derivatives.data()); });
+    kova::Origin<Dim> origin;
+    withDerivatives(
+        *this, t, order, [&](auto const* homogeneous) { kova::curveQuotients(homogeneous, order, derivatives.data()); },
+        &origin);
+    kova::addOrigin(derivatives.front(), origin);
   });
 }
 

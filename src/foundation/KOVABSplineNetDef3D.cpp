@@ -35,21 +35,28 @@ Pole reversed(Pole pole) {
   return pole == Pole::End ? Pole::Start : pole;
 }
 
-/// Calls `use(derivatives)` with the homogeneous derivatives of `surface` at `uv`, laid out as in `evalDeriv`.
+/// Calls `use(derivatives)` with the homogeneous derivatives of `surface` at `uv`, laid out as in `evalDeriv`. With
+/// an `origin`, they are those of the surface moved by minus the first control point that acts there, which it is set
+/// to: Cartesian derivatives do not depend on the origin, but their digits do.
 template <class Order, class Use>
 [[gnu::flatten, gnu::noinline]] void withDerivatives(KOVABSplineNetDef3D const& surface, KOVAPoint2D const& uv,
-                                                     Order order, Use use) {
+                                                     Order order, Use use, kova::Origin<3>* origin = nullptr) {
   kova::Basis const uBasis(surface.uKnots(), uv[0], order);
   kova::Basis const vBasis(surface.vKnots(), uv[1], order);
   int const size = order + 1;
   constexpr int room = kova::roomFor<Order>;
   kova::Sums<3, room * room, Order> derivatives(size * size);
 
+  if (origin) *origin = {};
   if (uBasis.fitsInto(surface.uSize()) && vBasis.fitsInto(surface.vSize())) [[likely]] {
     KOVAPolygonWeight3D const* const rows = &surface.controlPoint(uBasis.firstPoint());
+    if (origin) *origin = kova::originAt(rows[0][vBasis.firstPoint()]);
     for (int i = 0; i < uBasis.count(); ++i) {
       kova::Sums<3, room, Order> alongV(size);
-      kova::blendPoints(rows[i].data(), vBasis, order, alongV.data());
+      if (origin)
+        kova::blendPointsFrom(*origin, rows[i].data(), vBasis, order, alongV.data());
+      else
+        kova::blendPoints(rows[i].data(), vBasis, order, alongV.data());
       for (int k = 0; k <= order; ++k)
         for (int l = 0; k + l <= order; ++l) kova::accumulate(derivatives[k * size + l], uBasis(k, i), alongV[l]);
     }
@@ -134,8 +141,11 @@ void KOVABSplineNetDef3D::evalDeriv(KOVAPoint2D const& uv, int n, std::span<KOVA
 
 void KOVABSplineNetDef3D::evalCartesian(KOVAPoint2D const& uv, int n, std::span<KOVAPoint3D> derivatives) const {
   kova::withOrder(n, [&](auto order) {
-    withDerivatives(*this, uv, order,
-                    [&](auto const* homogeneous) { kova::surfaceQuotients(homogeneous, order, derivatives.data()); });
+    kova::Origin<3> origin;
+    withDerivatives(
+        *this, uv, order,
+        [&](auto const* homogeneous) { kova::surfaceQuotients(homogeneous, order, derivatives.data()); }, &origin);
+    kova::addOrigin(derivatives.front(), origin);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "kova/base/KOVAWeightPoint.h"
 
@@ -39,6 +40,40 @@ void blendPoints(KOVAWeightPointOf<Dim> const* points, Basis<Order> const& basis
   points += basis.firstPoint();
   for (int i = 0; i < basis.count(); ++i)
     for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), points[i]);
+}
+
+/// A Cartesian point that the homogeneous sums are measured from; zero, or a control point of the span.
+template <int Dim>
+using Origin = std::array<double, Dim>;
+
+/// The Cartesian coordinates of `point`, or zero for a point of weight 0.
+template <int Dim>
+Origin<Dim> originAt(KOVAWeightPointOf<Dim> const& point) {
+  Origin<Dim> origin{};
+  if (double const weight = point.GetWeight(); weight != 0)
+    for (int c = 0; c < Dim; ++c) origin[c] = point[c] / weight;
+  return origin;
+}
+
+/// As `blendPoints`, of the spline moved by -`origin`. The derivatives of a B-spline combine control points with
+/// factors of the order of 1 / span^k that add up to 0, so measuring the points from one nearby keeps the digits that
+/// their distance from the true origin would cost.
+template <int Dim, class Order>
+void blendPointsFrom(std::type_identity_t<Origin<Dim>> const& origin, KOVAWeightPointOf<Dim> const* points,
+                     Basis<Order> const& basis, Order order, Homogeneous<Dim>* sums) {
+  points += basis.firstPoint();
+  for (int i = 0; i < basis.count(); ++i) {
+    Homogeneous<Dim> moved;
+    for (int c = 0; c < Dim; ++c) moved[c] = points[i][c] - points[i][Dim] * origin[c];
+    moved[Dim] = points[i][Dim];
+    for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), moved);
+  }
+}
+
+/// Moves a Cartesian point back by `origin`.
+template <class Point, std::size_t Dim>
+void addOrigin(Point& point, std::array<double, Dim> const& origin) {
+  for (std::size_t c = 0; c < Dim; ++c) point[static_cast<int>(c)] += origin[c];
 }
 
 /// Copies bare components into a point, which takes as many as it stores.

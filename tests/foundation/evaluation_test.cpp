@@ -131,6 +131,71 @@ TEST(Evaluation, EachCartesianDerivativeIsTheSlopeOfTheOneBefore) {
   }
 }
 
+/// A net of degree 4 by 4 on knots a `step` apart, with the points `corner` + ξi `along` + ηj `across` at the knot
+/// averages (ξi, ηj): the plane through `corner` with the parameters as its coordinates. All of it is exact in binary.
+KOVABSplineNetDef3D linearNet(KOVAPoint3D const& corner, double step, double weight) {
+  constexpr int degree = 4;
+  constexpr int spans = 3;
+  constexpr int count = spans + degree;
+  std::vector<double> breaks;
+  for (int i = 0; i <= spans; ++i) breaks.push_back(i * step);
+  std::vector<int> multiplicities(spans + 1, 1);
+  multiplicities.front() = multiplicities.back() = degree;
+  std::vector<double> flat{0};
+  for (int i = 0; i <= spans; ++i) flat.insert(flat.end(), multiplicities[i], breaks[i]);
+  flat.push_back(breaks.back());
+  auto const average = [&](int i) { return (flat[i + 1] + flat[i + 2] + flat[i + 3] + flat[i + 4]) / degree; };
+  KOVAPoint3D const along(3, -2, 1), across(-1, 0.5, 2);
+  std::vector<double> coordinates, weights(count * count, weight);
+  for (int i = 0; i < count; ++i)
+    for (int j = 0; j < count; ++j)
+      for (int c = 0; c < 3; ++c) coordinates.push_back(corner[c] + average(i) * along[c] + average(j) * across[c]);
+  return {degree,
+          degree,
+          count,
+          count,
+          coordinates.data(),
+          weights.data(),
+          spans + 1,
+          breaks.data(),
+          multiplicities.data(),
+          spans + 1,
+          breaks.data(),
+          multiplicities.data(),
+          false,
+          false,
+          false};
+}
+
+TEST(Evaluation, DerivativesDoNotDependOnWhereTheShapeLies) {
+  // The derivatives blend points with factors of the order of 1 / step^k that add up to zero: measured from the
+  // true origin, a plane far from it would come with second derivatives of some 1e-16 distance / step^2.
+  for (double const distance : {0.0, 8192.0, 8388608.0}) {
+    for (double const step : {1.0, 0.0009765625}) {
+      for (double const weight : {1.0, 4.0}) {
+        SCOPED_TRACE(testing::Message() << distance << " away, on steps of " << step << ", weighing " << weight);
+        KOVAPoint3D const corner(distance, -distance, distance);
+        KOVABSplineNetDef3D const net = linearNet(corner, step, weight);
+        KOVABSplineDef3D const row(net.vKnots(), net.controlNet()[2], false);
+        for (double const t : {0.3 * step, 1.7 * step, 2.9 * step}) {
+          KOVAMatrixOfKOVAPoint3D d(3, 3);
+          net.evalCartesian({t, t}, 2, d.elements());
+          EXPECT_THAT(d.elem(0, 0), IsNear(corner + KOVAPoint3D(2 * t, -1.5 * t, 3 * t), 1e-15 * (distance + 1)));
+          EXPECT_THAT(d.elem(1, 0), IsNear(KOVAPoint3D(3, -2, 1), 1e-13));
+          EXPECT_THAT(d.elem(0, 1), IsNear(KOVAPoint3D(-1, 0.5, 2), 1e-13));
+          for (auto const& [k, l] : {std::pair(2, 0), {1, 1}, {0, 2}})
+            EXPECT_THAT(d.elem(k, l), IsNear(KOVAPoint3D(), 1e-12 / step)) << k << ", " << l;
+
+          std::array<KOVAPoint3D, 3> c;
+          row.evalCartesian(t, c);
+          EXPECT_THAT(c[1], IsNear(KOVAPoint3D(-1, 0.5, 2), 1e-13));
+          EXPECT_THAT(c[2], IsNear(KOVAPoint3D(), 1e-12 / step));
+        }
+      }
+    }
+  }
+}
+
 TEST(Evaluation, NoParameterLeavesTheControlPoints) {
   for (NetForm const& form : netForms()) {
     KOVABSplineNetDef3D const net = form.net();
