@@ -21,9 +21,16 @@ Gk_Flat3::Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D 
 
 KOVAPoint3D Gk_Flat3::normal() const {
   if (!_isNormalKnown) {
-    _normal = uSize() < 2 || vSize() < 2 ? KOVAPoint3D() : cross(elem(1, 0), elem(0, 1));
-    double const length = _normal.Length();
-    if (length > Gk_Def::FuzzReal) _normal /= length;
+    _normal = KOVAPoint3D();
+    if (uSize() >= 2 && vSize() >= 2) {
+      KOVAPoint3D const& du = elem(1, 0);
+      KOVAPoint3D const& dv = elem(0, 1);
+      _normal = cross(du, dv);
+      // Measured against the derivatives, so that how fast the parameters run does not matter.
+      double const longer = std::max(du.Length(), dv.Length());
+      double const length = _normal.Length();
+      if (length > Gk_Def::FuzzReal * longer * longer) _normal /= length;
+    }
     _isNormalKnown = true;
   }
   return _normal;

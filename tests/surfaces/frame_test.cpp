@@ -14,6 +14,10 @@ using testing::SizeIs;
 TEST(Frame, ItsNormalIsAUnitVectorExceptAtAPole) {
   EXPECT_EQ(Gk_Flat3({}, {2, 0, 0}, {1, 3, 0}).normal(), KOVAPoint3D(0, 0, 1));
   EXPECT_EQ(Gk_Flat3({}, {2, 0, 0}, {0, 1e-13, 0}).normal(), KOVAPoint3D(0, 0, 2e-13));
+  // Slow parameters make short derivatives, but not a pole; fast ones make long derivatives, which can still meet in
+  // one.
+  EXPECT_EQ(Gk_Flat3({}, {2e-7, 0, 0}, {1e-7, 3e-7, 0}).normal(), KOVAPoint3D(0, 0, 1));
+  EXPECT_THAT(Gk_Flat3({}, {2e6, 0, 0}, {1e6, 1e-7, 0}).normal(), IsNear(KOVAPoint3D(0, 0, 0.2), 1e-15));
   EXPECT_EQ(Gk_Flat3({}, {2, 0, 0}, {1, 3, 0}, {7, 0, 0}).normal(), KOVAPoint3D(7, 0, 0));
 
   Gk_Flat3 pointOnly(1);

@@ -23,7 +23,8 @@ class Gk_Flat3 : public KOVAMatrixOfKOVAPoint3D {
   Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D const& dv, KOVAPoint3D const& normal);
 
   /// The normal that is known, or else the unit vector along Pu × Pv. Where that product is no longer than
-  /// `FuzzReal`, as at a pole, it is given as it is; a frame without first derivatives gives zero.
+  /// `FuzzReal` times the square of the longer derivative, as at a pole, it is given as it is; a frame without first
+  /// derivatives gives zero.
   KOVAPoint3D normal() const;
   /// Makes `normal`, as it comes, the known normal.
   void setNormal(KOVAPoint3D const& normal) {

@@ -41,7 +41,8 @@ void moveAlongNormal(Gk_Flat3& frame, double distance) {
   KOVAPoint3D const dv = frame.elem(0, 1);
   // The length of W = Pu × Pv, negative where the normal was turned over.
   double const area = normal * cross(du, dv);
-  if (!(std::abs(area) > Gk_Def::FuzzReal)) return;
+  double const longer = std::max(du.Length(), dv.Length());
+  if (!(std::abs(area) > Gk_Def::FuzzReal * longer * longer)) return;
   auto const turnOfNormal = [&](KOVAPoint3D const& changeOfDu, KOVAPoint3D const& changeOfDv) {
     KOVAPoint3D const changeOfW = cross(changeOfDu, dv) + cross(du, changeOfDv);
     return (changeOfW - normal * (normal * changeOfW)) / area;

@@ -1,3 +1,4 @@
+#include <algorithm>
 
 #include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_boundedsurface.h"
@@ -124,8 +125,9 @@ TEST_F(CorpusOffsetSurface, LiesAtItsDistanceAlongTheReferenceNormal) {
     Gk_OffsetSurface3 const offset(new Gk_BSSurface3(definitionOf(record)), distance);
     for (corpus::Surface::Sample const& sample : record.samples) {
       KOVAPoint3D const across = cross(sample.du, sample.dv);
-      // Where the derivatives span no area, there is no normal to move along.
-      KOVAPoint3D const normal = across.Length() > Gk_Def::FuzzReal ? across.Normalize() : across;
+      // Where the derivatives span no area, there is no normal to move along; how fast they run does not tell.
+      double const longer = std::max(sample.du.Length(), sample.dv.Length());
+      KOVAPoint3D const normal = across.Length() > Gk_Def::FuzzReal * longer * longer ? across.Normalize() : across;
       EXPECT_THAT(offset.eval(sample.uv, nullptr), IsNear(sample.point + distance * normal, 1e-9 * record.size))
           << record.name;
     }
