@@ -72,6 +72,22 @@ class FileReader {
       shape.weights.push_back(next<double>());
     }
     for (double const coordinate : shape.coordinates) shape.size = std::max(shape.size, std::abs(coordinate));
+    measureBox(shape, dimension);
+  }
+
+  static void measureBox(Shape& shape, int dimension) {
+    if (shape.coordinates.empty()) return;
+    std::vector<double> low(shape.coordinates.begin(), shape.coordinates.begin() + dimension), high = low;
+    for (std::size_t i = 0; i < shape.coordinates.size(); ++i) {
+      low[i % dimension] = std::min(low[i % dimension], shape.coordinates[i]);
+      high[i % dimension] = std::max(high[i % dimension], shape.coordinates[i]);
+    }
+    double squares = 0;
+    for (int c = 0; c < dimension; ++c) {
+      shape.centre.push_back(0.5 * (low[c] + high[c]));
+      squares += (high[c] - low[c]) * (high[c] - low[c]);
+    }
+    shape.radius = 0.5 * std::sqrt(squares);
   }
 
   int readSampleCount() {

@@ -30,7 +30,9 @@ struct Shape {
   std::string name;                 ///< With the file's name in front.
   std::vector<double> coordinates;  ///< Cartesian; a net in u-major order.
   std::vector<double> weights;
-  double size = 0;  ///< The largest absolute coordinate.
+  double size = 0;             ///< The largest absolute coordinate.
+  std::vector<double> centre;  ///< Of the box of the control points.
+  double radius = 0;           ///< Half the diagonal of that box: how large the shape is, wherever it lies.
 
   /// What the error of a derivative is measured against.
   double scaleOf(KOVAPoint const& reference) const { return std::max(size, reference.Length()); }

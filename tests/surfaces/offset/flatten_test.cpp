@@ -315,14 +315,20 @@ TEST_F(CorpusFlattenedOffset, MeetsTheOffsetOnItsGridAndStaysNearTheModel) {
   for (corpus::Surface const& record : surfaces()) {
     SCOPED_TRACE(record.name);
     KOVABSplineNetDef3D const source = definitionOf(record);
-    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(source), 1e-3 * record.size);
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(source), 1e-3 * record.radius);
     KOVABSplineNetDef3D const net = offset.bspline(source.span());
     ASSERT_TRUE(net.span().IsSameAs(source.span(), Gk_Def::FuzzKnot));
     EXPECT_FALSE(net.isURational() || net.isVRational());
 
+    // A control point strays when it lies far from the origin, or far from the model, which can itself lie far away.
+    KOVAPoint3D const centre(record.centre[0], record.centre[1], record.centre[2]);
     int strays = 0;
-    for (KOVAPolygonWeight3D const& row : net.controlNet())
-      for (KOVAWeightPoint3D const& point : row) strays += point.GetCoords().Length() <= 10 * record.size ? 0 : 1;
+    for (KOVAPolygonWeight3D const& row : net.controlNet()) {
+      for (KOVAWeightPoint3D const& point : row) {
+        KOVAPoint3D const at = point.GetCoords();
+        strays += at.Length() <= 10 * record.size && at.DistanceTo(centre) <= 10 * record.radius ? 0 : 1;
+      }
+    }
     EXPECT_EQ(strays, 0);
     for (KOVAPoint2D const& node : nodesOf(net)) ASSERT_TRUE(meetsAt(net, offset, node, 1e-9 * record.size));
   }

@@ -121,7 +121,7 @@ using CorpusOffsetSurface = CorpusTest;
 
 TEST_F(CorpusOffsetSurface, LiesAtItsDistanceAlongTheReferenceNormal) {
   for (corpus::Surface const& record : surfaces()) {
-    double const distance = 0.01 * record.size;
+    double const distance = 0.01 * record.radius;
     Gk_OffsetSurface3 const offset(new Gk_BSSurface3(definitionOf(record)), distance);
     for (corpus::Surface::Sample const& sample : record.samples) {
       KOVAPoint3D const across = cross(sample.du, sample.dv);
