@@ -130,10 +130,13 @@ template <int Dim>
 void KOVABSplineDefOf<Dim>::evalCartesian(double t, std::span<Point> derivatives) const {
   if (derivatives.size() == 1 && evalLowDegreePoint(*this, t, derivatives.front())) return;
   kova::withOrder(static_cast<int>(derivatives.size()) - 1, [&](auto order) {
+    auto const quotients = [&](auto const* homogeneous) {
+      kova::curveQuotients(homogeneous, order, derivatives.data());
+    };
+    // A point keeps its digits wherever the curve lies; only derivatives lose them to its distance from the origin.
+    if (order == 0) return withDerivatives(*this, t, order, quotients);
     kova::Origin<Dim> origin;
-    withDerivatives(
-        *this, t, order, [&](auto const* homogeneous) { kova::curveQuotients(homogeneous, order, derivatives.data()); },
-        &origin);
+    withDerivatives(*this, t, order, quotients, &origin);
     kova::addOrigin(derivatives.front(), origin);
   });
 }

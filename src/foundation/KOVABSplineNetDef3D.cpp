@@ -141,10 +141,13 @@ void KOVABSplineNetDef3D::evalDeriv(KOVAPoint2D const& uv, int n, std::span<KOVA
 
 void KOVABSplineNetDef3D::evalCartesian(KOVAPoint2D const& uv, int n, std::span<KOVAPoint3D> derivatives) const {
   kova::withOrder(n, [&](auto order) {
+    auto const quotients = [&](auto const* homogeneous) {
+      kova::surfaceQuotients(homogeneous, order, derivatives.data());
+    };
+    // A point keeps its digits wherever the surface lies; only derivatives lose them to its distance from the origin.
+    if (order == 0) return withDerivatives(*this, uv, order, quotients);
     kova::Origin<3> origin;
-    withDerivatives(
-        *this, uv, order,
-        [&](auto const* homogeneous) { kova::surfaceQuotients(homogeneous, order, derivatives.data()); }, &origin);
+    withDerivatives(*this, uv, order, quotients, &origin);
     kova::addOrigin(derivatives.front(), origin);
   });
 }
