@@ -1,5 +1,6 @@
 #include "kova/exporter/KOVAGkGeometryImporter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,7 +42,12 @@ struct NurbsAnswer {
       if (!std::isfinite(knots[i]) || (i > 0 && knots[i] <= knots[i - 1]) || multiplicities[i] < 1) return false;
       total += multiplicities[i];
     }
-    return total - degree + 1 == pointCount;
+    if (total - degree + 1 != pointCount) return false;
+    // A coordinate or weight that is no finite number would spread through every point of the curve.
+    auto const isFinite = [](double const* values, long long count) {
+      return std::all_of(values, values + count, [](double value) { return std::isfinite(value); });
+    };
+    return isFinite(points, 3LL * pointCount) && (!weights || isFinite(weights, pointCount));
   }
 };
 

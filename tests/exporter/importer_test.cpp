@@ -40,7 +40,8 @@ struct ForeignExporter : KOVAGkGeometryExporter {
   KOVIResult GetNurbsCurveData(KOVAIdentifier const&, int& p, int& n, double*& xyz, int& k, double*& values,
                                int*& counts, double*& weights, KOVAParamClosureType& code) override {
     std::tie(p, n, k, code) = std::tuple(degree, pointCount, static_cast<int>(knots.size()), closure);
-    std::tie(xyz, values, counts, weights) = std::tuple(points.data(), knots.data(), multiplicities.data(), nullptr);
+    std::tie(xyz, values, counts) = std::tuple(points.data(), knots.data(), multiplicities.data());
+    weights = rational.empty() ? nullptr : rational.data();
     return dataResult;
   }
   KOVIResult DeleteNurbsCurveData(double*& xyz, double*& values, int*& counts, double*&) override {
@@ -57,6 +58,7 @@ struct ForeignExporter : KOVAGkGeometryExporter {
   int degree = 1, pointCount = 3;
   std::vector<double> points = {0, 0, 0, 1, 0, 0, 1, 1, 0}, knots = {1, 2, 4};
   std::vector<int> multiplicities = {1, 1, 1};
+  std::vector<double> rational;  ///< The weights, or none.
   KOVAParamClosureType closure = KOVAParamClosureType::Open;
   int returns = 0;
 };
@@ -168,6 +170,9 @@ TEST(Importer, GivesBackArraysThatDoNotFitAndBuildsNothing) {
       {"a scale that overflows outside the domain",
        [](E& e) { e.degree = 2, e.knots = {1, 2, 1e300}, e.multiplicities = {2, 1, 1}, e.map = {1e10, 0, true}; }},
       {"an infinite shift", [](E& e) { e.map = {1, infinity, true}; }},
+      {"a coordinate that is no number", [](E& e) { e.points[4] = notANumber; }},
+      {"an infinite coordinate", [](E& e) { e.points[8] = -infinity; }},
+      {"an infinite weight", [](E& e) { e.rational = {1, infinity, 1}; }},
   };
   for (auto const& [what, spoil] : faults) {
     SCOPED_TRACE(what);

@@ -26,7 +26,7 @@ class KOVAGkGeometryImporter {
   /// The ellipse, which runs the other way when either s is negative or it is not forward. Its parameter is the angle.
   [[nodiscard]] KOVAEllipse3D* CreateGKEllipse() const;
   /// The B-spline with each knot k moved to s·k + h, or to −s·k + h when not forward.
-  /// Null when the arrays do not fit each other, or the domain has no length.
+  /// Null when the arrays do not fit each other, hold a number that is not finite, or the domain has no length.
   [[nodiscard]] KOVABSCurve3D* CreateGKBSpline() const;
 
  private:
