@@ -48,7 +48,7 @@ KOVACurve3DHandle ConstructCurve(KOVABSplineDef2D const& pcurve, Gk_Plane3Def co
   };
 
   // Without a point there is no curve to carry over, however exact the mapping.
-  if (pcurve.controlPoints().size() == 0) return kova::noCurve(domain);
+  if (pcurve.controlPoints().empty()) return kova::noCurve(domain);
   if (pcurve.controlPoints().size() == 2) {
     KOVAPoint3D const start = imageOf(pcurve.controlPoint(0));
     return lineBetween(start, imageOf(pcurve.controlPoint(1)), domain);
