@@ -86,10 +86,8 @@ void invertOwnPoint(Input& in, Net const& net) {
   KOVAPoint2D const uv = net.span().stick({in.parameter(net.uKnots()), in.parameter(net.vKnots())});
   Gk_Flat3 frame(2);
   surface.eval(uv, &frame);
-  // Where u and v run alike the surface is all but a curve, and the search may give up. A pole does not count.
-  KOVAPoint3D const& du = frame.elem(1, 0);
-  KOVAPoint3D const& dv = frame.elem(0, 1);
-  if (cross(du, dv).Length() < 1e-6 * du.Length() * dv.Length())
+  // Without a normal, at a pole or where u and v run alike, the surface is all but a curve, and the search may give up.
+  if (!frame.hasNormal())
     surface.invert(frame.elem(0, 0), nullptr);
   else
     requireTrueInversion(surface, net, uv);

@@ -19,22 +19,34 @@ Gk_Flat3::Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D 
 Gk_Flat3::Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D const& dv, KOVAPoint3D const& normal)
     : Gk_Flat3(Gk_Flat3(point, du, dv), normal) {}
 
+namespace {
+
+/// The product of the unit vectors along `du` and `dv`, whose length is the sine of their angle. Zero where either
+/// vanishes, or is too long to be measured.
+KOVAPoint3D sineVector(KOVAPoint3D const& du, KOVAPoint3D const& dv) { return cross(du.Normalize(), dv.Normalize()); }
+
+bool isAngle(KOVAPoint3D const& sine) { return sine.Length() > Gk_Def::FuzzReal; }
+
+}  // namespace
+
 KOVAPoint3D Gk_Flat3::normal() const {
   if (!_isNormalKnown) {
     _normal = KOVAPoint3D();
     if (uSize() >= 2 && vSize() >= 2) {
       KOVAPoint3D const& du = elem(1, 0);
       KOVAPoint3D const& dv = elem(0, 1);
-      _normal = cross(du, dv);
-      // Measured against the derivatives, so that how fast the parameters run does not matter.
-      double const longer = std::max(du.Length(), dv.Length());
-      double const length = _normal.Length();
-      if (length > Gk_Def::FuzzReal * longer * longer) _normal /= length;
+      // Made of unit vectors, so that neither how fast the parameters run nor how large the surface is matters.
+      KOVAPoint3D const sine = sineVector(du, dv);
+      _normal = isAngle(sine) ? sine.Normalize() : cross(du, dv);
     }
     _isNormalKnown = true;
   }
   return _normal;
 }
+
+bool Gk_Flat3::hasNormal() const { return uSize() >= 2 && vSize() >= 2 && hasNormal(elem(1, 0), elem(0, 1)); }
+
+bool Gk_Flat3::hasNormal(KOVAPoint3D const& du, KOVAPoint3D const& dv) { return isAngle(sineVector(du, dv)); }
 
 void Gk_Flat3::flipNormal() { _normal = -normal(); }
 

@@ -115,7 +115,7 @@ class Iteration {
     KOVAPoint2D const& uv = from.uv;
     // While the target lies near the tangent plane, curvature only misleads, above all where u and v run nearly alike.
     Quadratic const flat = flatModel();
-    bool const isNearPlane = flat.isRegular() && -(flat.step() * flat.slope) > from.distance * from.distance / 2;
+    bool const isNearPlane = _frame.hasNormal() && -(flat.step() * flat.slope) > from.distance * from.distance / 2;
     Quadratic const here = model();
     Quadratic const bowl = isNearPlane ? flat : here.convex();
     if (bowl.isRegular() && !_limits.blocks(uv, bowl.step())) return bowl.step();

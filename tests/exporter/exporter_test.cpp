@@ -260,6 +260,28 @@ TEST(Exporter, ReadsAPlaneWithItsAxisLengthsUnlessTheMapCrosses) {
                 {{"SurfaceParameterization", says({0, 5, 0.5, 2, 0, -1.75, true})}, {"PlanarSurfaceData", data}});
 }
 
+TEST(Exporter, GivesAUnitNormalHoweverUnevenlyAPlanesParametersRun) {
+  KOVAGkGeometryExporter exporter(nullptr);
+  for (auto const& [u, v] : {std::pair(KOVAPoint3D(1e6, 0, 0), KOVAPoint3D(0, 1e-7, 0)),
+                             {{1e7, 0, 0}, {0, 1e-6, 0}},
+                             {{1e100, 0, 0}, {0, 1, 0}},
+                             {{1e3, 0, 0}, {0, 1e-10, 0}}}) {
+    SCOPED_TRACE(testing::Message() << u << " " << v);
+    Gk_Surface3Handle const plane = intern(new Gk_Plane3({{}, u, v}));
+    Gk_Surface3Handle const offset = intern(new Gk_OffsetSurface3(Gk_OffsetSurface3Def(plane, 2)));
+    double uv[] = {0.25, -0.5};
+    KOVAPoint3D point, normal, lifted, itsNormal;
+    ASSERT_TRUE(exporter.GetSurfaceEvalAtParam(named(plane), uv, point.components().data(), normal.components().data())
+                    .IsSuccess());
+    ASSERT_TRUE(
+        exporter.GetSurfaceEvalAtParam(named(offset), uv, lifted.components().data(), itsNormal.components().data())
+            .IsSuccess());
+    EXPECT_EQ(normal, KOVAPoint3D(0, 0, 1));
+    EXPECT_EQ(itsNormal, KOVAPoint3D(0, 0, 1));
+    EXPECT_EQ(lifted, point + KOVAPoint3D(0, 0, 2));
+  }
+}
+
 TEST(Exporter, ReadsCylindersAndConesThroughBothQueries) {
   KOVAEllipseDef3D const base(O, 3 * X, 3 * Y);
   for (double const angle : {0.0, 0.3}) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_flat.h"
 #include "kova/surfaces/gk_surfacepole.h"
@@ -11,19 +13,53 @@ namespace {
 
 using testing::SizeIs;
 
-TEST(Frame, ItsNormalIsAUnitVectorExceptAtAPole) {
-  EXPECT_EQ(Gk_Flat3({}, {2, 0, 0}, {1, 3, 0}).normal(), KOVAPoint3D(0, 0, 1));
-  EXPECT_EQ(Gk_Flat3({}, {2, 0, 0}, {0, 1e-13, 0}).normal(), KOVAPoint3D(0, 0, 2e-13));
-  // Slow parameters make short derivatives, but not a pole; fast ones make long derivatives, which can still meet in
-  // one.
-  EXPECT_EQ(Gk_Flat3({}, {2e-7, 0, 0}, {1e-7, 3e-7, 0}).normal(), KOVAPoint3D(0, 0, 1));
-  EXPECT_THAT(Gk_Flat3({}, {2e6, 0, 0}, {1e6, 1e-7, 0}).normal(), IsNear(KOVAPoint3D(0, 0, 0.2), 1e-15));
+TEST(Frame, HasAUnitNormalWhereverItsDerivativesMakeAnAngle) {
+  struct Case {
+    KOVAPoint3D du, dv;
+    bool hasNormal;
+    KOVAPoint3D normal;
+  };
+  // Neither how fast either parameter runs nor how large the surface is matters. Where the derivatives are parallel,
+  // or one vanishes, there is a pole, and their product is given as it is.
+  Case const cases[] = {
+      {{2, 0, 0}, {1, 3, 0}, true, {0, 0, 1}},
+      {{2e-7, 0, 0}, {1e-7, 3e-7, 0}, true, {0, 0, 1}},
+      {{0x1p-20, 0, 0}, {0, 0x1p-21, 0x1p-21}, true, {0, -std::sqrt(0.5), std::sqrt(0.5)}},
+      {{1e6, 0, 0}, {0, 1e-7, 0}, true, {0, 0, 1}},
+      {{1e7, 0, 0}, {0, -1e-6, 0}, true, {0, 0, -1}},
+      {{1e100, 0, 0}, {0, 1, 0}, true, {0, 0, 1}},
+      {{1e3, 0, 0}, {0, 1e-10, 0}, true, {0, 0, 1}},
+      {{2, 0, 0}, {1, 1e-13, 0}, false, {0, 0, 2e-13}},
+      {{2e6, 0, 0}, {1e6, 1e-7, 0}, false, {0, 0, 0.2}},
+      {{2, 0, 0}, {}, false, {}},
+  };
+  for (Case const& each : cases) {
+    SCOPED_TRACE(testing::Message() << each.du << " " << each.dv);
+    Gk_Flat3 const frame({}, each.du, each.dv);
+    EXPECT_EQ(frame.hasNormal(), each.hasNormal);
+    EXPECT_EQ(Gk_Flat3::hasNormal(each.du, each.dv), each.hasNormal);
+    EXPECT_THAT(frame.normal(), IsNear(each.normal, 1e-15));
+  }
   EXPECT_EQ(Gk_Flat3({}, {2, 0, 0}, {1, 3, 0}, {7, 0, 0}).normal(), KOVAPoint3D(7, 0, 0));
 
   Gk_Flat3 pointOnly(1);
   pointOnly.elem(0, 0) = {1, 2, 3};
+  EXPECT_FALSE(pointOnly.hasNormal());
   pointOnly.flipNormal();
   EXPECT_EQ(pointOnly.normal(), KOVAPoint3D());
+}
+
+TEST(Frame, OfASurfaceWhoseKnotsAreStretchedHasTheSameNormal) {
+  KOVABSplineNetDef3D const net = knotForm("rational clamped").net(knotForm("rational bezier"));
+  double const stretch = 0x1p20;
+  KOVABSplineNetDef3D slow = net.Copy();
+  slow.apply({{stretch, 0, 0}, {0, stretch, 0}});
+  Gk_BSSurface3 const surface(net), stretched(slow);
+  for (KOVAPoint2D const& uv : randomParameters(net.span(), 5)) {
+    Gk_Flat3 const frame = frameAt(stretched, stretch * uv, 2);
+    EXPECT_TRUE(frame.hasNormal());
+    EXPECT_THAT(frame.normal(), IsNear(frameAt(surface, uv, 2).normal(), 1e-12));
+  }
 }
 
 TEST(Frame, AMorphMovesThePointAndKeepsTheNormalsLength) {

@@ -22,10 +22,15 @@ class Gk_Flat3 : public KOVAMatrixOfKOVAPoint3D {
   /// The same, with a normal that is taken as it comes.
   Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D const& dv, KOVAPoint3D const& normal);
 
-  /// The normal that is known, or else the unit vector along Pu × Pv. Where that product is no longer than
-  /// `FuzzReal` times the square of the longer derivative, as at a pole, it is given as it is; a frame without first
-  /// derivatives gives zero.
+  /// The normal that is known, or else, where the frame `hasNormal`, the unit vector along Pu × Pv. Where it has none,
+  /// as at a pole, the product is given as it is; a frame without first derivatives gives zero.
   KOVAPoint3D normal() const;
+  /// Whether the first derivatives make an angle, so that the frame has a normal of its own: whether
+  /// |Pu × Pv| > `FuzzReal`·|Pu|·|Pv|. How fast either parameter runs does not matter; where a derivative vanishes, or
+  /// the two are parallel, there is none. A frame without first derivatives has none, and a known normal is not asked.
+  bool hasNormal() const;
+  /// The same for the first derivatives `du` and `dv`.
+  static bool hasNormal(KOVAPoint3D const& du, KOVAPoint3D const& dv);
   /// Makes `normal`, as it comes, the known normal.
   void setNormal(KOVAPoint3D const& normal) {
     _normal = normal;

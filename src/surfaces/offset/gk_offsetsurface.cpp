@@ -1,7 +1,6 @@
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/surfaces/KOVAGkSurfCallBack.h"
@@ -32,17 +31,18 @@ double evalInnermost(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_F
   return 0;
 }
 
-/// Moves the point of `frame` by `distance` along its normal, and the first derivatives with it.
+/// Moves the point of `frame` by `distance` along its normal and, in a frame with second derivatives, the first
+/// derivatives with it. Where the frame has no normal, nothing moves.
 void moveAlongNormal(Gk_Flat3& frame, double distance) {
+  if (!frame.hasNormal()) return;
   KOVAPoint3D const normal = frame.normal();
   frame.elem(0, 0) += distance * normal;
+  if (frame.uSize() < 3) return;
 
   KOVAPoint3D const du = frame.elem(1, 0);
   KOVAPoint3D const dv = frame.elem(0, 1);
   // The length of W = Pu × Pv, negative where the normal was turned over.
   double const area = normal * cross(du, dv);
-  double const longer = std::max(du.Length(), dv.Length());
-  if (!(std::abs(area) > Gk_Def::FuzzReal * longer * longer)) return;
   auto const turnOfNormal = [&](KOVAPoint3D const& changeOfDu, KOVAPoint3D const& changeOfDv) {
     KOVAPoint3D const changeOfW = cross(changeOfDu, dv) + cross(du, changeOfDv);
     return (changeOfW - normal * (normal * changeOfW)) / area;
@@ -95,9 +95,9 @@ KOVAPoint3D Gk_OffsetSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) cons
   // The offset's point needs first derivatives, and its first derivatives need second ones.
   Gk_Flat3 full(frame ? std::max(frame->uSize(), 3) : 2);
   double const total = distance() + evalInnermost(*ReferenceSurface(), uv, full);
-  if (!frame) return full.elem(0, 0) + total * full.normal();
-
   moveAlongNormal(full, total);
+  if (!frame) return full.elem(0, 0);
+
   for (int i = 0; i < frame->uSize(); ++i)
     for (int j = 0; j < std::min(frame->vSize(), full.vSize()); ++j) frame->elem(i, j) = full.elem(i, j);
   frame->setNormal(full.normal());

@@ -40,7 +40,7 @@ std::optional<KOVAPoint3D> limitNormal(Gk_Flat3 const& frame, KOVAPoint2D const&
   KOVAPoint3D const changeOfDu = inwards[0] * frame.elem(2, 0) + inwards[1] * frame.elem(1, 1);
   KOVAPoint3D const changeOfDv = inwards[0] * frame.elem(1, 1) + inwards[1] * frame.elem(0, 2);
   KOVAPoint3D const changeOfW = cross(changeOfDu, dv) + cross(du, changeOfDv);
-  if (cross(du, dv).Length() > std::max(Gk_Def::FuzzReal, poleNoise * changeOfW.Length())) return {};
+  if (Gk_Flat3::hasNormal(du, dv) && cross(du, dv).Length() > poleNoise * changeOfW.Length()) return {};
   return changeOfW.Normalize();
 }
 

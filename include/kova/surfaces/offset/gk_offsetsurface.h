@@ -52,7 +52,8 @@ class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3
   int GetGkSurfaceType3() const override { return Gk_SurfaceType3::Offset; }
 
   /// A frame receives the offset's point and first derivatives; its normal and its higher entries are the
-  /// reference's. At a pole of the reference there is no side to choose, and the point is the reference's.
+  /// reference's. Where the reference has no normal, as at a pole, there is no side to choose, and the point is the
+  /// reference's.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// Starts from the foot on the reference, and ends with `invertNewton`. It can miss a point where the offset folds
   /// or meets itself, since the foot then belongs to another sheet.
@@ -62,7 +63,8 @@ class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3
 
   /// The offset over `span` as a surface of an explicit kind, with the same parameters: exact where the reference is a
   /// plane, sphere, cone or torus, and else an interpolating B-spline surface, whose error is not checked against
-  /// `info`. The empty handle where there is none; see `OffsetSurfaceCallback`. `record` is emptied.
+  /// `info`. The empty handle where there is none, as across the apex of a cone; see `OffsetSurfaceCallback`.
+  /// `record` is emptied.
   ///
   /// The result is a registered wrapper, so this and `bspline` fall under the registry's rule of one thread at a time.
   Gk_BaseSurface3Handle flatten(Gk_Span const& span, Gk_ApproxInfo const* info, Gk_SurfApproxInfoHandle* record) const;
