@@ -89,9 +89,13 @@ KOVAPoint3D Gk_Cone3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
 KOVAPoint2D Gk_Cone3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   double const angle = base().angleOf(point);
   if (base().isCircle()) {
-    KOVAPoint2D const foot = footOnRuling(*this, point, angle);
-    if (frame) eval(foot, frame);
-    return foot;
+    // The closed form is that of the base's nappe. Beyond the apex the sections are turned by half a turn, so a point
+    // there lies on the ruling of the opposite angle.
+    kova::Foot foot = kova::footAt(*this, point, footOnRuling(*this, point, angle));
+    if (!foot.isTarget())
+      foot = kova::nearerOf(foot, kova::footAt(*this, point, footOnRuling(*this, point, angle + Gk_Def::KOVAPI)));
+    if (frame) eval(foot.uv, frame);
+    return foot.uv;
   }
   double const v = isBeyondApex(*this, point) ? angle + Gk_Def::KOVAPI : angle;
   return kova::invertOnConics(*this, point, footOnRuling(*this, point, v), frame);

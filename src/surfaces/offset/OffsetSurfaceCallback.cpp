@@ -1,6 +1,7 @@
 #include "kova/surfaces/offset/OffsetSurfaceCallback.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "kova/base/gk_errmgr.h"
@@ -14,6 +15,43 @@ namespace {
 
 /// The steps of a grid along a curved direction that has no knots to go by.
 constexpr int curvedSteps = 20;
+
+/// Where on an offset of a cone or a torus a span lies: where the normal of the formula is the surface's, where it is
+/// turned over, or on both sides of where it turns.
+enum class Sheet { Plain, Turned, Torn };
+
+/// Whether `angle`, or an angle a whole number of turns away, lies inside `domain`, clear of its ends.
+bool holdsAngle(Gk_Domain const& domain, double angle) {
+  double const next = angle + KOVA2PI * std::ceil((domain.low() - angle) / KOVA2PI);
+  return next > domain.low() + domain.tolerance() && next < domain.high() - domain.tolerance();
+}
+
+/// The sheet of a cone's offset over the u of `asked`: the nappe of the base, or the one beyond the apex, where the
+/// sections are turned by half a turn. Without `asked`, the nappe of the base.
+Sheet coneSheet(Gk_Cone3Def const& cone, Gk_Domain const& asked) {
+  if (!kova::hasLength(asked)) return Sheet::Plain;
+  // A section is as large as the base times 1 + growth·u, which changes its sign at the apex.
+  double const growth = cone.scale() * cone.sine() / cone.base().majorRadius();
+  double const slack = std::abs(growth) * asked.tolerance();
+  double const atLow = 1 + growth * asked.low();
+  double const atHigh = 1 + growth * asked.high();
+  if (std::min(atLow, atHigh) >= -slack) return Sheet::Plain;
+  if (std::max(atLow, atHigh) <= slack) return Sheet::Turned;
+  return Sheet::Torn;
+}
+
+/// The sheet of a circular torus's offset over the v of `asked`. Where the tube has crossed the axis, between the
+/// poles, its sections are turned over. Without `asked`, the part that the torus's kind means.
+Sheet torusSheet(Gk_Torus3Def const& torus, Gk_Domain const& asked) {
+  double const minor = torus.minorRadius();
+  double const major = torus.base().majorRadius();
+  if (!(std::abs(minor) > major)) return Sheet::Plain;
+  if (!kova::hasLength(asked)) return torus.type() == Gk_Torus3Def::Kind::Lemon ? Sheet::Turned : Sheet::Plain;
+  // The section reaches major + minor·cos v from the axis, which is 0 at the poles.
+  double const pole = std::acos(-major / minor);
+  if (asked.length() >= KOVA2PI || holdsAngle(asked, pole) || holdsAngle(asked, -pole)) return Sheet::Torn;
+  return major + minor * std::cos(0.5 * (asked.low() + asked.high())) < 0 ? Sheet::Turned : Sheet::Plain;
+}
 
 KOVADynamicArray<double> equalSteps(Gk_Domain const& domain, int steps) {
   return KOVADynamicArray<double>(kova::evenlySpaced(domain, steps + 1));
@@ -75,8 +113,11 @@ void OffsetSurfaceCallback::doCallback(Gk_Cone3Def const& cone, bool) {
     _result = Gk_Surface3::Create(new Gk_Cone3(section, cone.cosine(), cone.sine(), cone.scale(), false), _sense, map);
   };
 
-  KOVAPoint3D const center = base.center() + side() * _distance * cone.sine() * base.normal();
-  double const growth = side() * _distance * cone.cosine();
+  Sheet const sheet = coneSheet(cone, askedAlong(0));
+  if (sheet == Sheet::Torn) return;
+  double const along = sheet == Sheet::Turned ? -side() : side();
+  KOVAPoint3D const center = base.center() + along * _distance * cone.sine() * base.normal();
+  double const growth = along * _distance * cone.cosine();
   double const radius = base.majorRadius() + growth;
   bool const tapers = !Gk_Func::equal(cone.sine(), 0, Gk_Def::FuzzReal);
   if (tapers && radius <= Gk_Def::FuzzPos) {
@@ -92,10 +133,13 @@ void OffsetSurfaceCallback::doCallback(Gk_Cone3Def const& cone, bool) {
 
 void OffsetSurfaceCallback::doCallback(Gk_Torus3Def const& torus, bool) {
   if (!torus.base().isCircle()) return doDefaultCallback(nullptr);
-  // The normal points away from the spine, also where the minor radius is negative.
-  double const radius = torus.minorRadius() + (torus.minorRadius() < 0 ? -side() : side()) * _distance;
-  bool const isApple = torus.type() != Gk_Torus3Def::Kind::Lemon;
-  _result = Gk_Surface3::Create(new Gk_Torus3(torus.base(), radius, isApple), _sense, _map);
+  Sheet const sheet = torusSheet(torus, askedAlong(1));
+  if (sheet == Sheet::Torn) return;
+  // The formula's normal points away from the spine, also where the minor radius is negative.
+  double const away = (torus.minorRadius() < 0 ? -side() : side()) * (sheet == Sheet::Turned ? -1 : 1);
+  bool const isOutsidePoles = sheet == Sheet::Plain;
+  _result = Gk_Surface3::Create(new Gk_Torus3(torus.base(), torus.minorRadius() + away * _distance, isOutsidePoles),
+                                _sense, _map);
 }
 
 void OffsetSurfaceCallback::doCallback(Gk_OffsetSurface3Def const& offset, bool) {
@@ -125,6 +169,11 @@ void OffsetSurfaceCallback::doDefaultCallback(Gk_BaseSurface3 const*) {
 
 Gk_LinMap OffsetSurfaceCallback::mapAlong(int axis) const {
   return (axis == 0) != _map.isCross() ? _map.mapOntoU() : _map.mapOntoV();
+}
+
+Gk_Domain OffsetSurfaceCallback::askedAlong(int axis) const {
+  Gk_Domain const& request = _span[_map.isCross() ? 1 - axis : axis];
+  return kova::hasLength(request) ? request.mapped(mapAlong(axis).inverse()) : Gk_Domain();
 }
 
 Gk_Domain OffsetSurfaceCallback::requestAlong(int axis, Gk_Domain const& fallback) const {

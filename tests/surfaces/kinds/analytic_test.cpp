@@ -153,6 +153,18 @@ TEST(Cone, InvertsInEveryShape) {
   expectRoundTrips(Gk_Cone3(flatEllipse(3, 3), 0.866, 0.5, -2, false), {{-5, 2}, {0, 2 * pi}});
 }
 
+TEST(Cone, ACircularOneInvertsOnBothNappes) {
+  // The apex lies at u = −4√2.
+  Gk_Cone3 const cone(flatEllipse(4, 4), std::sqrt(0.5), std::sqrt(0.5), 1, false);
+  expectRoundTrips(cone, {{-14, -6}, {0, 2 * pi}});
+  expectRoundTrips(cone, {{-5, 3}, {0, 2 * pi}});
+  for (double const u : {-8, -12}) {
+    Gk_Flat3 frame(2);
+    EXPECT_THAT(cone.invert(cone.eval({u, 1}, nullptr), &frame), IsNear(KOVAPoint2D(u, 1), 1e-13));
+    EXPECT_THAT(frame.elem(0, 0), IsNear(cone.eval({u, 1}, nullptr), 1e-13));
+  }
+}
+
 TEST(Ellipsoid, InvertsToItsOwnAngles) {
   for (Gk_Ellipsoid3Def const& axes : {Gk_Ellipsoid3Def({}, {3, 0, 0}, {0, 2, 0}, {0, 0, 1}),
                                        Gk_Ellipsoid3Def({}, {-2, 0, 0}, {0, -2, 0}, {0, 0, -2})}) {

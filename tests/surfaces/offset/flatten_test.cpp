@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "kova/curves/KOVABSCurve.h"
 #include "kova/surfaces/KOVAGkSurfCallBack.h"
 #include "kova/surfaces/bspline/gk_bssurface.h"
+#include "kova/surfaces/kinds/gk_cone.h"
 #include "kova/surfaces/kinds/gk_spunsurface.h"
 #include "kova/surfaces/kinds/gk_sweptsurface.h"
 #include "kova/surfaces/kinds/gk_torus.h"
@@ -124,6 +126,68 @@ TEST(ExactOffset, OfATorusKeepsThePartThatIsMeant) {
   EXPECT_EQ(kindOf(1, false, 4.5), Kind::Apple);
   EXPECT_EQ(kindOf(6, false, 0.5), Kind::Lemon);
   EXPECT_EQ(kindOf(6, true, -2), Kind::Ring);
+}
+
+/// A cone with its base of radius 4 at the origin and a half angle of 45°, whose apex lies at u = −4√2.
+Gk_BaseSurface3Handle rightCone() {
+  return new Gk_Cone3({{}, {4, 0, 0}, {0, 4, 0}}, std::sqrt(0.5), std::sqrt(0.5), 1, false);
+}
+
+/// A torus over a spine of radius 3 whose tube, of radius `minor`, meets the axis at v = ±2.21 or, for a negative one,
+/// at v = ±0.93.
+Gk_BaseSurface3Handle selfMeetingTorus(double minor, bool isApple = true) {
+  return new Gk_Torus3({{}, {3, 0, 0}, {0, 3, 0}}, minor, isApple);
+}
+
+TEST(ExactOffset, TurnsToTheOtherSideBeyondTheApexAndBetweenThePoles) {
+  struct Case {
+    std::function<Gk_BaseSurface3Handle()> make;
+    Gk_Span span;
+  };
+  Case const cases[] = {
+      {rightCone, {{-9, -7}, {0, 6}}},
+      {rightCone, {{-20, -7}, {-1, 2}}},
+      {rightCone, {{-5, 1}, {-1, 2}}},
+      {[] { return selfMeetingTorus(5); }, {{0, 6}, {2.5, 3.1}}},
+      {[] { return selfMeetingTorus(5); }, {{0, 6}, {2.5 + 2 * pi, 3.1 + 2 * pi}}},
+      {[] { return selfMeetingTorus(5); }, {{0, 6}, {-2, 2}}},
+      {[] { return selfMeetingTorus(-5); }, {{0, 6}, {-0.5, 0.5}}},
+      {[] { return selfMeetingTorus(-5); }, {{0, 6}, {1, 5}}},
+  };
+  for (Case const& each : cases) {
+    for (Wrapping const& wrapped : wrappings()) {
+      SCOPED_TRACE(testing::Message() << each.span[0] << " " << each.span[1] << ", " << wrapped);
+      Gk_OffsetSurface3 const offset(wrapped.around(each.make()), 0.5);
+      Gk_Span const span = wrapped.image(each.span);
+      EXPECT_TRUE(evaluateAlike(*flattened(offset, span), offset, span));
+    }
+  }
+  // Without a span, a lemon is offset between its poles.
+  Gk_OffsetSurface3 const lemon(selfMeetingTorus(5, false), 0.5);
+  EXPECT_TRUE(evaluateAlike(*flattened(lemon), lemon, {{0, 6}, {2.5, 3.1}}));
+}
+
+TEST(ExactOffset, IsNoneAcrossTheApexOrThePoles) {
+  struct Case {
+    std::function<Gk_BaseSurface3Handle()> make;
+    Gk_Span span;
+  };
+  Case const cases[] = {
+      {rightCone, {{-9, 0}, {0, 6}}},
+      {[] { return selfMeetingTorus(5); }, {{0, 6}, {2, 3}}},
+      {[] { return selfMeetingTorus(5); }, {{0, 6}, {-2.5, -2}}},
+      {[] { return selfMeetingTorus(5); }, {{0, 1}, {0, 7}}},
+      {[] { return selfMeetingTorus(-5); }, {{0, 6}, {0.5, 1}}},
+  };
+  for (Case const& each : cases) {
+    for (Wrapping const& wrapped : wrappings()) {
+      SCOPED_TRACE(testing::Message() << each.span[0] << " " << each.span[1] << ", " << wrapped);
+      Gk_OffsetSurface3 const offset(wrapped.around(each.make()), 0.5);
+      Gk_Span const span = wrapped.image(each.span);
+      EXPECT_FALSE(flattened(offset, span).IsValid());
+      EXPECT_EQ(offset.bspline(span).uSize(), 0);
+    }
+  }
 }
 
 TEST(ExactOffset, ReportsWhatIsNotRoundAndGoesOn) {

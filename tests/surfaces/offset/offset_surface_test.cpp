@@ -1,7 +1,8 @@
-#include <algorithm>
+#include <cmath>
 
 #include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_boundedsurface.h"
+#include "kova/surfaces/kinds/gk_cone.h"
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "support/allocations.h"
@@ -77,6 +78,18 @@ TEST(OffsetSurface, InvertsFarBeyondTheRadiusOfCurvature) {
   EXPECT_THAT(offset.invertNewton(offset.eval(uv, nullptr), nullptr, {1.1, 0.45}), IsNear(uv, 1e-10));
 }
 
+TEST(OffsetSurface, InvertsOnBothNappesOfACone) {
+  // The apex lies at u = −4√2.
+  Gk_BaseSurface3Handle const cone = new Gk_Cone3({{}, {4, 0, 0}, {0, 4, 0}}, std::sqrt(0.5), std::sqrt(0.5), 1, false);
+  for (double const distance : {0.5, -0.5}) {
+    Gk_OffsetSurface3 const offset(cone, distance);
+    for (KOVAPoint2D const& uv : gridOver({{-12, -8}, {0, 6}}, 4)) {
+      KOVAPoint3D const point = offset.eval(uv, nullptr);
+      EXPECT_THAT(offset.eval(offset.invert(point, nullptr), nullptr), IsNear(point, 1e-9)) << distance << uv;
+    }
+  }
+}
+
 TEST(OffsetSurface, StaysAtAPoleOfItsReference) {
   Gk_BaseSurface3Handle const cone = sampleSurface("cone").make();
   Gk_SurfacePole const apex = cone->getPoles()[0];
@@ -125,9 +138,9 @@ TEST_F(CorpusOffsetSurface, LiesAtItsDistanceAlongTheReferenceNormal) {
     Gk_OffsetSurface3 const offset(new Gk_BSSurface3(definitionOf(record)), distance);
     for (corpus::Surface::Sample const& sample : record.samples) {
       KOVAPoint3D const across = cross(sample.du, sample.dv);
-      // Where the derivatives span no area, there is no normal to move along; how fast they run does not tell.
-      double const longer = std::max(sample.du.Length(), sample.dv.Length());
-      KOVAPoint3D const normal = across.Length() > Gk_Def::FuzzReal * longer * longer ? across.Normalize() : across;
+      // Where the derivatives make no angle, there is no normal to move along; how fast they run does not tell.
+      bool const hasNormal = across.Length() > Gk_Def::FuzzReal * sample.du.Length() * sample.dv.Length();
+      KOVAPoint3D const normal = hasNormal ? across.Normalize() : KOVAPoint3D();
       EXPECT_THAT(offset.eval(sample.uv, nullptr), IsNear(sample.point + distance * normal, 1e-9 * record.size))
           << record.name;
     }

@@ -63,8 +63,8 @@ class Gk_Cone3 final : public Gk_BaseSurface3, public Gk_Cone3Def {
 
   /// Writes every entry of a frame. A negative sine or cosine is reported, and used all the same.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
-  /// A circular cone is inverted in closed form, onto the nappe that holds its base; an elliptic one ends with
-  /// `invertNewton`.
+  /// A circular cone is inverted in closed form: onto the nappe that holds its base and, unless that finds the point,
+  /// onto the other one as well, the nearer foot winning. An elliptic one ends with `invertNewton`.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   Gk_Domain uPrincipalRange() const override { return {}; }
   Gk_Domain vPrincipalRange() const override { return {0, KOVA2PI}; }

@@ -9,8 +9,11 @@ class KOVACurve3D;
 /// orientation. It makes its one visit, to the offset's reference, while it is constructed.
 ///
 /// The offset of a plane, a sphere, a circular cone or cylinder, or a torus over a circle is an exact surface of the
-/// same kind. Its radius may come out as zero or negative. It follows the outer sheet: beyond the apex of a cone and
-/// inside a torus that meets itself, where the normal turns over, it lies on the other side than the offset does.
+/// same kind. Its radius may come out as zero or negative. Beyond the apex of a cone, and between the poles of a torus
+/// that meets itself, the normal turns over, and so does the side to which the offset moves: over a span there it is
+/// the cone whose sections shrink where the others grow, or the torus whose tube narrows where the others widen. Over
+/// a span across the apex or the poles the offset tears, and there is no such surface. A span without length along
+/// the rulings or round the tube asks for the nappe of the base, or for the part of the torus that its kind means.
 ///
 /// Every other offset is interpolated by `getBSpline`, on a grid that depends on the kind and not on the tolerance:
 ///
@@ -33,7 +36,8 @@ class OffsetSurfaceCallback final : public Gk_SurfaceCallback3 {
                         KOVAMorph3D const& morph);
 
   /// The explicit surface, in a new registered wrapper. The handle is empty for the offset of a blend or of a
-  /// stereographic sphere, for a cylinder that shrinks to its axis, and for a grid without area.
+  /// stereographic sphere, for a cylinder that shrinks to its axis, for a span across which a cone's or a torus's
+  /// offset tears, and for a grid without area.
   Gk_BaseSurface3Handle const& result() const { return _result; }
 
   /// The bicubic net through the offset's points on the grid of the increasing `uValues` and `vValues`, which become
@@ -67,6 +71,9 @@ class OffsetSurfaceCallback final : public Gk_SurfaceCallback3 {
   double side() const { return _sense == _map.isForward() ? 1 : -1; }
   /// The map from a parameter of the visited definition to the offset's parameter that runs with it.
   Gk_LinMap mapAlong(int axis) const;
+  /// The span's interval that runs with an axis of the visited definition, in the parameter of that definition; the
+  /// default interval if it has no length.
+  Gk_Domain askedAlong(int axis) const;
   /// The span's interval that runs with an axis of the visited definition; if it has no length, the image of
   /// `fallback`.
   Gk_Domain requestAlong(int axis, Gk_Domain const& fallback = {}) const;
