@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "kova/exchange/KOVADocument.h"
 #include "kova/exporter/KOVAGkScaledGeometryExporter.h"
 #include "kova/surfaces/bspline/gk_bssurface.h"
@@ -7,6 +9,8 @@
 #include "kova/surfaces/isolines/gk_bsurfisoparamline.h"
 #include "kova/surfaces/isolines/gk_isoparametricline.h"
 #include "kova/surfaces/isolines/gk_isoparametricrect.h"
+#include "kova/surfaces/kinds/gk_torus.h"
+#include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "fuzz/edit/shape_laws.h"
 #include "fuzz/edit/steps.h"
@@ -93,6 +97,95 @@ void invertOwnPoint(Input& in, Net const& net) {
     requireTrueInversion(surface, net, uv);
 }
 
+/// Asks the frame for its normal, and requires one that it has to be of length 1.
+void requireUnitNormal(Gk_Flat3 const& frame) {
+  double const length = frame.normal().Length();
+  if (frame.hasNormal()) requireWithin(std::abs(length - 1), 1e-14, "a normal has length 1");
+}
+
+/// The surface inside any wrappers around `surface`.
+Gk_BaseSurface3 const& unwrapped(Gk_BaseSurface3 const& surface) {
+  auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(&surface);
+  return wrapper ? unwrapped(*wrapper->surface()) : surface;
+}
+
+/// A cone whose cosine and sine are as the caller must keep them, or any other surface.
+bool isSound(Gk_BaseSurface3 const& surface) {
+  auto const* cone = dynamic_cast<Gk_Cone3 const*>(&surface);
+  return !cone || (cone->sine() >= 0 && cone->cosine() >= 0);
+}
+
+/// Whether the offset of `surface` is flattened to an exact surface of its kind.
+bool hasExactOffset(Gk_BaseSurface3 const& surface) {
+  if (auto const* cone = dynamic_cast<Gk_Cone3 const*>(&surface)) return isSound(*cone) && cone->base().isCircle();
+  if (auto const* torus = dynamic_cast<Gk_Torus3 const*>(&surface)) return torus->base().isCircle();
+  if (auto const* ellipsoid = dynamic_cast<Gk_Ellipsoid3 const*>(&surface)) return ellipsoid->isSphere();
+  return dynamic_cast<Gk_Plane3 const*>(&surface) != nullptr;
+}
+
+/// A distance by which an offset is sound enough to be measured, however much it folds.
+bool isTame(double distance) { return std::abs(distance) < 1e3; }
+
+/// How near a point of a tame surface the same point, computed another way, is bound to be.
+double roundingAt(KOVAPoint3D const& point, double distance = 0) {
+  return 1e-10 * (1 + point.Length() + std::abs(distance));
+}
+
+/// Whether inversion on `surface` promises to find its own points: it is an analytic or a B-spline surface, bare or
+/// wrapped, whose points are known to `FuzzPos`. The slack of a B-spline surface, which must be of `net`, is added.
+bool invertsOwnPoints(Gk_BaseSurface3 const& surface, Net const& net, double& slack) {
+  Gk_BaseSurface3 const& inner = unwrapped(surface);
+  if (dynamic_cast<Gk_BoundedSurface3 const*>(&inner) || !isSound(inner)) return false;
+  if (inner.isAnalytic()) return true;
+  if (inner.GetGkSurfaceType3() != Gk_SurfaceType3::BSpline) return false;
+  slack += slackOf(net);
+  return slack <= Gk_Def::FuzzPos;
+}
+
+/// Requires that the point of `surface` at `uv`, which must lie where it has its shape, inverts to itself, if that is
+/// promised: where it has a normal, on a surface that `invertsOwnPoints`, and on an offset of one where the point lies
+/// on the reference's normal at the reference's foot of it, as far as the distance. Elsewhere an offset folds or meets
+/// itself, and the foot belongs to another sheet.
+void requireOwnPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Net const& net) {
+  Gk_Flat3 frame(2);
+  KOVAPoint3D const point = surface.eval(uv, &frame);
+  if (!frame.hasNormal() || !std::isfinite(point.Length())) return;
+  double slack = 0;
+  if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(surface))) {
+    Gk_Surface3 const& reference = *offset->ReferenceSurface();
+    if (!isTame(offset->distance()) || !invertsOwnPoints(reference, net, slack)) return;
+    Gk_Flat3 foot(2);
+    reference.eval(reference.invert(point, nullptr), &foot);
+    if (!foot.hasNormal()) return;
+    KOVAPoint3D const miss = foot.elem(0, 0) + offset->distance() * foot.normal() - point;
+    if (!(miss.Length() <= 0.1 * Gk_Def::FuzzPos)) return;
+  } else if (!invertsOwnPoints(surface, net, slack)) {
+    return;
+  }
+  double const gap = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
+  requireWithin(gap, Gk_Def::FuzzPos + slack + roundingAt(point), "a point of a surface inverts to itself");
+}
+
+/// Requires that the flattened `offset` of a plane, sphere, circular cone or torus over a circle, if there is one, is
+/// the offset inside the span, in or around `around`, over which it was flattened, wherever the reference has a normal.
+void requireFlatOffset(Input& in, Gk_OffsetSurface3 const& offset, Gk_Span const& around) {
+  if (!hasExactOffset(unwrapped(*offset.ReferenceSurface())) || !isTame(offset.distance())) return;
+  Gk_Span const span = {in.interval(around[0]), in.interval(around[1])};
+  for (int const axis : {0, 1})
+    if (!span[axis].isFinite() || !(span[axis].length() > 0) || span[axis].length() > 1e3) return;
+  Gk_BaseSurface3Handle const flat = offset.flatten(span, nullptr, nullptr);
+  if (!flat) return;
+  for (double const fraction : {0.1, 0.5, 0.9}) {
+    KOVAPoint2D const uv(span[0].locate(fraction), span[1].locate(1 - fraction));
+    Gk_Flat3 reference(2);
+    offset.ReferenceSurface()->eval(uv, &reference);
+    if (!reference.hasNormal()) continue;
+    KOVAPoint3D const point = offset.eval(uv, nullptr);
+    requireWithin(flat->eval(uv, nullptr).DistanceTo(point), roundingAt(point, offset.distance()),
+                  "the flattened offset is the offset");
+  }
+}
+
 }  // namespace
 
 Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
@@ -105,7 +198,10 @@ Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   Gk_Flat3* const frame = in.flag() ? &room : nullptr;
   KOVAPoint3D const onSurface = surface->eval(rectangle.corner(0), frame);
   KOVAPoint3D const point = in.flag() ? in.point<3>() : onSurface;
-  room.normal();
+  requireUnitNormal(room);
+  if (in.rarely(3)) requireOwnPointInverts(*surface, placed.home.stick(rectangle.corner(1)), net);
+  if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(*surface)); offset && in.rarely(3))
+    requireFlatOffset(in, *offset, placed.home);
   KOVABox3D box;
   Gk_SurfApproxInfoHandle record;
   switch (in.between(0, 9)) {
