@@ -67,11 +67,14 @@ struct NurbsAnswer {
 
 bool hasLength(Gk_Domain const& domain) { return domain.isFinite() && !domain.isDegenerate(); }
 
-/// Whether every difference of two knots is a number. Evaluation divides by such differences, and a periodic
-/// spline's knots hold its images beyond the domain too.
-bool hasFiniteRange(Gk_Partition const& knots) {
+/// Whether evaluation can divide by the differences of knots that it forms: every difference is a number, which for a
+/// periodic spline includes its images beyond the domain, and no span is so short that its reciprocal overflows.
+bool hasDivisibleSpans(Gk_Partition const& knots) {
   std::span<double const> const flat = knots.flatKnots();
-  return !flat.empty() && std::isfinite(flat.back() - flat.front());
+  if (flat.empty() || !std::isfinite(flat.back() - flat.front())) return false;
+  for (int i = 1; i < knots.breakCount(); ++i)
+    if (!std::isfinite(1 / (knots.value(i) - knots.value(i - 1)))) return false;
+  return true;
 }
 
 /// Whether each of `values` lies within half the largest number, so that a blend of them stays finite although its
@@ -115,7 +118,7 @@ KOVABSCurve3D* buildCurve(NurbsAnswer const& answer, Parameterization const& par
   Gk_LinMap const map(parameterization.signedScale(), parameterization.shift);
   if (!hasLength(spline.domain()) || !hasLength(spline.domain().mapped(map))) return nullptr;
   spline.apply(map);
-  if (!hasFiniteRange(spline.knots())) return nullptr;
+  if (!hasDivisibleSpans(spline.knots())) return nullptr;
   if (!hasBlendablePoints(spline, {answer.points, 3 * static_cast<std::size_t>(answer.pointCount)})) return nullptr;
   if (answer.weights && !hasDenominator(spline)) return nullptr;
   return new KOVABSCurve3D(KOVABSCurveDef3D(spline));

@@ -283,6 +283,12 @@ TEST(Importer, GivesBackArraysThatDoNotFitAndBuildsNothing) {
        [](E& e) {
          e.knots = {-1e307, 0, 1e307}, e.map = {10, 0, true};
        }},
+      {"spans whose reciprocals overflow, between knots below the normal numbers",
+       [](E& e) {
+         e.knots = {-2.6111116757063848e-314, -1.9894332213220277e-314, 8.2828292798430392e-316,
+                    8.2849015393813911e-316, 1.1368683769525705e-10};
+         e.multiplicities = {1, 2, 2, 1, 2}, e.pointCount = 8, e.points = std::vector<double>(24, 4.12);
+       }},
       {"a coordinate at the top of the numbers", [](E& e) { e.points[7] = std::numeric_limits<double>::max(); }},
       {"a weighted coordinate that overflows", [](E& e) { e.points[3] = 1e300, e.rational = {1, 1e10, 1}; }},
       {"a negative weight", [](E& e) { e.rational = {1, -0.5, 1}; }},

@@ -29,15 +29,16 @@ class KOVAGkGeometryImporter {
   /// The ellipse, which runs the other way when either s is negative or it is not forward. Its parameter is the angle.
   ///
   /// The axes are the unit major axis M times the major radius, and N × M times the minor radius for the normal N, both
-  /// taken as they come. Null when a radius is not above 0, a number is not finite, M or N has no length whose square
-  /// is a normal number, N and M are parallel within `FuzzReal`, or a sum of the centre and the two axes overflows.
+  /// taken as they come. Null when a radius is not above 0, a number is not finite, N and M are parallel within
+  /// `FuzzReal`, or M, N or either axis has no length whose square is a normal number.
   [[nodiscard]] KOVAEllipse3D* CreateGKEllipse() const;
   /// The B-spline with each knot k moved to s·k + h, or to −s·k + h when not forward.
   ///
   /// Null when the arrays do not fit each other, hold a number that is not finite, or the domain has no length; and
-  /// when evaluation would meet a number that is not finite: a difference of two knots or a weighted coordinate w·P
-  /// that overflows, or a denominator that is 0 somewhere in the domain, as under a negative weight, or where every
-  /// control point that acts has the weight 0.
+  /// when evaluation would meet a number that is not finite: a difference of two knots that overflows, a span so short
+  /// that its reciprocal does, a coordinate or a weighted one w·P beyond half the largest number, or a denominator
+  /// whose reciprocal overflows somewhere in the domain, as under a negative weight, or where every control point that
+  /// acts has the weight 0.
   [[nodiscard]] KOVABSCurve3D* CreateGKBSpline() const;
 
  private:
