@@ -178,7 +178,7 @@ TEST(Importer, TakesSoundLinesAsTheyComeAndRefusesThoseWithoutARootOrADirection)
     exporter.map = c.map;
     KOVALine3DHandle const line = exporter.importer().CreateGKLine();
     ASSERT_EQ(line.IsValid(), c.built.has_value());
-    EXPECT_EQ(exporter.importer().CreateGKCurve() != nullptr, c.built.has_value());
+    EXPECT_EQ(KOVABaseCurve3DHandle(exporter.importer().CreateGKCurve()).IsValid(), c.built.has_value());
     if (!c.built) continue;
     EXPECT_EQ(line->rootPoint(), c.built->first);
     EXPECT_EQ(line->direction(), c.built->second);
@@ -225,7 +225,7 @@ TEST(Importer, TakesSoundEllipsesAsTheyComeAndRefusesThoseWithoutTwoAxes) {
     exporter.ellipse = c.ellipse;
     KOVAEllipse3DHandle const ellipse = exporter.importer().CreateGKEllipse();
     ASSERT_EQ(ellipse.IsValid(), c.built.has_value());
-    EXPECT_EQ(exporter.importer().CreateGKCurve() != nullptr, c.built.has_value());
+    EXPECT_EQ(KOVABaseCurve3DHandle(exporter.importer().CreateGKCurve()).IsValid(), c.built.has_value());
     if (!c.built) continue;
     EXPECT_EQ(ellipse->center(), c.built->center());
     EXPECT_EQ(ellipse->majorAxis(), c.built->majorAxis());
