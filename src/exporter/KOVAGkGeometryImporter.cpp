@@ -102,13 +102,13 @@ bool hasDenominator(KOVABSplineDef3D const& spline) {
   if (std::any_of(points.begin(), points.end(), [](KOVAWeightPoint3D const& point) { return point.GetWeight() < 0; }))
     return false;
   Gk_Partition const& knots = spline.knots();
-  auto const isPositiveAt = [&](double t) {
+  auto const canDivideAt = [&](double t) {
     double const denominator = spline.eval(t).GetWeight();
     return denominator > 0 && std::isfinite(1 / denominator);
   };
   for (int i = knots.begin(); i < knots.end(); ++i)
-    if (!isPositiveAt(knots.value(i)) || !isPositiveAt(std::midpoint(knots.value(i), knots.value(i + 1)))) return false;
-  return isPositiveAt(knots.value(knots.end()));
+    if (!canDivideAt(knots.value(i)) || !canDivideAt(std::midpoint(knots.value(i), knots.value(i + 1)))) return false;
+  return canDivideAt(knots.value(knots.end()));
 }
 
 KOVABSCurve3D* buildCurve(NurbsAnswer const& answer, Parameterization const& parameterization) {
