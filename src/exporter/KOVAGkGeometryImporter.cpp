@@ -2,8 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
+#include <span>
 
 namespace {
+
+constexpr double halfRange = std::numeric_limits<double>::max() / 2;
+
+bool isFinite(std::span<double const> values) {
+  return std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
+}
+
+/// Whether the length of a vector, and so its direction, comes out to the last digit: its square neither overflows
+/// nor loses digits below the smallest normal number. The zero vector has no direction.
+bool isMeasurable(KOVAVector const& vector) {
+  double const squaredLength = vector.squaredLength();
+  return squaredLength >= std::numeric_limits<double>::min() && squaredLength <= std::numeric_limits<double>::max();
+}
 
 struct Parameterization {
   double scale = 1;
@@ -44,14 +60,56 @@ struct NurbsAnswer {
     }
     if (total - degree + 1 != pointCount) return false;
     // A coordinate or weight that is no finite number would spread through every point of the curve.
-    auto const isFinite = [](double const* values, long long count) {
-      return std::all_of(values, values + count, [](double value) { return std::isfinite(value); });
-    };
-    return isFinite(points, 3LL * pointCount) && (!weights || isFinite(weights, pointCount));
+    return isFinite({points, 3 * static_cast<std::size_t>(pointCount)}) &&
+           (!weights || isFinite({weights, static_cast<std::size_t>(pointCount)}));
   }
 };
 
 bool hasLength(Gk_Domain const& domain) { return domain.isFinite() && !domain.isDegenerate(); }
+
+/// Whether evaluation can divide by the differences of knots that it forms: every difference is a number, which for a
+/// periodic spline includes its images beyond the domain, and no span is so short that its reciprocal overflows.
+bool hasDivisibleSpans(Gk_Partition const& knots) {
+  std::span<double const> const flat = knots.flatKnots();
+  if (flat.empty() || !std::isfinite(flat.back() - flat.front())) return false;
+  for (int i = 1; i < knots.breakCount(); ++i)
+    if (!std::isfinite(1 / (knots.value(i) - knots.value(i - 1)))) return false;
+  return true;
+}
+
+/// Whether each of `values` lies within half the largest number, so that a blend of them stays finite although its
+/// basis may sum to a little more than 1 in rounding, and so does the difference of two.
+bool isBlendable(std::span<double const> values) {
+  return std::ranges::all_of(values, [](double value) { return std::abs(value) <= halfRange; });
+}
+
+/// Whether the control points of `spline`, in the `coordinates` given and as stored, w·P and w, are blendable.
+bool hasBlendablePoints(KOVABSplineDef3D const& spline, std::span<double const> coordinates) {
+  KOVAPolygonWeight3D const& points = spline.controlPoints();
+  return isBlendable(coordinates) && std::all_of(points.begin(), points.end(), [](KOVAWeightPoint3D const& point) {
+           return isBlendable(point.components());
+         });
+}
+
+/// Whether evaluation can divide by the denominator, the blend of the weights, all over the domain: it is above 0,
+/// and its reciprocal does not overflow.
+///
+/// With no weight below 0 it is 0 only where every control point that acts has the weight 0. Inside a span all of
+/// the span's points act, at its ends only some, so it is enough to look at the middle of each span and at each break.
+/// A tiny weight, such as one below the normal numbers, fails where it acts alone.
+bool hasDenominator(KOVABSplineDef3D const& spline) {
+  KOVAPolygonWeight3D const& points = spline.controlPoints();
+  if (std::any_of(points.begin(), points.end(), [](KOVAWeightPoint3D const& point) { return point.GetWeight() < 0; }))
+    return false;
+  Gk_Partition const& knots = spline.knots();
+  auto const canDivideAt = [&](double t) {
+    double const denominator = spline.eval(t).GetWeight();
+    return denominator > 0 && std::isfinite(1 / denominator);
+  };
+  for (int i = knots.begin(); i < knots.end(); ++i)
+    if (!canDivideAt(knots.value(i)) || !canDivideAt(std::midpoint(knots.value(i), knots.value(i + 1)))) return false;
+  return canDivideAt(knots.value(knots.end()));
+}
 
 KOVABSCurve3D* buildCurve(NurbsAnswer const& answer, Parameterization const& parameterization) {
   if (!answer.isConsistent() || !parameterization.isRegular()) return nullptr;
@@ -59,8 +117,10 @@ KOVABSCurve3D* buildCurve(NurbsAnswer const& answer, Parameterization const& par
                           answer.multiplicities, answer.weights, answer.isPeriodic());
   Gk_LinMap const map(parameterization.signedScale(), parameterization.shift);
   if (!hasLength(spline.domain()) || !hasLength(spline.domain().mapped(map))) return nullptr;
-  if (!Gk_Domain(answer.knots[0], answer.knots[answer.knotCount - 1]).mapped(map).isFinite()) return nullptr;
   spline.apply(map);
+  if (!hasDivisibleSpans(spline.knots())) return nullptr;
+  if (!hasBlendablePoints(spline, {answer.points, 3 * static_cast<std::size_t>(answer.pointCount)})) return nullptr;
+  if (answer.weights && !hasDenominator(spline)) return nullptr;
   return new KOVABSCurve3D(KOVABSCurveDef3D(spline));
 }
 
@@ -86,8 +146,11 @@ KOVALine3D* KOVAGkGeometryImporter::CreateGKLine() const {
   if (!_exporter || !_exporter->GetLinearCurveData(_curve, root, direction).IsSuccess()) return nullptr;
   Parameterization const parameterization(*_exporter, _curve);
   KOVAVector const step = KOVAVector::fromArray(direction) * parameterization.scale;
-  return new KOVALine3D(KOVAPoint3D::fromArray(root) + step * parameterization.shift,
-                        parameterization.forward ? step : -step);
+  KOVAPoint3D const start = KOVAPoint3D::fromArray(root) + step * parameterization.shift;
+  // A line runs from its root by arc length along the step's direction. Numbers that are not finite, a direction or
+  // a scale of 0, and products that overflow leave it without one or the other.
+  if (!isFinite(start.components()) || !isMeasurable(step)) return nullptr;
+  return new KOVALine3D(start, parameterization.forward ? step : -step);
 }
 
 KOVAEllipse3D* KOVAGkGeometryImporter::CreateGKEllipse() const {
@@ -96,9 +159,15 @@ KOVAEllipse3D* KOVAGkGeometryImporter::CreateGKEllipse() const {
       !_exporter->GetEllipticalCurveData(_curve, majorRadius, minorRadius, center, xAxis, normal).IsSuccess())
     return nullptr;
   KOVAVector const x = KOVAVector::fromArray(xAxis);
-  KOVAVector const y = cross(KOVAVector::fromArray(normal), x);
+  KOVAVector const up = KOVAVector::fromArray(normal);
+  if (!(majorRadius > 0) || !(minorRadius > 0) || !isMeasurable(x) || !isMeasurable(up)) return nullptr;
+  if (cross(up.Normalize(), x.Normalize()).Length() <= Gk_Def::FuzzReal) return nullptr;
+  KOVAVector const y = cross(up, x);
   bool const isReversed = Parameterization(*_exporter, _curve).isReversed();
-  return new KOVAEllipse3D(KOVAPoint3D::fromArray(center), x * majorRadius, (isReversed ? -y : y) * minorRadius);
+  KOVAEllipseDef3D const ellipse(KOVAPoint3D::fromArray(center), x * majorRadius, (isReversed ? -y : y) * minorRadius);
+  // Axes whose squares are numbers are too short to carry a finite centre beyond the largest number.
+  bool const hasRadii = isMeasurable(ellipse.majorAxis()) && isMeasurable(ellipse.minorAxis());
+  return hasRadii && isFinite(ellipse.center().components()) ? new KOVAEllipse3D(ellipse) : nullptr;
 }
 
 KOVABSCurve3D* KOVAGkGeometryImporter::CreateGKBSpline() const {

@@ -1,4 +1,5 @@
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -28,13 +29,16 @@ struct ForeignExporter : KOVAGkGeometryExporter {
     return KOVIResult::Success;
   }
   KOVIResult GetLinearCurveData(KOVAIdentifier const&, double* root, double* direction) override {
-    KOVAPoint3D(1, 2, 3).toArray(root);
-    KOVAPoint3D(1, 0, 0).toArray(direction);
+    line.root.toArray(root);
+    line.direction.toArray(direction);
     return dataResult;
   }
   KOVIResult GetEllipticalCurveData(KOVAIdentifier const&, double& major, double& minor, double* center, double* xAxis,
                                     double* normal) override {
-    GetEllipticalCurveData(KOVAEllipseDef3D({}, {2, 0, 0}, {0, 1, 0}), major, minor, center, xAxis, normal);
+    std::tie(major, minor) = std::tuple(ellipse.majorRadius, ellipse.minorRadius);
+    ellipse.center.toArray(center);
+    ellipse.xAxis.toArray(xAxis);
+    ellipse.normal.toArray(normal);
     return dataResult;
   }
   KOVIResult GetNurbsCurveData(KOVAIdentifier const&, int& p, int& n, double*& xyz, int& k, double*& values,
@@ -48,13 +52,23 @@ struct ForeignExporter : KOVAGkGeometryExporter {
     if (xyz == points.data() && values == knots.data() && counts == multiplicities.data()) ++returns;
     return KOVIResult::Success;
   }
-  using KOVAGkGeometryExporter::GetEllipticalCurveData;
-
   KOVAGkGeometryImporter importer() { return {this, {}}; }
+
+  /// The answers of the line query.
+  struct Line {
+    KOVAPoint3D root{1, 2, 3}, direction{1, 0, 0};
+  };
+  /// The answers of the ellipse query.
+  struct Ellipse {
+    double majorRadius = 2, minorRadius = 1;
+    KOVAPoint3D center, xAxis{1, 0, 0}, normal{0, 0, 1};
+  };
 
   KOVA3DCurveType type = KOVA3DCurveType::Nurbs;
   long dataResult = KOVIResult::Success;
   std::optional<std::tuple<double, double, bool>> map;
+  Line line;
+  Ellipse ellipse;
   int degree = 1, pointCount = 3;
   std::vector<double> points = {0, 0, 0, 1, 0, 0, 1, 1, 0}, knots = {1, 2, 4};
   std::vector<int> multiplicities = {1, 1, 1};
@@ -128,6 +142,97 @@ TEST(Importer, TurnsAnEllipseRoundByTheFlagAloneWhenTheScaleIsZero) {
   EXPECT_EQ(ellipse->minorAxis(), KOVAPoint3D(0, -1, 0));
 }
 
+TEST(Importer, TakesSoundLinesAsTheyComeAndRefusesThoseWithoutARootOrADirection) {
+  using Map = std::tuple<double, double, bool>;
+  struct Case {
+    char const* what;
+    ForeignExporter::Line line;
+    Map map;
+    std::optional<std::pair<KOVAPoint3D, KOVAPoint3D>> built;  ///< The root and the direction; none if refused.
+  };
+  double const huge = std::numeric_limits<double>::max();
+  Case const cases[] = {
+      {"a unit direction", {{1, 2, 3}, {0, 1, 0}}, {1, 0, true}, {{{1, 2, 3}, {0, 1, 0}}}},
+      {"scaled and shifted", {{1, 2, 3}, {0.6, 0.8, 0}}, {-5, 2, false}, {{{-5, -6, 3}, {3, 4, 0}}}},
+      {"in a unit of 1e-100", {{0, 0, 1}, {0, 0, 1}}, {1e-100, 0, true}, {{{0, 0, 1}, {0, 0, 1e-100}}}},
+      {"far out", {{1e300, 0, 0}, {0, 1, 0}}, {1e150, 0, true}, {{{1e300, 0, 0}, {0, 1e150, 0}}}},
+      {"a root that is no number", {{notANumber, 0, 0}, {1, 0, 0}}, {1, 0, true}, {}},
+      {"an infinite root", {{0, -infinity, 0}, {1, 0, 0}}, {1, 0, true}, {}},
+      {"a direction that is no number", {{0, 0, 0}, {1, notANumber, 0}}, {1, 0, true}, {}},
+      {"an infinite direction under a scale of 0", {{0, 0, 0}, {infinity, 0, 0}}, {0, 0, true}, {}},
+      {"a direction of 0", {{1, 2, 3}, {0, 0, 0}}, {1, 0, true}, {}},
+      {"a scale of 0", {{1, 2, 3}, {1, 0, 0}}, {0, 3, true}, {}},
+      {"an infinite scale", {{1, 2, 3}, {1, 0, 0}}, {infinity, 0, true}, {}},
+      {"a scale that is no number", {{1, 2, 3}, {1, 0, 0}}, {notANumber, 0, false}, {}},
+      {"an infinite shift", {{1, 2, 3}, {1, 0, 0}}, {1, -infinity, true}, {}},
+      {"a scaled direction that overflows", {{0, 0, 0}, {0, 1e200, 0}}, {1e200, 0, true}, {}},
+      {"a direction whose length overflows", {{0, 0, 0}, {1e160, 1e160, 0}}, {1, 0, true}, {}},
+      {"a direction whose length underflows", {{0, 0, 0}, {0, 0, 1}}, {1e-170, 0, true}, {}},
+      {"a shift that carries the root beyond the numbers", {{huge, 0, 0}, {1, 0, 0}}, {1, huge, true}, {}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForeignExporter exporter;
+    exporter.type = KOVA3DCurveType::Line;
+    exporter.line = c.line;
+    exporter.map = c.map;
+    KOVALine3DHandle const line = exporter.importer().CreateGKLine();
+    ASSERT_EQ(line.IsValid(), c.built.has_value());
+    EXPECT_EQ(KOVABaseCurve3DHandle(exporter.importer().CreateGKCurve()).IsValid(), c.built.has_value());
+    if (!c.built) continue;
+    EXPECT_EQ(line->rootPoint(), c.built->first);
+    EXPECT_EQ(line->direction(), c.built->second);
+  }
+}
+
+TEST(Importer, TakesSoundEllipsesAsTheyComeAndRefusesThoseWithoutTwoAxes) {
+  using E = ForeignExporter::Ellipse;
+  struct Case {
+    char const* what;
+    E ellipse;
+    std::optional<KOVAEllipseDef3D> built;  ///< None if refused.
+  };
+  double const huge = std::numeric_limits<double>::max();
+  double const tilt = 1e-13;
+  Case const cases[] = {
+      {"an ellipse", {3, 2, {1, 2, 3}, {0, 1, 0}, {1, 0, 0}}, {{{1, 2, 3}, {0, 3, 0}, {0, 0, 2}}}},
+      {"a circle", {1, 1, {}, {1, 0, 0}, {0, 0, 1}}, {{{}, {1, 0, 0}, {0, 1, 0}}}},
+      {"axes that are not unit vectors", {1, 1, {}, {2, 0, 0}, {0, 0, 3}}, {{{}, {2, 0, 0}, {0, 6, 0}}}},
+      {"huge and tiny radii", {1e150, 1e-150, {}, {1, 0, 0}, {0, 0, 1}}, {{{}, {1e150, 0, 0}, {0, 1e-150, 0}}}},
+      {"a major radius of 0", {0, 1, {}, {1, 0, 0}, {0, 0, 1}}, {}},
+      {"a negative minor radius", {2, -1, {}, {1, 0, 0}, {0, 0, 1}}, {}},
+      {"a radius that is no number", {notANumber, 1, {}, {1, 0, 0}, {0, 0, 1}}, {}},
+      {"an infinite radius", {2, infinity, {}, {1, 0, 0}, {0, 0, 1}}, {}},
+      {"a centre that is no number", {2, 1, {0, notANumber, 0}, {1, 0, 0}, {0, 0, 1}}, {}},
+      {"an infinite centre", {2, 1, {infinity, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {}},
+      {"an axis that is no number", {2, 1, {}, {1, 0, notANumber}, {0, 0, 1}}, {}},
+      {"an axis of 0", {2, 1, {}, {0, 0, 0}, {0, 0, 1}}, {}},
+      {"a normal of 0", {2, 1, {}, {1, 0, 0}, {0, 0, 0}}, {}},
+      {"an infinite normal", {2, 1, {}, {1, 0, 0}, {0, 0, -infinity}}, {}},
+      {"a normal along the axis", {2, 1, {}, {0, 1, 0}, {0, -3, 0}}, {}},
+      {"a normal all but along the axis", {2, 1, {}, {1, 0, 0}, {1, tilt, 0}}, {}},
+      {"a radius whose square overflows", {1e160, 1, {}, {1, 0, 0}, {0, 0, 1}}, {}},
+      {"a radius whose square underflows", {1, 1e-170, {}, {1, 0, 0}, {0, 0, 1}}, {}},
+      {"an axis and a radius whose product is too long", {1e100, 1, {}, {1e100, 0, 0}, {0, 0, 1}}, {}},
+      {"far out",
+       {1e150, 1e150, {huge, -huge, 0}, {1, 0, 0}, {0, 0, 1}},
+       {{{huge, -huge, 0}, {1e150, 0, 0}, {0, 1e150, 0}}}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForeignExporter exporter;
+    exporter.type = KOVA3DCurveType::Ellipse;
+    exporter.ellipse = c.ellipse;
+    KOVAEllipse3DHandle const ellipse = exporter.importer().CreateGKEllipse();
+    ASSERT_EQ(ellipse.IsValid(), c.built.has_value());
+    EXPECT_EQ(KOVABaseCurve3DHandle(exporter.importer().CreateGKCurve()).IsValid(), c.built.has_value());
+    if (!c.built) continue;
+    EXPECT_EQ(ellipse->center(), c.built->center());
+    EXPECT_EQ(ellipse->majorAxis(), c.built->majorAxis());
+    EXPECT_EQ(ellipse->minorAxis(), c.built->minorAxis());
+  }
+}
+
 TEST(Importer, HandsOverCurvesThatNeedNoHandle) {
   ForeignExporter exporter;
   for (KOVA3DCurveType const type : {KOVA3DCurveType::Line, KOVA3DCurveType::Ellipse, KOVA3DCurveType::Nurbs}) {
@@ -173,6 +278,35 @@ TEST(Importer, GivesBackArraysThatDoNotFitAndBuildsNothing) {
       {"a coordinate that is no number", [](E& e) { e.points[4] = notANumber; }},
       {"an infinite coordinate", [](E& e) { e.points[8] = -infinity; }},
       {"an infinite weight", [](E& e) { e.rational = {1, infinity, 1}; }},
+      {"knots whose range overflows", [](E& e) { e.knots = {-1e308, 0, 1e308}; }},
+      {"a scale under which the range of the knots overflows",
+       [](E& e) {
+         e.knots = {-1e307, 0, 1e307}, e.map = {10, 0, true};
+       }},
+      {"spans whose reciprocals overflow, between knots below the normal numbers",
+       [](E& e) {
+         e.knots = {-2.6111116757063848e-314, -1.9894332213220277e-314, 8.2828292798430392e-316,
+                    8.2849015393813911e-316, 1.1368683769525705e-10};
+         e.multiplicities = {1, 2, 2, 1, 2}, e.pointCount = 8, e.points = std::vector<double>(24, 4.12);
+       }},
+      {"a coordinate at the top of the numbers", [](E& e) { e.points[7] = std::numeric_limits<double>::max(); }},
+      {"a weighted coordinate that overflows", [](E& e) { e.points[3] = 1e300, e.rational = {1, 1e10, 1}; }},
+      {"a negative weight", [](E& e) { e.rational = {1, -0.5, 1}; }},
+      {"a weight of 0 at the start", [](E& e) { e.rational = {0, 1, 1}; }},
+      {"a weight of 0 on a point that acts alone", [](E& e) { e.rational = {1, 0, 1}; }},
+      {"a weight whose reciprocal overflows", [](E& e) { e.rational = {1, 1, 1e-310}; }},
+      {"a tiny weight alone at the start, beyond a knot above the degree",
+       [](E& e) {
+         e.knots = {-3.09, -3}, e.multiplicities = {2, 3}, e.pointCount = 5;
+         e.points = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+         e.rational = {0, 1.4667234939531048e-310, 0.04, 0, 0};
+       }},
+      {"a clamped end of degree 12 on the largest number",
+       [](E& e) {
+         e.degree = 12, e.knots = {1.74, 2.04, 2.34, 2.64, 1.7976931348623157e308}, e.multiplicities = {12, 1, 1, 1, 12};
+         e.pointCount = 16, e.points = std::vector<double>(48, 1.44);
+         e.points[46] = std::numeric_limits<double>::max();
+       }},
   };
   for (auto const& [what, spoil] : faults) {
     SCOPED_TRACE(what);
@@ -184,6 +318,19 @@ TEST(Importer, GivesBackArraysThatDoNotFitAndBuildsNothing) {
 
   KOVAGkGeometryExporter own(nullptr);
   EXPECT_EQ(KOVAGkGeometryImporter(&own, {}).CreateGKBSpline(), nullptr) << "the empty answer";
+}
+
+TEST(Importer, TakesWeightsOf0WhereOtherPointsAct) {
+  ForeignExporter exporter;
+  exporter.degree = 2, exporter.pointCount = 4, exporter.multiplicities = {2, 1, 2};
+  exporter.points = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  for (std::vector<double> const& weights : {std::vector<double>{1, 0, 1, 1}, {1, 1e-310, 0.5, 1}}) {
+    exporter.rational = weights;
+    KOVABSCurve3DHandle const spline = exporter.importer().CreateGKBSpline();
+    ASSERT_TRUE(spline.IsValid());
+    EXPECT_EQ(spline->eval(1, nullptr), KOVAPoint3D(0, 0, 0));
+    EXPECT_THAT(spline->eval(4, nullptr), IsNear(KOVAPoint3D(0, 1, 0), 1e-15));
+  }
 }
 
 TEST(Importer, BuildsNothingOfOtherTypesOrWithoutAnswers) {

@@ -230,6 +230,10 @@ TEST(ToBSpline, TakesTheArcsBetweenTheBoundsAtTheirHighestDegree) {
   GLIB_PP_Crv const loop(knotForm("periodic clamped").curve<3>());
   for (double const far : {1e12, 1e300, infinity})
     reportsOf([&] { EXPECT_EQ(loop.GetBsCrv(loop.GetInterval().m_Start, far), nullptr); });
+  double const start = loop.GetInterval().m_Start, period = loop.GetInterval().m_End - start;
+  EXPECT_NE(std::unique_ptr<GLIB_BS_Crv>(loop.GetBsCrv(start + 0.7 * period, start + 1000.7 * period)), nullptr);
+  EXPECT_EQ(loop.GetBsCrv(start, start + 1001.01 * period), nullptr);
+  EXPECT_EQ(loop.GetGkBs3(start - 0.3 * period, start + 1000.8 * period).degree(), 0);
 }
 
 TEST(ToBSpline, KeepsRationalArcsAndTinyEndArcs) {

@@ -79,7 +79,8 @@ class KOVAEllipse3D : public KOVABaseCurve3D, public KOVAEllipseDef3D {
   /// The angle of the nearest point, from −π to π.
   double invert(Point const& point, Derivatives* derivatives) const override;
   double invertNewton(Point const& point, Derivatives* derivatives, double start) const override;
-  /// Not implemented: makes a report and returns 0.
+  /// Not implemented: for every ellipse and every domain it reports a failed consistency check, with this class's
+  /// source file and line, and answers 0. `KOVALengthApproximator` measures an arc of a circle.
   double length(Gk_Domain const& domain) const override;
   /// One turn, from 0.
   Gk_Domain principalRange() const override { return {0, KOVA2PI}; }

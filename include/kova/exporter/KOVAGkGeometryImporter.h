@@ -22,11 +22,23 @@ class KOVAGkGeometryImporter {
   [[nodiscard]] KOVABaseCurve3D* CreateGKCurve() const;
 
   /// For the root R and the direction D, the line through R + s·h·D along s·D, or along −s·D when not forward.
+  ///
+  /// Null unless that root is a finite point and s·D has a length whose square is a normal number: a number that is not
+  /// finite, a direction or a scale of 0, or a product that overflows makes no line.
   [[nodiscard]] KOVALine3D* CreateGKLine() const;
   /// The ellipse, which runs the other way when either s is negative or it is not forward. Its parameter is the angle.
+  ///
+  /// The axes are the unit major axis M times the major radius, and N × M times the minor radius for the normal N, both
+  /// taken as they come. Null when a radius is not above 0, a number is not finite, N and M are parallel within
+  /// `FuzzReal`, or M, N or either axis has no length whose square is a normal number.
   [[nodiscard]] KOVAEllipse3D* CreateGKEllipse() const;
   /// The B-spline with each knot k moved to s·k + h, or to −s·k + h when not forward.
-  /// Null when the arrays do not fit each other, hold a number that is not finite, or the domain has no length.
+  ///
+  /// Null when the arrays do not fit each other, hold a number that is not finite, or the domain has no length; and
+  /// when evaluation would meet a number that is not finite: a difference of two knots that overflows, a span so short
+  /// that its reciprocal does, a coordinate or a weighted one w·P beyond half the largest number, or a denominator
+  /// whose reciprocal overflows somewhere in the domain, as under a negative weight, or where every control point that
+  /// acts has the weight 0.
   [[nodiscard]] KOVABSCurve3D* CreateGKBSpline() const;
 
  private:

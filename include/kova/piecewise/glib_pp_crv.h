@@ -126,9 +126,11 @@ class GLIB_PP_Crv {
   /// @}
 
   /// @name Conversion to B-splines
-  /// The part from `a` to `b` keeps its parameters, and on a closed curve may run across the seam, up to 1000 times.
-  /// It is flagged periodic, on clamped knots, if `IsClosed(a, b)`. There is no result, which is null or the empty
-  /// definition, unless `a` < `b` and every slot between them holds an arc.
+  /// The part from `a` to `b` keeps its parameters, and on a closed curve may run across the seam. It is flagged
+  /// periodic, on clamped knots, if `IsClosed(a, b)`. There is no result, which is null or the empty definition, unless
+  /// `a` < `b` and every slot between them holds an arc; nor when the part runs round a closed curve more than 1000
+  /// times, counted in turns of the range from the one that holds `a` to the one that holds `b`. So a part over up to
+  /// 1000 periods has its result, and one over more than 1001 (give or take the GLIB zero) has none.
   /// @{
   /// A new record, the caller's to `delete`, with one Bezier segment of the highest degree for each arc.
   GLIB_BS_Crv* GetBsCrv(double a, double b) const;
