@@ -38,6 +38,28 @@ Pole reversed(Pole pole) {
   return pole == Pole::End ? Pole::Start : pole;
 }
 
+/// Adds to `sums[k (order + 1) + l]` the derivative of order k in u and l in v of the span's net, moved by -`origin`
+/// where there is one, blending each column along u first.
+template <class Order>
+void blendColumnsFirst(KOVAPolygonWeight3D const* rows, kova::Basis<Order> const& uBasis,
+                       kova::Basis<Order> const& vBasis, Order order, kova::Origin<3> const* origin,
+                       kova::Homogeneous<3>* sums) {
+  int const size = order + 1;
+  constexpr int room = kova::roomFor<Order>;
+  int const first = vBasis.firstPoint();
+  for (int j = 0; j < vBasis.count(); ++j) {
+    kova::Sums<3, room, Order> alongU(size);
+    for (int i = 0; i < uBasis.count(); ++i) {
+      KOVAWeightPoint3D const& point = rows[i][first + j];
+      kova::Homogeneous<3> const control =
+          origin ? kova::movedBy<3>(*origin, point) : kova::Homogeneous<3>{point[0], point[1], point[2], point[3]};
+      for (int k = 0; k <= order; ++k) kova::accumulate(alongU[k], uBasis(k, i), control);
+    }
+    for (int k = 0; k <= order; ++k)
+      for (int l = 0; k + l <= order; ++l) kova::accumulate(sums[k * size + l], vBasis(l, j), alongU[k]);
+  }
+}
+
 /// Calls `use(derivatives)` with the homogeneous derivatives of `surface` at `uv`, laid out as in `evalDeriv`. With
 /// an `origin`, they are those of the surface moved by minus the first control point that acts there, which it is set
 /// to: Cartesian derivatives do not depend on the origin, but their digits do.
@@ -54,6 +76,11 @@ template <class Order, class Use>
   if (uBasis.fitsInto(surface.uSize()) && vBasis.fitsInto(surface.vSize())) [[likely]] {
     KOVAPolygonWeight3D const* const rows = &surface.controlPoint(uBasis.firstPoint());
     if (origin) *origin = kova::originAt(rows[0][vBasis.firstPoint()]);
+    // Blending along the direction of more functions first leaves the other the fewer passes.
+    if (uBasis.count() > vBasis.count()) {
+      blendColumnsFirst(rows, uBasis, vBasis, order, origin, derivatives.data());
+      return use(derivatives.data());
+    }
     for (int i = 0; i < uBasis.count(); ++i) {
       kova::Sums<3, room, Order> alongV(size);
       if (origin)
