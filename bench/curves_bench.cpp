@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,9 +20,18 @@ namespace {
 KOVABaseCurve3DHandle curveOf(corpus::Curve const& record) { return new KOVABSCurve3D(definitionOf(record)); }
 
 /// The work of evaluating every curve into `record`, which may be null.
-Work evaluating(KOVACurveDerivatives3D* record) {
+Work evaluating(std::vector<corpus::Curve> const& records, KOVACurveDerivatives3D* record) {
   auto const prepare = [](corpus::Curve const& curve) { return std::pair(curveOf(curve), parametersOf(curve)); };
-  return askingEach(models().curves, prepare, [record](auto const& curve, double t) { return curve->eval(t, record); });
+  return askingEach(records, prepare, [record](auto const& curve, double t) { return curve->eval(t, record); });
+}
+
+Contest evaluatingPoints(std::vector<corpus::Curve> const& records) {
+  return {evaluating(records, nullptr), yardstickWork<0>(records)};
+}
+
+Contest evaluatingRecords(std::vector<corpus::Curve> const& records) {
+  static KOVACurveDerivatives3D record(3);
+  return {evaluating(records, &record), yardstickWork<2>(records)};
 }
 
 /// The work of inverting random points of every curve, each moved by `offset`.
@@ -55,14 +66,10 @@ double allocationsOfEveryKind() {
   }));
 }
 
-Ratio const point("curves: eval / evaluate<0>", 1.2, [] {
-  return Contest{evaluating(nullptr), yardstickWork<0>(models().curves)};
-});
-Ratio const derivatives("curves: eval with a record of 3 / evaluate<2>", 0.7, [] {
-  static KOVACurveDerivatives3D record(3);
-  return Contest{evaluating(&record), yardstickWork<2>(models().curves)};
-});
-Ratio const onCurve("curves: invert on the curve / evaluate<2>", 6, [] {
+Ratio const point("curves: eval / evaluate<0>", 0.9, [] { return evaluatingPoints(models().curves); });
+Ratio const derivatives("curves: eval with a record of 3 / evaluate<2>", 0.6,
+                        [] { return evaluatingRecords(models().curves); });
+Ratio const onCurve("curves: invert on the curve / evaluate<2>", 3.2, [] {
   return Contest{inverting(models().curves, {}), yardstickWork<2>(models().curves)};
 });
 Ratio const offCurve("curves: invert 1e-4 off the curve / evaluate<2>", std::nullopt, [] {
@@ -73,6 +80,40 @@ Ratio const longCurve("curves: invert on a cubic of 100 / evaluate<2>", std::nul
 Ratio const veryLongCurve("curves: invert on a cubic of 1,000 / evaluate<2>", std::nullopt,
                           [] { return invertingACubic(1'000); });
 Count const heap("curves: allocations in eval and invert, bare and wrapped", 0, allocationsOfEveryKind);
+
+/// The largest distance, over the curve's size, between the library's point and the yardstick's on any curve of the
+/// groups: a check that both are timed on the same curves.
+double largestDistanceInGroups() {
+  double largest = 0;
+  for (Group<corpus::Curve> const& group : curveGroups()) {
+    for (corpus::Curve const& record : group.shapes()) {
+      KOVABaseCurve3DHandle const curve = curveOf(record);
+      yardstick::Curve const reference = yardstickOf(record);
+      for (double const t : parametersOf(record)) {
+        auto const expected = yardstick::evaluate<0>(reference, t)[0];
+        KOVAPoint3D const point = curve->eval(t, nullptr);
+        double const distance = (point - KOVAPoint3D(expected[0], expected[1], expected[2])).Length() / record.size;
+        largest = std::max(largest, distance);
+      }
+    }
+  }
+  return largest;
+}
+
+Count const sameCurves("curves of every group: distance to the yardstick, in 1e-15 of size", 100,
+                       [] { return 1e15 * largestDistanceInGroups(); });
+
+/// Each group of generated curves, with figures of its own.
+bool const groups = [] {
+  for (Group<corpus::Curve> const& group : curveGroups()) {
+    std::string const name = "curves of " + group.name + ": ";
+    auto const shapes = group.shapes;
+    Ratio(name + "eval / evaluate<0>", 0.9, [shapes] { return evaluatingPoints(shapes()); });
+    Ratio(name + "eval with a record of 3 / evaluate<2>", std::nullopt,
+          [shapes] { return evaluatingRecords(shapes()); });
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace bench

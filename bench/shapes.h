@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -23,6 +24,19 @@ corpus::Models const& models();
 corpus::Curve generatedCurve(int degree, int pointCount);
 /// A wavy rational surface on uneven clamped knots, with `pointCount` points each way.
 corpus::Surface generatedSurface(int degree, int pointCount);
+
+/// A family of generated shapes of one kind, measured as a figure of its own.
+template <class Record>
+struct Group {
+  std::string name;
+  std::vector<Record> (*shapes)();
+};
+
+/// Nets of one pair of degrees with 1 to 16 spans each way, plain and rational, with spans of uneven length and
+/// varying weights; and nets that are periodic in one direction or both.
+std::vector<Group<corpus::Surface>> const& netGroups();
+/// Curves of one degree with 1 to 16 spans, plain, rational and periodic.
+std::vector<Group<corpus::Curve>> const& curveGroups();
 
 /// Random parameters within a shape's domain, the same at every call.
 std::vector<double> parametersOf(corpus::Curve const& curve);

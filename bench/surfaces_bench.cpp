@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,13 +21,13 @@ Gk_BaseSurface3Handle wrapped(corpus::Surface const& record) { return Gk_Surface
 
 /// `eval` without a frame, or with a frame of 3 for the second order, against the yardstick.
 template <int Order>
-Contest evaluation(Make make) {
+Contest evaluation(Records const& records, Make make) {
   auto const prepare = [make](corpus::Surface const& record) { return std::pair(make(record), parametersOf(record)); };
   auto const ask = [](Gk_BaseSurface3Handle const& surface, KOVAPoint2D const& uv) {
     static Gk_Flat3 frame(Order + 1);
     return surface->eval(uv, Order == 0 ? nullptr : &frame);
   };
-  return {askingEach(models().surfaces, prepare, ask), yardstickWork<Order>(models().surfaces)};
+  return {askingEach(records, prepare, ask), yardstickWork<Order>(records)};
 }
 
 /// `invert` of points that lie off the surface by `lift` times its size, against the yardstick.
@@ -46,16 +48,52 @@ Contest inversion(Records const& records, double lift) {
   return {askingEach(records, prepare, ask), yardstickWork<2>(records)};
 }
 
-Ratio const point("surfaces: eval / evaluate<0>", 1.3, [] { return evaluation<0>(bare); });
-Ratio const frame("surfaces: eval with a frame of 3 / evaluate<2>", 0.9, [] { return evaluation<2>(bare); });
-Ratio const wrappedPoint("surfaces: wrapped eval / evaluate<0>", 1.3, [] { return evaluation<0>(wrapped); });
+Ratio const point("surfaces: eval / evaluate<0>", 1.0, [] { return evaluation<0>(models().surfaces, bare); });
+Ratio const frame("surfaces: eval with a frame of 3 / evaluate<2>", 0.6,
+                  [] { return evaluation<2>(models().surfaces, bare); });
+Ratio const wrappedPoint("surfaces: wrapped eval / evaluate<0>", 1.3,
+                         [] { return evaluation<0>(models().surfaces, wrapped); });
 Ratio const wrappedFrame("surfaces: wrapped eval with a frame of 3 / evaluate<2>", 0.9,
-                         [] { return evaluation<2>(wrapped); });
-Ratio const invertOn("surfaces: invert / evaluate<2>", 15, [] { return inversion(models().surfaces, 0); });
+                         [] { return evaluation<2>(models().surfaces, wrapped); });
+Ratio const invertOn("surfaces: invert / evaluate<2>", 4.5, [] { return inversion(models().surfaces, 0); });
 Ratio const invertLarge("surfaces: invert on a bicubic of 100 x 100 / evaluate<2>", std::nullopt,
                         [] { return inversion({generatedSurface(3, 100)}, 0); });
 Ratio const invertOff("surfaces: invert off the surface / evaluate<2>", std::nullopt,
                       [] { return inversion(models().surfaces, 1e-5); });
+
+/// The largest distance, over the shape's size, between the library's point and the yardstick's on any net of the
+/// groups: a check that both are timed on the same surfaces.
+double largestDistanceInGroups() {
+  double largest = 0;
+  for (Group<corpus::Surface> const& group : netGroups()) {
+    for (corpus::Surface const& record : group.shapes()) {
+      Gk_BaseSurface3Handle const surface = bare(record);
+      yardstick::Surface const reference = yardstickOf(record);
+      for (KOVAPoint2D const& uv : parametersOf(record)) {
+        auto const expected = yardstick::evaluate<0>(reference, uv[0], uv[1])[0][0];
+        KOVAPoint3D const point = surface->eval(uv, nullptr);
+        double const distance = (point - KOVAPoint3D(expected[0], expected[1], expected[2])).Length() / record.size;
+        largest = std::max(largest, distance);
+      }
+    }
+  }
+  return largest;
+}
+
+Count const sameNets("surfaces of every group: distance to the yardstick, in 1e-15 of size", 100,
+                     [] { return 1e15 * largestDistanceInGroups(); });
+
+/// Each group of generated nets, with figures of its own.
+bool const groups = [] {
+  for (Group<corpus::Surface> const& group : netGroups()) {
+    std::string const name = "surfaces " + group.name + ": ";
+    auto const shapes = group.shapes;
+    Ratio(name + "eval / evaluate<0>", 1.0, [shapes] { return evaluation<0>(shapes(), bare); });
+    Ratio(name + "eval with a frame of 3 / evaluate<2>", 0.6, [shapes] { return evaluation<2>(shapes(), bare); });
+    Ratio(name + "invert / evaluate<2>", 6, [shapes] { return inversion(shapes(), 0); });
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace bench

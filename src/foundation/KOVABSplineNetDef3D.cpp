@@ -1,5 +1,7 @@
 #include "kova/foundation/KOVABSplineNetDef3D.h"
 
+#include <array>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "kova/foundation/KOVAPolynetUtil.h"
 #include "kova/foundation/gk_polygonutil.h"
 
+#include "foundation/basis_triangle.h"
 #include "foundation/blending.h"
 #include "foundation/definition_support.h"
 #include "foundation/quotient_rule.h"
@@ -35,6 +38,28 @@ Pole reversed(Pole pole) {
   return pole == Pole::End ? Pole::Start : pole;
 }
 
+/// Adds to `sums[k (order + 1) + l]` the derivative of order k in u and l in v of the span's net, moved by -`origin`
+/// where there is one, blending each column along u first.
+template <class Order>
+void blendColumnsFirst(KOVAPolygonWeight3D const* rows, kova::Basis<Order> const& uBasis,
+                       kova::Basis<Order> const& vBasis, Order order, kova::Origin<3> const* origin,
+                       kova::Homogeneous<3>* sums) {
+  int const size = order + 1;
+  constexpr int room = kova::roomFor<Order>;
+  int const first = vBasis.firstPoint();
+  for (int j = 0; j < vBasis.count(); ++j) {
+    kova::Sums<3, room, Order> alongU(size);
+    for (int i = 0; i < uBasis.count(); ++i) {
+      KOVAWeightPoint3D const& point = rows[i][first + j];
+      kova::Homogeneous<3> const control =
+          origin ? kova::movedBy<3>(*origin, point) : kova::Homogeneous<3>{point[0], point[1], point[2], point[3]};
+      for (int k = 0; k <= order; ++k) kova::accumulate(alongU[k], uBasis(k, i), control);
+    }
+    for (int k = 0; k <= order; ++k)
+      for (int l = 0; k + l <= order; ++l) kova::accumulate(sums[k * size + l], vBasis(l, j), alongU[k]);
+  }
+}
+
 /// Calls `use(derivatives)` with the homogeneous derivatives of `surface` at `uv`, laid out as in `evalDeriv`. With
 /// an `origin`, they are those of the surface moved by minus the first control point that acts there, which it is set
 /// to: Cartesian derivatives do not depend on the origin, but their digits do.
@@ -51,6 +76,11 @@ template <class Order, class Use>
   if (uBasis.fitsInto(surface.uSize()) && vBasis.fitsInto(surface.vSize())) [[likely]] {
     KOVAPolygonWeight3D const* const rows = &surface.controlPoint(uBasis.firstPoint());
     if (origin) *origin = kova::originAt(rows[0][vBasis.firstPoint()]);
+    // Blending along the direction of more functions first leaves the other the fewer passes.
+    if (uBasis.count() > vBasis.count()) {
+      blendColumnsFirst(rows, uBasis, vBasis, order, origin, derivatives.data());
+      return use(derivatives.data());
+    }
     for (int i = 0; i < uBasis.count(); ++i) {
       kova::Sums<3, room, Order> alongV(size);
       if (origin)
@@ -62,6 +92,134 @@ template <class Order, class Use>
     }
   }
   use(derivatives.data());
+}
+
+/// Where a net of these degrees evaluates at `uv` without the general kernel: well inside a span each way, with
+/// points for every basis function.
+template <int UDegree, int VDegree>
+struct InlineSpan {
+  double const* uKnot = nullptr;
+  double const* vKnot = nullptr;
+  KOVAWeightPoint3D const* corner = nullptr;  ///< The first control point that acts.
+  int rowStride = 0;                          ///< From a row of the span to the next, in rows.
+
+  InlineSpan(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv)
+      : uKnot(kova::spanAround(net.uKnots(), kova::Fixed<UDegree>(), uv[0])),
+        vKnot(kova::spanAround(net.vKnots(), kova::Fixed<VDegree>(), uv[1])) {
+    if (!uKnot || !vKnot) return;
+    int const firstRow = kova::firstPointOf(net.uKnots(), uKnot);
+    int const firstColumn = kova::firstPointOf(net.vKnots(), vKnot);
+    if (firstRow + UDegree >= net.uSize() || firstColumn + VDegree >= net.vSize()) return;
+    rows = &net.controlPoint(firstRow);
+    corner = rows[0].data() + firstColumn;
+    column = firstColumn;
+  }
+
+  bool found() const { return corner != nullptr; }
+  /// The points of row `i` of the span that act, the first of them first.
+  KOVAWeightPoint3D const* row(int i) const { return rows[i].data() + column; }
+
+ private:
+  KOVAPolygonWeight3D const* rows = nullptr;
+  int column = 0;
+};
+
+/// Writes the point at `uv` of a net of these degrees, or returns false where that takes the general kernel: near a
+/// knot, outside the domain, or where the net has too few points for its knots. The quotient takes one division.
+template <int UDegree, int VDegree>
+[[gnu::flatten]] bool evalPointInline(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, KOVAPoint3D& point) {
+  InlineSpan<UDegree, VDegree> const span(net, uv);
+  if (!span.found()) return false;
+  double uBasis[UDegree + 1];
+  double vBasis[VDegree + 1];
+  kova::fillSpan(span.uKnot, uv[0], kova::Fixed<UDegree>(), kova::Fixed<0>(), uBasis);
+  kova::fillSpan(span.vKnot, uv[1], kova::Fixed<VDegree>(), kova::Fixed<0>(), vBasis);
+  kova::Homogeneous<3> sum{};
+  for (int i = 0; i <= UDegree; ++i) {
+    KOVAWeightPoint3D const* const row = span.row(i);
+    kova::Homogeneous<3> alongV{};
+    for (int j = 0; j <= VDegree; ++j) kova::accumulate(alongV, vBasis[j], row[j]);
+    kova::accumulate(sum, uBasis[i], alongV);
+  }
+  double const inverseWeight = kova::inverseOfWeight(sum[3]);
+  for (int c = 0; c < 3; ++c) point[c] = sum[c] * inverseWeight;
+  return true;
+}
+
+/// Writes the Cartesian derivatives at `uv` of a net of these degrees as `evalCartesian` does, or returns false as
+/// `evalPointInline` does. They are taken of the net measured from the span's first control point.
+template <int UDegree, int VDegree, int Order>
+[[gnu::flatten]] bool evalDerivativesInline(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv,
+                                            kova::Fixed<Order> order, KOVAPoint3D* derivatives) {
+  InlineSpan<UDegree, VDegree> const span(net, uv);
+  if (!span.found()) return false;
+  constexpr int size = Order + 1;
+  double uBasis[(UDegree + 1) * size];
+  double vBasis[(VDegree + 1) * size];
+  kova::fillSpan(span.uKnot, uv[0], kova::Fixed<UDegree>(), order, uBasis);
+  kova::fillSpan(span.vKnot, uv[1], kova::Fixed<VDegree>(), order, vBasis);
+  kova::Origin<3> const origin = kova::originAt(*span.corner);
+  std::array<kova::Homogeneous<3>, size * size> sums{};
+  for (int i = 0; i <= UDegree; ++i) {
+    KOVAWeightPoint3D const* const row = span.row(i);
+    std::array<kova::Homogeneous<3>, size> alongV{};
+    for (int j = 0; j <= VDegree; ++j) {
+      kova::Homogeneous<3> const moved = kova::movedBy(origin, row[j]);
+      for (int l = 0; l <= Order; ++l) kova::accumulate(alongV[l], vBasis[j * size + l], moved);
+    }
+    for (int k = 0; k <= Order; ++k)
+      for (int l = 0; k + l <= Order; ++l) kova::accumulate(sums[k * size + l], uBasis[i * size + k], alongV[l]);
+  }
+  kova::surfaceQuotients(sums.data(), order, derivatives);
+  kova::addOrigin(derivatives[0], origin);
+  return true;
+}
+
+/// Calls `action(uDegree, vDegree)` with `Fixed` degrees, for degrees up to 3 each way, the nets of which real
+/// models are made for the most part; returns false for others.
+template <class Action>
+bool withLowDegrees(KOVABSplineNetDef3D const& net, Action action) {
+  using kova::Fixed;
+  constexpr int highest = 3;
+  int const uDegree = net.uDegree();
+  int const vDegree = net.vDegree();
+  if (uDegree < 1 || uDegree > highest || vDegree < 1 || vDegree > highest) return false;
+  switch ((uDegree - 1) * highest + vDegree - 1) {
+    case 0:
+      return action(Fixed<1>(), Fixed<1>());
+    case 1:
+      return action(Fixed<1>(), Fixed<2>());
+    case 2:
+      return action(Fixed<1>(), Fixed<3>());
+    case 3:
+      return action(Fixed<2>(), Fixed<1>());
+    case 4:
+      return action(Fixed<2>(), Fixed<2>());
+    case 5:
+      return action(Fixed<2>(), Fixed<3>());
+    case 6:
+      return action(Fixed<3>(), Fixed<1>());
+    case 7:
+      return action(Fixed<3>(), Fixed<2>());
+    default:
+      return action(Fixed<3>(), Fixed<3>());
+  }
+}
+
+/// `evalCartesian` of a net of low degrees, for the orders that evaluation and inversion ask for all the time.
+template <class Order>
+bool evalLowDegrees(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Order order, KOVAPoint3D* derivatives) {
+  if constexpr (std::is_same_v<Order, int>) {
+    return false;
+  } else {
+    return withLowDegrees(net, [&](auto uDegree, auto vDegree) {
+      if constexpr (Order::value == 0) {
+        return evalPointInline<uDegree(), vDegree()>(net, uv, *derivatives);
+      } else {
+        return evalDerivativesInline<uDegree(), vDegree()>(net, uv, order, derivatives);
+      }
+    });
+  }
 }
 
 }  // namespace
@@ -140,7 +298,9 @@ void KOVABSplineNetDef3D::evalDeriv(KOVAPoint2D const& uv, int n, std::span<KOVA
 }
 
 void KOVABSplineNetDef3D::evalCartesian(KOVAPoint2D const& uv, int n, std::span<KOVAPoint3D> derivatives) const {
+  if (n == 0 && evalLowDegrees(*this, uv, kova::Fixed<0>(), derivatives.data())) return;
   kova::withOrder(n, [&](auto order) {
+    if (order > 0 && evalLowDegrees(*this, uv, order, derivatives.data())) return;
     auto const quotients = [&](auto const* homogeneous) {
       kova::surfaceQuotients(homogeneous, order, derivatives.data());
     };

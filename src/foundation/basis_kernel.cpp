@@ -9,17 +9,6 @@
 namespace kova {
 namespace {
 
-/// `fillTriangle` for the span that starts at `knot[0]`.
-template <class Degree, class Order>
-void fillSpan(double const* knot, double t, Degree degree, Order order, double* values) {
-  // Real models abound in Bezier spans. Their triangle sees only two knot values, and needs a single division.
-  if (degree > 2 && knot[1 - degree] == knot[0] && knot[1] == knot[degree]) {
-    fillTriangle([low = knot[0], high = knot[1]](int i) { return i > 0 ? high : low; }, t, degree, order, values);
-  } else {
-    fillTriangle([knot](int i) { return knot[i]; }, t, degree, order, values);
-  }
-}
-
 /// The highest degree for which the triangle is compiled on its own.
 constexpr int highestFixedDegree = 12;
 

@@ -55,6 +55,15 @@ Origin<Dim> originAt(KOVAWeightPointOf<Dim> const& point) {
   return origin;
 }
 
+/// The homogeneous components of `point` moved by -`origin`.
+template <int Dim>
+Homogeneous<Dim> movedBy(std::type_identity_t<Origin<Dim>> const& origin, KOVAWeightPointOf<Dim> const& point) {
+  Homogeneous<Dim> moved;
+  for (int c = 0; c < Dim; ++c) moved[c] = point[c] - point[Dim] * origin[c];
+  moved[Dim] = point[Dim];
+  return moved;
+}
+
 /// As `blendPoints`, of the spline moved by -`origin`. The derivatives of a B-spline combine control points with
 /// factors of the order of 1 / span^k that add up to 0, so measuring the points from one nearby keeps the digits that
 /// their distance from the true origin would cost.
@@ -63,9 +72,7 @@ void blendPointsFrom(std::type_identity_t<Origin<Dim>> const& origin, KOVAWeight
                      Basis<Order> const& basis, Order order, Homogeneous<Dim>* sums) {
   points += basis.firstPoint();
   for (int i = 0; i < basis.count(); ++i) {
-    Homogeneous<Dim> moved;
-    for (int c = 0; c < Dim; ++c) moved[c] = points[i][c] - points[i][Dim] * origin[c];
-    moved[Dim] = points[i][Dim];
+    Homogeneous<Dim> const moved = movedBy<Dim>(origin, points[i]);
     for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), moved);
   }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -101,6 +102,50 @@ TEST(Evaluation, NetsEqualTheOracleUpToTheTotalOrder) {
           for (int l = 0; l <= n; ++l)
             EXPECT_THAT(d.elem(k, l),
                         IsNear(k + l <= n ? oracle::weighted(net, uv, k, l) : KOVAWeightPoint3D(), 1e-11));
+      }
+    }
+  }
+}
+
+/// The Cartesian derivatives of order k in u and l in v, for k + l up to 2, from the oracle's homogeneous ones by the
+/// quotient rule, written out.
+std::array<std::array<KOVAPoint3D, 3>, 3> cartesianOracle(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv) {
+  auto const h = [&](int k, int l) { return oracle::weighted(net, uv, k, l); };
+  auto const w = [&](int k, int l) { return h(k, l).GetWeight(); };
+  auto const a = [&](int k, int l) { return KOVAPoint3D(h(k, l)[0], h(k, l)[1], h(k, l)[2]); };
+  std::array<std::array<KOVAPoint3D, 3>, 3> s;
+  s[0][0] = a(0, 0) / w(0, 0);
+  s[1][0] = (a(1, 0) - w(1, 0) * s[0][0]) / w(0, 0);
+  s[0][1] = (a(0, 1) - w(0, 1) * s[0][0]) / w(0, 0);
+  s[2][0] = (a(2, 0) - 2 * w(1, 0) * s[1][0] - w(2, 0) * s[0][0]) / w(0, 0);
+  s[0][2] = (a(0, 2) - 2 * w(0, 1) * s[0][1] - w(0, 2) * s[0][0]) / w(0, 0);
+  s[1][1] = (a(1, 1) - w(1, 0) * s[0][1] - w(0, 1) * s[1][0] - w(1, 1) * s[0][0]) / w(0, 0);
+  return s;
+}
+
+TEST(Evaluation, CartesianNetDerivativesAreTheQuotientsOfTheOracle) {
+  // Nets of low degrees take paths of their own; degree 4 stands for the others.
+  for (int p = 1; p <= 4; ++p) {
+    for (int q = 1; q <= 4; ++q) {
+      for (bool const rational : {false, true}) {
+        KnotForm u = formOfDegree(p);
+        KnotForm v = formOfDegree(q);
+        u.rational = v.rational = rational;
+        KOVABSplineNetDef3D const net = u.net(v);
+        std::vector<KOVAPoint2D> probes = probesOf(net);
+        probes.push_back(net.span().corner(2) + KOVAPoint2D(0.01, 0.02));
+        for (KOVAPoint2D const& uv : probes) {
+          SCOPED_TRACE(testing::Message() << p << " x " << q << (rational ? " rational" : "") << " at " << uv);
+          auto const expected = cartesianOracle(net, uv);
+          double const size = std::max(1.0, expected[0][0].Length());
+          for (int const n : {0, 1, 2}) {
+            KOVAMatrixOfKOVAPoint3D d(n + 1, n + 1);
+            net.evalCartesian(uv, n, d.elements());
+            for (int k = 0; k <= n; ++k)
+              for (int l = 0; k + l <= n; ++l)
+                EXPECT_THAT(d.elem(k, l), IsNear(expected[k][l], (k + l == 0 ? 1e-14 : 1e-11) * size)) << k << l;
+          }
+        }
       }
     }
   }

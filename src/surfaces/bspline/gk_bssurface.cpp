@@ -1,5 +1,7 @@
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
+#include <cstddef>
+#include <span>
 #include <utility>
 
 #include "kova/base/gk_errmgr.h"
@@ -13,10 +15,21 @@ Gk_Domain principalRange(KOVABSplineNetDef3D const& net, int axis) {
   return net.isPeriodicAlong(axis) ? net.knotsAlong(axis).domain() : Gk_Domain();
 }
 
+/// `t` moved into the period of `knots`. Most parameters lie there already, and are seen to without building the
+/// domain.
+double folded(Gk_Partition const& knots, double t) {
+  std::span<double const> const flat = knots.flatKnots();
+  int const degree = knots.degree();
+  if (degree >= 1 && flat.size() >= 2 * static_cast<std::size_t>(degree) && t >= flat[degree - 1] &&
+      t <= flat[flat.size() - degree])
+    return t;
+  return knots.domain().principalParam(t);
+}
+
 /// `uv` with its periodic coordinates moved into their periods.
 KOVAPoint2D folded(KOVABSplineNetDef3D const& net, KOVAPoint2D uv) {
-  for (int axis = 0; axis < 2; ++axis)
-    if (net.isPeriodicAlong(axis)) uv[axis] = net.knotsAlong(axis).domain().principalParam(uv[axis]);
+  if (net.isUPeriodic()) uv[0] = folded(net.uKnots(), uv[0]);
+  if (net.isVPeriodic()) uv[1] = folded(net.vKnots(), uv[1]);
   return uv;
 }
 
@@ -25,13 +38,15 @@ KOVAPoint2D folded(KOVABSplineNetDef3D const& net, KOVAPoint2D uv) {
 Gk_BaseSurface3Handle Gk_BSSurface3::clone() const { return new Gk_BSSurface3(_net.Copy()); }
 
 KOVAPoint3D Gk_BSSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
+  // One point is returned on every path, so that it is written where the caller wants it.
+  KOVAPoint3D point;
   if (frame && frame->uSize() > 0 && KOVA_CHECK(frame->vSize() == frame->uSize())) {
     frame->forgetNormal();
     _net.evalCartesian(folded(_net, uv), frame->uSize() - 1, frame->elements());
-    return frame->elem(0, 0);
+    point = frame->elem(0, 0);
+  } else {
+    _net.evalCartesian(folded(_net, uv), 0, {&point, 1});
   }
-  KOVAPoint3D point;
-  _net.evalCartesian(folded(_net, uv), 0, {&point, 1});
   return point;
 }
 
