@@ -50,7 +50,13 @@ double nearestAngle(double a, double b, double x, double y) {
 template <int Dim>
 double KOVAEllipseDefOf<Dim>::angleOf(KOVAPointOf<Dim> const& point) const {
   KOVAPointOf<Dim> const ray = point - _center;
-  return Gk_Func::atan2(ray * _minor * _major.squaredLength(), ray * _major * _minor.squaredLength());
+  // The ray's coordinate along each axis over that radius, divided once more by it, so that no product of radii
+  // overflows. An axis without length adds nothing.
+  auto const along = [&ray](KOVAPointOf<Dim> const& axis) {
+    double const radius = axis.Length();
+    return radius > 0 ? ray * axis / radius / radius : 0;
+  };
+  return Gk_Func::atan2(along(_minor), along(_major));
 }
 
 template <int Dim>

@@ -100,6 +100,17 @@ TEST(Ellipse, WithSkewAxesStillInvertsItsOwnPoints) {
   for (double const t : {-2.5, -1.0, 0.3, 2.0}) EXPECT_NEAR(skew.invert(skew.eval(t, nullptr), nullptr), t, 1e-10);
 }
 
+TEST(Ellipse, InvertsItsOwnPointsAtAnySize) {
+  for (double const radius : {1e-150, 1e-30, 1e30, 1e77, 1e150}) {
+    for (KOVAEllipse3D const& ellipse : {KOVAEllipse3D({radius, 0, 0}, {radius, 0, 0}, {0, radius, 0}),
+                                         KOVAEllipse3D({}, {0, 0, 3 * radius}, {radius, 0, 0})}) {
+      for (double const t : {-3.0, -0.5, 0.7, 2.9}) {
+        EXPECT_NEAR(ellipse.invert(ellipse.eval(t, nullptr), nullptr), t, 1e-12) << "radius " << radius;
+      }
+    }
+  }
+}
+
 TEST(Ellipse, HasTheBoxOfDenseSamples) {
   KOVAEllipse3DHandle const throughTheOrigin = new KOVAEllipse3D({-2, 0, 0}, {2, 0, 0}, {0, 1, 0});
   for (KOVAEllipse3DHandle const& ellipse : {sampleEllipse(3, 1), throughTheOrigin}) {
