@@ -10,6 +10,9 @@ namespace {
 
 constexpr int maxSteps = 50;
 constexpr int maxHalvings = 16;
+/// Where less than this share of the gap to the target lies in the tangent plane, the target lies off the surface, or
+/// across a bend of it, and the curvature that first-order steps leave out matters.
+constexpr double tangentialShare = 0.3;
 /// The relative error that rounding alone leaves in a point or a parameter.
 constexpr double rounding = 4 * std::numeric_limits<double>::epsilon();
 /// A step that moves the point by more than this counts, however little it changes the parameters.
@@ -81,6 +84,37 @@ class Iteration {
     return current.uv == nearest.uv ? current : visit(nearest.uv);
   }
 
+  /// Gauss-Newton's steps, for which first derivatives do, while a fair share of the gap to the target lies in the
+  /// tangent plane; then Newton's. The model of the tangent plane leaves out only the curvature times the gap's normal
+  /// part, so until then its steps go nearly where Newton's would, and near a point of the surface they close in as
+  /// fast.
+  Foot takeFirstOrderSteps(KOVAPoint2D const& start) {
+    Foot current = visitFirstOrder(_limits.constrain(start));
+    for (int count = 0; count < maxSteps; ++count) {
+      if (isExact(current)) return current;
+      Quadratic const flat = flatModel();
+      if (!flat.isRegular()) break;
+      KOVAPoint2D const step = flat.step();
+      // The step undoes the part of the gap that lies in the tangent plane.
+      double const slide = (step[0] * _seen->elem(1, 0) + step[1] * _seen->elem(0, 1)).Length();
+      if (slide < tangentialShare * current.distance) break;
+      if (isNegligible(step, current.uv)) return current;
+
+      KOVAPoint2D const next = _limits.constrain(current.uv + step);
+      if (isNegligible(next - current.uv, current.uv)) break;
+      Foot const nearer = visitFirstOrder(next);
+      if (!(nearer.distance < current.distance)) break;
+      current = nearer;
+    }
+    return takeFullSteps(current.uv);
+  }
+
+  /// The frame of size 3 at `foot`, which the iteration may have seen only to the first order.
+  Gk_Flat3 const& frameAt(Foot const& foot) {
+    if (_seen != &_frame || !(_seenAt == foot.uv)) visit(foot.uv);
+    return _frame;
+  }
+
   Foot descend(KOVAPoint2D const& start) {
     Foot current = visit(_limits.constrain(start));
     for (int count = 0; count < maxSteps && !isExact(current); ++count) {
@@ -92,14 +126,20 @@ class Iteration {
   }
 
  private:
-  Foot visit(KOVAPoint2D const& uv) { return {uv, _surface.eval(uv, &_frame).DistanceTo(_target)}; }
+  Foot visit(KOVAPoint2D const& uv) { return visitWith(_frame, uv); }
+  Foot visitFirstOrder(KOVAPoint2D const& uv) { return visitWith(_slopes, uv); }
+  Foot visitWith(Gk_Flat3& frame, KOVAPoint2D const& uv) {
+    _seen = &frame;
+    _seenAt = uv;
+    return {uv, _surface.eval(uv, &frame).DistanceTo(_target)};
+  }
   bool isExact(Foot const& foot) const { return foot.distance <= std::max(Gk_Def::FuzzReal, _noise); }
 
   /// The model for the tangent plane in place of the surface.
   Quadratic flatModel() const {
-    KOVAPoint3D const gap = _frame.elem(0, 0) - _target;
-    KOVAPoint3D const& du = _frame.elem(1, 0);
-    KOVAPoint3D const& dv = _frame.elem(0, 1);
+    KOVAPoint3D const gap = _seen->elem(0, 0) - _target;
+    KOVAPoint3D const& du = _seen->elem(1, 0);
+    KOVAPoint3D const& dv = _seen->elem(0, 1);
     return {{gap * du, gap * dv}, du * du, du * dv, dv * dv};
   }
 
@@ -139,7 +179,7 @@ class Iteration {
   /// Between knots that lie very close, a tiny change of the parameters can still be a long way on the surface.
   bool isNegligible(KOVAPoint2D const& step, KOVAPoint2D const& from) const {
     return sumNorm(step) <= Gk_Def::FuzzReal + rounding * sumNorm(from) &&
-           (step[0] * _frame.elem(1, 0) + step[1] * _frame.elem(0, 1)).Length() <= negligibleMove + _noise;
+           (step[0] * _seen->elem(1, 0) + step[1] * _seen->elem(0, 1)).Length() <= negligibleMove + _noise;
   }
 
   Gk_BaseSurface3 const& _surface;
@@ -147,6 +187,9 @@ class Iteration {
   ParameterLimits const& _limits;
   double _noise;
   Gk_Flat3 _frame{newtonFrameSize};
+  Gk_Flat3 _slopes{newtonFrameSize - 1};
+  Gk_Flat3 const* _seen = &_frame;
+  KOVAPoint2D _seenAt;
 };
 
 }  // namespace
@@ -156,6 +199,14 @@ Foot newtonFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAP
   Iteration iteration(surface, target, limits);
   Foot const foot = iteration.takeFullSteps(start);
   if (frame) *frame = iteration.frame();
+  return foot;
+}
+
+Foot firstOrderFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
+                    ParameterLimits const& limits, Gk_Flat3* frame) {
+  Iteration iteration(surface, target, limits);
+  Foot const foot = iteration.takeFirstOrderSteps(start);
+  if (frame) *frame = iteration.frameAt(foot);
   return foot;
 }
 

@@ -19,8 +19,8 @@ constexpr double epsilon = std::numeric_limits<double>::epsilon();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 /// An answer this near to the point is not worth improving.
 constexpr double exactEnough = 1e-10;
-/// Up to this many rows, passing over the far ones saves less than it costs.
-constexpr int fewRows = 10;
+/// Up to this many control points, looking at each for the nearest costs less than an evaluation or two.
+constexpr int fewPoints = 256;
 
 /// Whether the net has at least one span each way, and the control points for them all.
 bool isSearchable(Net const& net) {
@@ -30,52 +30,59 @@ bool isSearchable(Net const& net) {
   return fits(net.uKnots(), net.uSize()) && fits(net.vKnots(), net.vSize());
 }
 
-/// The control points of row `i`, as the searches of a polygon take them.
-auto rowOf(Net const& net, int i) {
-  return [row = net.controlPoint(i).data()](int j) -> auto const& { return row[j]; };
-}
+/// Rows or columns of a net, from `first` to before `end`, every `stride`-th.
+struct Lines {
+  int first;
+  int end;
+  int stride = 1;
 
-/// A bound on the distance from `target` to the rows from `first` to before `end`: that to the row which looks best
-/// on a coarse grid of control points.
-double roughDistance(Net const& net, int first, int end, KOVAPoint3D const& target) {
-  int const uStride = coarseStride(end - first);
-  int const vStride = coarseStride(net.vSize());
-  int best = first;
+  /// The lines within `reach` of `line`, every one of them.
+  Lines around(int line, int reach) const { return {std::max(first, line - reach), std::min(end, line + reach + 1)}; }
+  /// About the square root of their number, spread evenly.
+  Lines coarse() const {
+    int const step = coarseStride(end - first);
+    return {first + step / 2, end, step};
+  }
+};
+
+/// The control point in `rows` and `columns` that is nearest to `target`; of equally near ones, the first. A point at
+/// distance d from the target, with weight w, has |w P - w T| = |w| d, which spares a division for each point. A point
+/// without weight is never the nearest.
+Gk_PrxmtyNode nearestControlPoint(Net const& net, KOVAPoint3D const& target, Lines const& rows, Lines const& columns) {
+  Gk_PrxmtyNode node;
   double least = infinity;
-  for (int i = first + uStride / 2; i < end; i += uStride) {
-    for (int j = vStride / 2; j < net.vSize(); j += vStride) {
-      double const squaredDistance = (net.controlPoint(i, j).GetCoords() - target).squaredLength();
-      best = squaredDistance < least ? i : best;
-      least = std::min(least, squaredDistance);
+  for (int i = rows.first; i < rows.end; i += rows.stride) {
+    KOVAWeightPoint3D const* const row = net.controlPoint(i).data();
+    for (int j = columns.first; j < columns.end; j += columns.stride) {
+      double const weight = row[j].GetWeight();
+      double const squaredGap = (row[j].GetWeightedCoords() - weight * target).squaredLength();
+      if (squaredGap < least * (weight * weight)) {
+        least = squaredGap / (weight * weight);
+        node.uIndex = i;
+        node.vIndex = j;
+      }
     }
   }
-  PolygonLocation const place = nearestLocation(net.vSize(), rowOf(net, best), target);
-  return place.index >= 0 ? place.distance : infinity;
-}
-
-/// Whether far runs cover row `i`, so that no place on it comes within `reach` of `target`.
-bool isOutOfReach(Net const& net, int i, KOVAPoint3D const& target, double reach) {
-  for (int j = 0; j + 1 < net.vSize();) {
-    int const lastFar = endOfFarRun(j, net.vSize(), rowOf(net, i), target, reach) - 1;
-    if (lastFar <= j) return false;
-    j = lastFar;
-  }
-  return true;
-}
-
-/// The place nearest to `target` on the rows of the control net, a collapsed first or last row apart.
-Gk_PrxmtyNode nearestOnRows(Net const& net, KOVAPoint3D const& target) {
-  int const first = net.uPole() == Pole::Start ? 1 : 0;
-  int const end = net.uPole() == Pole::End ? net.uSize() - 1 : net.uSize();
-  Gk_PrxmtyNode node{.dist = infinity};
-  bool const isLarge = end - first > fewRows;
-  double const rough = isLarge ? roughDistance(net, first, end, target) : infinity;
-  for (int i = first; i < end; ++i) {
-    if (isLarge && isOutOfReach(net, i, target, std::min(rough, node.dist) + Gk_Def::FuzzPos)) continue;
-    PolygonLocation const place = nearestLocation(net.vSize(), rowOf(net, i), target);
-    if (place.index >= 0 && place.distance < node.dist) node = {0, place.ratio, i, place.index, place.distance};
-  }
+  node.dist = std::sqrt(least);
   return node;
+}
+
+/// The control point nearest to `target`, those of a collapsed first or last row or column apart: a pole is a point
+/// of every row or column at once, and a start there could not tell in which direction to leave it. On a large net,
+/// the point is sought only around the nearest one of a coarse grid: a place on a far part of the net that the grid
+/// misses makes a worse start, not a wrong answer.
+Gk_PrxmtyNode nearestControlPoint(Net const& net, KOVAPoint3D const& target) {
+  Lines const rows{net.hasPole(0, Pole::Start) ? 1 : 0, net.uSize() - (net.hasPole(0, Pole::End) ? 1 : 0)};
+  Lines const columns{net.hasPole(1, Pole::Start) ? 1 : 0, net.vSize() - (net.hasPole(1, Pole::End) ? 1 : 0)};
+  if ((rows.end - rows.first) * (columns.end - columns.first) <= fewPoints)
+    return nearestControlPoint(net, target, rows, columns);
+
+  Lines const coarseRows = rows.coarse();
+  Lines const coarseColumns = columns.coarse();
+  Gk_PrxmtyNode const coarse = nearestControlPoint(net, target, coarseRows, coarseColumns);
+  if (!std::isfinite(coarse.dist)) return nearestControlPoint(net, target, rows, columns);
+  return nearestControlPoint(net, target, rows.around(coarse.uIndex, coarseRows.stride),
+                             columns.around(coarse.vIndex, coarseColumns.stride));
 }
 
 /// The parameters that go with the place on the control net that is nearest to `target`.
@@ -84,7 +91,7 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
   bool const isOnlyPoles = (net.uPole() == Pole::Both && net.uSize() == 2) ||  //
                            (net.vPole() == Pole::Both && net.vSize() == 2);
   if (!isOnlyPoles) {
-    node = nearestOnRows(net, target);
+    node = nearestControlPoint(net, target);
     refineOnTriangles(net, target, node);
   }
   // Between control points without weight there is no ratio.
@@ -196,7 +203,7 @@ KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Fla
   Net const& net = surface.net();
   if (!isSearchable(net)) return newtonFoot(surface, target, {}, limitsOf(net), frame).uv;
 
-  Foot const first = newtonFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), frame);
+  Foot const first = firstOrderFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), frame);
   if (first.distance <= exactEnough) return first.uv;
 
   KOVAPoint2D const uv = SubdivisionSearch(surface, target, first.uv).run();

@@ -97,7 +97,9 @@ void expectInversionFinds(Net const& net, std::vector<KOVAPoint2D> const& parame
     long const allocations = allocationsOf([&] { found = surface->invert(point, &frame); });
     ASSERT_LE(surface->eval(found, nullptr).DistanceTo(point), tolerance) << uv << " gives " << found;
     ASSERT_EQ(found, net.span().stick(found));
-    ASSERT_EQ(frame.elem(0, 0), frameAt(*surface, found, 3).elem(0, 0));
+    // The whole frame, second derivatives and all, is that of the answer.
+    Gk_Flat3 const expected = frameAt(*surface, found, 3);
+    ASSERT_TRUE(std::ranges::equal(frame.elements(), expected.elements())) << uv << " gives " << found;
     ASSERT_TRUE(allocations == 0 || std::max(net.uDegree(), net.vDegree()) > 15) << uv;
   }
 }
