@@ -51,8 +51,8 @@ Foot descendToFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KO
                    ParameterLimits const& limits);
 
 /// `newtonFoot`, but with steps that need first derivatives only for as long as they do as well: while a fair share of
-/// the gap to `target` lies in the tangent plane, as near a point of the surface. `frame`, unless null,
-/// becomes the frame of size 3 at the answer, which may take one more evaluation.
+/// the gap to `target` lies in the tangent plane, as near a point of the surface. `frame`, unless null, becomes the
+/// frame of size 3 at the answer, which may take one more evaluation.
 Foot firstOrderFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
                     ParameterLimits const& limits, Gk_Flat3* frame);
 
