@@ -9,6 +9,7 @@
 #include "kova/curves/snapping/KOVASnapper.h"
 
 #include "curves/spline_inversion.h"
+#include "foundation/point_kernel.h"
 
 template <int Dim>
 Gk_Partition KOVABSCurveOf<Dim>::partition(Gk_Domain const& /*domain*/) const {
@@ -29,9 +30,14 @@ template <int Dim>
 KOVAPointOf<Dim> KOVABSCurveOf<Dim>::eval(double t, Derivatives* derivatives) const {
   Point point;
   if (!KOVA_CHECK(this->_data.degree() != 0)) return point;
+  if (this->_data.isPeriodic()) t = kova::foldedInto(this->_data.knots(), t);
   std::span<Point> const entries = derivatives ? derivatives->entriesToFill() : std::span<Point>();
-  this->_data.evalCartesian(kova::principalParam(this->_data, t), entries.empty() ? std::span(&point, 1) : entries);
-  if (!entries.empty()) point = entries.front();
+  if (entries.empty()) {
+    if (!kova::evalPointInline(this->_data, t, point)) this->_data.evalCartesian(t, std::span(&point, 1));
+  } else {
+    this->_data.evalCartesian(t, entries);
+    point = entries.front();
+  }
   return point;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/basis_triangle.h"
 #include "foundation/blending.h"
 #include "foundation/definition_support.h"
+#include "foundation/point_kernel.h"
 #include "foundation/quotient_rule.h"
 
 namespace {
@@ -28,33 +29,6 @@ template <int Dim, class Order, class Use>
     }
   }
   use(derivatives.data());
-}
-
-/// Writes the point at `t` of a curve of this `degree`, or returns false where that takes the general kernel.
-template <int Dim, int Degree>
-[[gnu::flatten]] bool evalPointInline(KOVABSplineDefOf<Dim> const& curve, kova::Fixed<Degree> degree, double t,
-                                      KOVAPointOf<Dim>& point) {
-  double const* const knot = kova::spanAround(curve.knots(), degree, t);
-  if (!knot) return false;
-  int const first = kova::firstPointOf(curve.knots(), knot);
-  if (first + Degree >= curve.controlPoints().size()) return false;
-
-  double basis[Degree + 1];
-  kova::fillTriangle([knot](int i) { return knot[i]; }, t, degree, kova::Fixed<0>(), basis);
-  kova::Homogeneous<Dim> sum{};
-  for (int i = 0; i <= Degree; ++i) kova::accumulate(sum, basis[i], curve.controlPoint(first + i));
-  kova::curveQuotients(&sum, kova::Fixed<0>(), &point);
-  return true;
-}
-
-/// The same for any degree up to 3: a point of such a curve costs less than the calls of the general kernel.
-template <int Dim>
-bool evalLowDegreePoint(KOVABSplineDefOf<Dim> const& curve, double t, KOVAPointOf<Dim>& point) {
-  int const degree = curve.degree();
-  if (degree > 3) return false;
-  if (degree == 3) return evalPointInline(curve, kova::Fixed<3>(), t, point);
-  if (degree == 2) return evalPointInline(curve, kova::Fixed<2>(), t, point);
-  return degree == 1 && evalPointInline(curve, kova::Fixed<1>(), t, point);
 }
 
 }  // namespace
@@ -128,7 +102,7 @@ void KOVABSplineDefOf<Dim>::evalDeriv(double t, std::span<WeightPoint> derivativ
 
 template <int Dim>
 void KOVABSplineDefOf<Dim>::evalCartesian(double t, std::span<Point> derivatives) const {
-  if (derivatives.size() == 1 && evalLowDegreePoint(*this, t, derivatives.front())) return;
+  if (derivatives.size() == 1 && kova::evalPointInline(*this, t, derivatives.front())) return;
   kova::withOrder(static_cast<int>(derivatives.size()) - 1, [&](auto order) {
     auto const quotients = [&](auto const* homogeneous) {
       kova::curveQuotients(homogeneous, order, derivatives.data());

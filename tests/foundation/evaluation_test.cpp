@@ -70,6 +70,9 @@ void expectOracleValues(KOVABSplineDefOf<Dim> const& curve) {
   for (double const t : probesAround(curve.knots())) {
     SCOPED_TRACE(t);
     EXPECT_THAT(curve.eval(t), IsNear(oracle::weighted(curve, t), 1e-13));
+    std::array<KOVAPointOf<Dim>, 1> point;
+    curve.evalCartesian(t, point);
+    EXPECT_THAT(point[0], IsNear(oracle::point(curve, t), 1e-13));
     for (int const n : {0, 1, 2, 4}) {
       auto const derivatives = curve.evalDeriv(t, n);
       ASSERT_EQ(derivatives.size(), n + 1);

@@ -1,11 +1,10 @@
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
-#include <cstddef>
-#include <span>
 #include <utility>
 
 #include "kova/base/gk_errmgr.h"
 
+#include "foundation/point_kernel.h"
 #include "surfaces/bspline/net_inversion.h"
 #include "surfaces/surface_support.h"
 
@@ -15,21 +14,10 @@ Gk_Domain principalRange(KOVABSplineNetDef3D const& net, int axis) {
   return net.isPeriodicAlong(axis) ? net.knotsAlong(axis).domain() : Gk_Domain();
 }
 
-/// `t` moved into the period of `knots`. Most parameters lie there already, and are seen to without building the
-/// domain.
-double folded(Gk_Partition const& knots, double t) {
-  std::span<double const> const flat = knots.flatKnots();
-  int const degree = knots.degree();
-  if (degree >= 1 && flat.size() >= 2 * static_cast<std::size_t>(degree) && t >= flat[degree - 1] &&
-      t <= flat[flat.size() - degree])
-    return t;
-  return knots.domain().principalParam(t);
-}
-
 /// `uv` with its periodic coordinates moved into their periods.
 KOVAPoint2D folded(KOVABSplineNetDef3D const& net, KOVAPoint2D uv) {
-  if (net.isUPeriodic()) uv[0] = folded(net.uKnots(), uv[0]);
-  if (net.isVPeriodic()) uv[1] = folded(net.vKnots(), uv[1]);
+  if (net.isUPeriodic()) uv[0] = kova::foldedInto(net.uKnots(), uv[0]);
+  if (net.isVPeriodic()) uv[1] = kova::foldedInto(net.vKnots(), uv[1]);
   return uv;
 }
 
