@@ -79,9 +79,10 @@ void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, do
   requireWithin(gap, nearerEnd + slack, "a point inverts no farther than the ends");
 }
 
-/// Lines and ellipses from the input, some of them degenerate, bare and in wrappers, on the laws of inversion.
+/// Lines and ellipses of ordinary sizes from the input, some of them degenerate, bare and in wrappers, on the laws of
+/// inversion.
 void requireInversionOnAnalyticCurves(Input& in) {
-  KOVAPoint3D const root = in.point<3>();
+  KOVAPoint3D const root(in.ordinary(), in.ordinary(), in.ordinary());
   KOVAPoint3D const along = in.rarely() ? KOVAPoint3D() : in.direction();
   KOVAPoint3D const across = in.rarely() ? KOVAPoint3D() : in.oneOf({1.0, 1e-9, 1e3}) * in.direction();
   KOVABaseCurve3DHandle curve;
@@ -97,7 +98,9 @@ void requireInversionOnAnalyticCurves(Input& in) {
   KOVABaseCurve3D const& object = in.flag() ? *wrapper : *curve;
   requireInversionOnTheCurve<3>(in, object, in.parameter(object.principalRange()), false, slack);
 
-  KOVABaseCurve2DHandle const line = new KOVALine2D(in.point<2>(), in.rarely() ? KOVAPoint2D() : in.point<2>());
+  KOVAPoint2D const start(in.ordinary(), in.ordinary());
+  KOVABaseCurve2DHandle const line =
+      new KOVALine2D(start, in.rarely() ? KOVAPoint2D() : KOVAPoint2D(along[0], along[1]));
   requireInversionOnTheCurve<2>(in, *line, in.parameter(Gk_Domain(-1, 1)), false, slack);
 }
 

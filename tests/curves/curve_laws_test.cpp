@@ -117,6 +117,9 @@ std::vector<SampleCurve<Dim>> degenerateCurves() {
     all.push_back({"ellipse of no size", new KOVAEllipse3D({1, 2, 3}, {}, {}), {-3, 3}});
     all.push_back(
         {"periodic view of a flat ellipse", new KOVAPeriodicCurve3D(sampleEllipse(0, 2), {0, KOVA2PI}), {0.5, 5}});
+    KOVABaseCurve3DHandle const large = new KOVAEllipse3D({-0.04, -0.04, -0.04}, {}, {2840, 4280, 3800});
+    all.push_back(
+        {"periodic view of a large ellipse with no major axis", new KOVAPeriodicCurve3D(large, {0, KOVA2PI}), {-1, 1}});
   }
   return all;
 }
@@ -137,8 +140,10 @@ template <int Dim>
 void expectRecordAt(KOVACurveInterfaceOf<Dim> const& curve, double t, KOVACurveDerivativesOf<Dim> const& record) {
   KOVACurveDerivativesOf<Dim> expected(record.size());
   curve.eval(t, &expected);
-  for (int k = 0; k < record.size(); ++k)
+  for (int k = 0; k < record.size(); ++k) {
+    if (record[k] == expected[k]) continue;  // far out, both may have overflowed
     EXPECT_THAT(record[k], IsNear(expected[k], 1e-12 * (1 + expected[k].Length()))) << k;
+  }
 }
 
 /// The parameters of `count` points spread over the range of a sample, its ends among them.
@@ -234,8 +239,10 @@ TEST(EveryCurve, InvertsAPointOffItNoFartherThanItsEndsAndWithTheRecordOfItsAnsw
           EXPECT_LE(gap, std::min(point.DistanceTo(start), point.DistanceTo(end)));
         }
 
-        double const refined = sample.curve->invertNewton(point, &record, range.locate(within(random)));
-        expectRecordAt(*sample.curve, refined, record);
+        for (double const start : {range.locate(within(random)), 1e16}) {
+          double const refined = sample.curve->invertNewton(point, &record, start);
+          expectRecordAt(*sample.curve, refined, record);
+        }
       }
     }
   });
