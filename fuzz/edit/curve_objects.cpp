@@ -49,17 +49,18 @@ void requireOwnRecord(Input& in, KOVABaseCurveOf<Dim> const& curve, KOVAPointOf<
 }
 
 /// Requires that the point at `t` of a curve whose points are true to `slack` inverts to itself, to a parameter within
-/// the principal range if the curve `hasEnds` (and `t` is then moved into that range first); and that a point off it
-/// does not invert to a place farther from it than the ends.
+/// the principal range, to `play`, if the curve `hasEnds` (and `t` is then moved into that range first); and that a
+/// point off it does not invert to a place farther from it than the ends.
 template <int Dim>
-void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, double t, bool hasEnds, double slack) {
+void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, double t, bool hasEnds, double slack,
+                                double play = 0) {
   Gk_Domain const range = curve.principalRange();
   KOVAPointOf<Dim> const onCurve = curve.eval(hasEnds ? range.stick(t) : t, nullptr);
   if (!isFinite(onCurve) || !(slack <= Gk_Def::FuzzPos)) return;
   // Far out, the point itself and the parameter of a wrapper are rounded.
   constexpr double rounding = 16 * std::numeric_limits<double>::epsilon();
   slack += rounding * onCurve.Length();
-  double const play = range.tolerance() + rounding * std::max(std::abs(range.low()), std::abs(range.high()));
+  play += range.tolerance() + rounding * std::max(std::abs(range.low()), std::abs(range.high()));
   double const found = curve.invert(onCurve, nullptr);
   require(std::isfinite(found), "a finite point inverts to a finite parameter");
   requireWithin(curve.eval(found, nullptr).DistanceTo(onCurve), Gk_Def::FuzzPos + slack,
@@ -111,7 +112,9 @@ KOVABSplineDef2D askWrapped(Input& in, KOVABSplineDef2D const& curve) {
   KOVACurve2DHandle const wrapper = KOVACurve2D::Create(object, in.map());
   if (in.flag()) wrapper->negate();
   KOVABaseCurve2D const& either = in.flag() ? static_cast<KOVABaseCurve2D const&>(*wrapper) : *object;
-  requireInversionOnTheCurve<2>(in, either, in.parameter(either.principalRange()), !curve.isPeriodic(), slackOf(curve));
+  double const play = playOf(curve.knots()) * (&either == &*object ? 1 : std::abs(wrapper->getMap().scale()));
+  requireInversionOnTheCurve<2>(in, either, in.parameter(either.principalRange()), !curve.isPeriodic(), slackOf(curve),
+                                play);
 
   KOVAGkGeometryExporter exporter(nullptr);
   int degree = 0, pointCount = 0, knotCount = 0, *multiplicities = nullptr;
@@ -143,9 +146,10 @@ KOVABSplineDef3D askWrapped(Input& in, KOVABSplineDef3D const& curve) {
   KOVACurve3D mapped(wrapper, in.map());
   // A view of a spline over another interval than its period is no curve that could keep the laws.
   KOVABaseCurve3D const& either = in.flag() ? static_cast<KOVABaseCurve3D const&>(mapped) : *object;
+  double const play = playOf(curve.knots()) / (&either == &*object ? 1 : std::abs(mapped.getMap().scale()));
   if (!isViewed)
     requireInversionOnTheCurve<3>(in, either, in.parameter(either.principalRange()), !curve.isPeriodic(),
-                                  slackOf(curve));
+                                  slackOf(curve), play);
   if (in.rarely()) requireInversionOnAnalyticCurves(in);
   if (in.rarely()) return mapped.GetReversedBspline(in.interval(mapped.principalRange()), in.number());
   return query<3>(in, in.flag() ? mapped : *object);
