@@ -1,4 +1,10 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "kova/curves/KOVABSCurve.h"
+#include "kova/curves/KOVAEllipse.h"
+#include "kova/curves/KOVALine.h"
 #include "kova/curves/KOVAPeriodicCurve3D.h"
 #include "kova/exporter/KOVAGkGeometryExporter.h"
 #include "kova/exporter/KOVAGkGeometryImporter.h"
@@ -22,12 +28,93 @@ void requireTrueEvaluation(KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<
     requireWithin(object.eval(t, nullptr).DistanceTo(oracle::point(curve, t)), slack, "evaluation is true");
 }
 
+template <int Dim>
+bool isFinite(KOVAPointOf<Dim> const& point) {
+  return std::isfinite(point.squaredLength());
+}
+
+/// Requires that an inversion fills its record with the curve's own record at the parameter that it returns.
+template <int Dim>
+void requireOwnRecord(Input& in, KOVABaseCurveOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
+  KOVACurveDerivativesOf<Dim> record(in.between(1, 4));
+  double const start = in.parameter(curve.principalRange());
+  double const t = in.flag() ? curve.invert(point, &record) : curve.invertNewton(point, &record, start);
+  KOVACurveDerivativesOf<Dim> expected(record.size());
+  curve.eval(t, &expected);
+  for (int k = 0; k < record.size(); ++k) {
+    if (!isFinite(expected[k])) return;
+    requireWithin(record[k].DistanceTo(expected[k]), 1e-12 * (1 + expected[k].Length()),
+                  "an inversion's record is that of its parameter");
+  }
+}
+
+/// Requires that the point at `t` of a curve whose points are true to `slack` inverts to itself, to a parameter within
+/// the principal range, to `play`, if the curve `hasEnds` (and `t` is then moved into that range first); and that a
+/// point off it does not invert to a place farther from it than the ends.
+template <int Dim>
+void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, double t, bool hasEnds, double slack,
+                                double play = 0) {
+  Gk_Domain const range = curve.principalRange();
+  KOVAPointOf<Dim> const onCurve = curve.eval(hasEnds ? range.stick(t) : t, nullptr);
+  if (!isFinite(onCurve) || !(slack <= Gk_Def::FuzzPos)) return;
+  // Far out, the point itself and the parameter of a wrapper are rounded.
+  constexpr double rounding = 16 * std::numeric_limits<double>::epsilon();
+  slack += rounding * onCurve.Length();
+  play += range.tolerance() + rounding * std::max(std::abs(range.low()), std::abs(range.high()));
+  double const found = curve.invert(onCurve, nullptr);
+  require(std::isfinite(found), "a finite point inverts to a finite parameter");
+  requireWithin(curve.eval(found, nullptr).DistanceTo(onCurve), Gk_Def::FuzzPos + slack,
+                "a point of a curve inverts to itself");
+  require(!hasEnds || (found >= range.low() - play && found <= range.high() + play),
+          "a point of a curve with ends inverts into its domain");
+  requireOwnRecord(in, curve, onCurve);
+
+  KOVAPointOf<Dim> const point = onCurve + in.point<Dim>();
+  if (!isFinite(point)) return;
+  double const foot = curve.invert(point, nullptr);
+  require(std::isfinite(foot), "a finite point inverts to a finite parameter");
+  double const gap = curve.eval(foot, nullptr).DistanceTo(point);
+  if (!hasEnds || gap <= Gk_Def::FuzzPos + slack) return;
+  double const nearerEnd =
+      std::min(curve.eval(range.low(), nullptr).DistanceTo(point), curve.eval(range.high(), nullptr).DistanceTo(point));
+  requireWithin(gap, nearerEnd + slack, "a point inverts no farther than the ends");
+}
+
+/// Lines and ellipses of ordinary sizes from the input, some of them degenerate, bare and in wrappers, on the laws of
+/// inversion.
+void requireInversionOnAnalyticCurves(Input& in) {
+  KOVAPoint3D const root(in.ordinary(), in.ordinary(), in.ordinary());
+  KOVAPoint3D const along = in.rarely() ? KOVAPoint3D() : in.direction();
+  KOVAPoint3D const across = in.rarely() ? KOVAPoint3D() : in.oneOf({1.0, 1e-9, 1e3}) * in.direction();
+  KOVABaseCurve3DHandle curve;
+  if (in.flag()) {
+    curve = new KOVALine3D(root, along);
+  } else {
+    curve = new KOVAEllipse3D(root, along, across - (across * along.Normalize()) * along.Normalize());
+    if (in.flag()) curve = new KOVAPeriodicCurve3D(curve, {0, KOVA2PI});
+  }
+  Gk_LinMap const map = in.map();
+  KOVACurve3DHandle const wrapper = KOVACurve3D::Create(curve, &map);
+  double const slack = 16 * std::numeric_limits<double>::epsilon() * (root.Length() + along.Length() + across.Length());
+  KOVABaseCurve3D const& object = in.flag() ? *wrapper : *curve;
+  requireInversionOnTheCurve<3>(in, object, in.parameter(object.principalRange()), false, slack);
+
+  KOVAPoint2D const start(in.ordinary(), in.ordinary());
+  KOVABaseCurve2DHandle const line =
+      new KOVALine2D(start, in.rarely() ? KOVAPoint2D() : KOVAPoint2D(along[0], along[1]));
+  requireInversionOnTheCurve<2>(in, *line, in.parameter(Gk_Domain(-1, 1)), false, slack);
+}
+
 KOVABSplineDef2D askWrapped(Input& in, KOVABSplineDef2D const& curve) {
   KOVABaseCurve2DHandle const object = new KOVABSCurve2D(curve);
   requireTrueEvaluation<2>(*object, curve);
   requireTrueInversion(*object, curve, curve.domain().stick(in.parameter(curve.knots())));
   KOVACurve2DHandle const wrapper = KOVACurve2D::Create(object, in.map());
   if (in.flag()) wrapper->negate();
+  KOVABaseCurve2D const& either = in.flag() ? static_cast<KOVABaseCurve2D const&>(*wrapper) : *object;
+  double const play = playOf(curve.knots()) * (&either == &*object ? 1 : std::abs(wrapper->getMap().scale()));
+  requireInversionOnTheCurve<2>(in, either, in.parameter(either.principalRange()), !curve.isPeriodic(), slackOf(curve),
+                                play);
 
   KOVAGkGeometryExporter exporter(nullptr);
   int degree = 0, pointCount = 0, knotCount = 0, *multiplicities = nullptr;
@@ -46,7 +133,8 @@ KOVABSplineDef3D askWrapped(Input& in, KOVABSplineDef3D const& curve) {
   KOVABaseCurve3DHandle object = new KOVABSCurve3D(curve);
   requireTrueEvaluation<3>(*object, curve);
   requireTrueInversion(*object, curve, curve.domain().stick(in.parameter(curve.knots())));
-  if (in.rarely()) object = new KOVAPeriodicCurve3D(object, in.interval(curve.knots()));
+  bool const isViewed = in.rarely();
+  if (isViewed) object = new KOVAPeriodicCurve3D(object, in.interval(curve.knots()));
   KOVACurve3DHandle const wrapper = KOVACurve3D::Create(object, nullptr);
 
   KOVAGkGeometryExporter exporter(nullptr);
@@ -56,6 +144,13 @@ KOVABSplineDef3D askWrapped(Input& in, KOVABSplineDef3D const& curve) {
   if (in.rarely()) exportAndImport(in, *wrapper);
 
   KOVACurve3D mapped(wrapper, in.map());
+  // A view of a spline over another interval than its period is no curve that could keep the laws.
+  KOVABaseCurve3D const& either = in.flag() ? static_cast<KOVABaseCurve3D const&>(mapped) : *object;
+  double const play = playOf(curve.knots()) / (&either == &*object ? 1 : std::abs(mapped.getMap().scale()));
+  if (!isViewed)
+    requireInversionOnTheCurve<3>(in, either, in.parameter(either.principalRange()), !curve.isPeriodic(),
+                                  slackOf(curve), play);
+  if (in.rarely()) requireInversionOnAnalyticCurves(in);
   if (in.rarely()) return mapped.GetReversedBspline(in.interval(mapped.principalRange()), in.number());
   return query<3>(in, in.flag() ? mapped : *object);
 }

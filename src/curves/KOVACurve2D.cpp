@@ -28,15 +28,20 @@ KOVAPoint2D KOVACurve2D::eval(double t, Derivatives* derivatives) const {
 }
 
 double KOVACurve2D::invert(Point const& point, Derivatives* derivatives) const {
-  double const onBase = _base->invert(point, derivatives);
-  if (derivatives) derivatives->apply(_map);
-  return _map(onBase);
+  return fromBase(_base->invert(point, derivatives), derivatives);
 }
 
 double KOVACurve2D::invertNewton(Point const& point, Derivatives* derivatives, double start) const {
-  double const onBase = _base->invertNewton(point, derivatives, _map.invert(start));
-  if (derivatives) derivatives->apply(_map);
-  return _map(onBase);
+  return fromBase(_base->invertNewton(point, derivatives, _map.invert(start)), derivatives);
+}
+
+double KOVACurve2D::fromBase(double onBase, Derivatives* derivatives) const {
+  double const t = _map(onBase);
+  if (!derivatives) return t;
+  // The map's rounding can take the answer to another parameter of the base, whose record it then must be.
+  if (double const there = _map.invert(t); there != onBase && !std::isnan(there)) _base->eval(there, derivatives);
+  derivatives->apply(_map);
+  return t;
 }
 
 bool KOVACurve2D::snapToPoint(Point const& point, double t) { return _base->snapToPoint(point, _map.invert(t)); }

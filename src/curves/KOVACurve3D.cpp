@@ -65,15 +65,20 @@ KOVAPoint3D KOVACurve3D::eval(double t, Derivatives* derivatives) const {
 }
 
 double KOVACurve3D::invert(Point const& point, Derivatives* derivatives) const {
-  double const onBase = _base->invert(point, derivatives);
-  if (derivatives) derivatives->apply(_map.inverse());
-  return _map.invert(onBase);
+  return fromBase(_base->invert(point, derivatives), derivatives);
 }
 
 double KOVACurve3D::invertNewton(Point const& point, Derivatives* derivatives, double start) const {
-  double const onBase = _base->invertNewton(point, derivatives, _map(start));
-  if (derivatives) derivatives->apply(_map.inverse());
-  return _map.invert(onBase);
+  return fromBase(_base->invertNewton(point, derivatives, _map(start)), derivatives);
+}
+
+double KOVACurve3D::fromBase(double onBase, Derivatives* derivatives) const {
+  double const t = _map.invert(onBase);
+  if (!derivatives) return t;
+  // The map's rounding can take the answer to another parameter of the base, whose record it then must be.
+  if (double const there = _map(t); there != onBase && !std::isnan(there)) _base->eval(there, derivatives);
+  derivatives->apply(_map.inverse());
+  return t;
 }
 
 bool KOVACurve3D::snapToPoint(Point const& point, double t) { return _base->snapToPoint(point, _map(t)); }

@@ -64,7 +64,11 @@ double KOVAEllipseDefOf<Dim>::footAngleOf(KOVAPointOf<Dim> const& point) const {
   double const a = majorRadius();
   double const b = minorRadius();
   if (std::abs(_major * _minor) > Gk_Def::FuzzPos * a * b) return angleOf(point);
-  return nearestAngle(a, b, (point - _center) * _major / a, (point - _center) * _minor / b);
+  // Along an axis of no length the ellipse stays at its centre, and any coordinate will do.
+  auto const along = [&](KOVAPointOf<Dim> const& axis, double radius) {
+    return radius > 0 ? (point - _center) * axis / radius : 0;
+  };
+  return nearestAngle(a, b, along(_major, a), along(_minor, b));
 }
 
 template <int Dim>

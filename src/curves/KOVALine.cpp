@@ -20,11 +20,12 @@ KOVAPointOf<Dim> travel(KOVAPointOf<Dim> const& root, KOVAPointOf<Dim> const& ve
   return point;
 }
 
-/// The t at which `travel` passes nearest to `point`.
+/// The t at which `travel` passes nearest to `point`; 0 on a line that stays at its root.
 template <int Dim>
 double project(KOVAPointOf<Dim> const& root, KOVAPointOf<Dim> const& velocity, KOVAPointOf<Dim> const& point,
                KOVACurveDerivativesOf<Dim>* derivatives) {
-  double const t = (point - root) * velocity / velocity.squaredLength();
+  double const squaredSpeed = velocity.squaredLength();
+  double const t = squaredSpeed > 0 ? (point - root) * velocity / squaredSpeed : 0;
   travel(root, velocity, t, derivatives);
   return t;
 }

@@ -1,17 +1,32 @@
 #include "kova/curves/KOVAPeriodicCurve3D.h"
 
+#include <cmath>
+
 int KOVAPeriodicCurve3D::GetKOVACurveType() const { return _base->GetKOVACurveType(); }
 
 KOVAPoint3D KOVAPeriodicCurve3D::eval(double t, Derivatives* derivatives) const {
   return _base->eval(principalParam(t), derivatives);
 }
 
+namespace {
+
+/// The base's answer `t`, with the record, unless null, of the parameter to which the view's `eval` folds it. Folding
+/// rounds, and far out that makes another point.
+double withRecordOfFolded(KOVABaseCurve3D const& base, double t, double folded, KOVACurveDerivatives3D* derivatives) {
+  if (derivatives && folded != t && std::isfinite(t)) base.eval(folded, derivatives);
+  return t;
+}
+
+}  // namespace
+
 double KOVAPeriodicCurve3D::invert(Point const& point, Derivatives* derivatives) const {
-  return _base->invert(point, derivatives);
+  double const t = _base->invert(point, derivatives);
+  return withRecordOfFolded(*_base, t, principalParam(t), derivatives);
 }
 
 double KOVAPeriodicCurve3D::invertNewton(Point const& point, Derivatives* derivatives, double start) const {
-  return _base->invertNewton(point, derivatives, start);
+  double const t = _base->invertNewton(point, derivatives, start);
+  return withRecordOfFolded(*_base, t, principalParam(t), derivatives);
 }
 
 double KOVAPeriodicCurve3D::length(Gk_Domain const& domain) const { return _base->length(domain); }

@@ -14,12 +14,11 @@ namespace kova {
 template <int Dim>
 using Jet = std::array<KOVAPointOf<Dim>, 3>;
 
-/// Where the search for the foot of a perpendicular ended.
+/// Where the search for the foot of a perpendicular ended: a parameter and the jet of the curve there.
 template <int Dim>
 struct CurveFoot {
   double t = 0;
-  Jet<Dim> jet;         ///< Of the last evaluation.
-  bool settled = true;  ///< Whether that was at `t`, and not one step before it.
+  Jet<Dim> jet;
 
   /// Makes `record`, unless null, hold the three entries of the jet, and returns the parameter.
   double deliver(KOVACurveDerivativesOf<Dim>* record) const {
@@ -54,26 +53,26 @@ bool isRoundingNoise(double step, CurveFoot<Dim> const& foot) {
 }
 
 /// The iteration of `invertNewton`, on the curve whose jet at t `evaluate(t, jet)` writes. It ends at a step of at
-/// most `leastStep`.
+/// most `leastStep`, or after `maxEvaluations`, and always at the parameter that it evaluated last: the step that
+/// would follow is not taken, so that the jet belongs to the parameter.
 template <int Dim, class Evaluate>
 CurveFoot<Dim> newtonFoot(KOVAPointOf<Dim> const& point, double start, Evaluate evaluate,
                           double leastStep = Gk_Def::FuzzReal) {
-  constexpr int maxSteps = 50;
+  constexpr int maxEvaluations = 50;
   CurveFoot<Dim> foot;
   foot.t = start;
   double previous = 0;
-  for (int count = 0; count < maxSteps; ++count) {
+  for (int count = 1;; ++count) {
     evaluate(foot.t, foot.jet);
     double step = dampedStep(point, foot.jet);
     // After an overshoot the foot lies between the last two iterates.
-    bool const overshot = count > 0 && (step > 0) != (previous > 0);
+    bool const overshot = count > 1 && (step > 0) != (previous > 0);
     if (overshot && std::abs(step) > 0.5 * std::abs(previous)) step = -0.5 * previous;
-    if (std::abs(step) <= leastStep || !std::isfinite(step) || isRoundingNoise(step, foot)) return foot;
+    bool const isSettled = std::abs(step) <= leastStep || !std::isfinite(step) || isRoundingNoise(step, foot);
+    if (isSettled || count == maxEvaluations) return foot;
     foot.t += step;
     previous = step;
   }
-  foot.settled = false;
-  return foot;
 }
 
 }  // namespace kova

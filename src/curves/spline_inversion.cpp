@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <span>
 
@@ -58,24 +59,52 @@ bool runsAlong(Hull<Dim> hull, KOVAPointOf<Dim> const& direction) {
   return std::adjacent_find(hull.begin(), hull.end(), strays) == hull.end();
 }
 
-/// The distance from `point` to the curve at the parameter of `foot`.
+/// The foot that is the curve's point at `t`, without a search.
 template <int Dim>
-double gapOf(CurveFoot<Dim> const& foot, KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
-  return point.DistanceTo(foot.settled ? foot.jet[0] : curve.eval(principalParam(curve, foot.t)).GetCoords());
+CurveFoot<Dim> footAt(KOVABSplineDefOf<Dim> const& curve, double t) {
+  CurveFoot<Dim> foot;
+  foot.t = t;
+  curve.evalCartesian(principalParam(curve, t), foot.jet);
+  return foot;
 }
 
-/// Improves on a foot that missed the point, by searching every span that could hold the point.
+/// Whether a parameter is one of the curve's own, not one of the continuation of an open end.
+template <int Dim>
+bool isOnDomain(KOVABSplineDefOf<Dim> const& curve, double t) {
+  return curve.isPeriodic() ? std::isfinite(t) : curve.domain().isContained(t);
+}
+
+/// A foot with its distance from the point.
+template <int Dim>
+struct Candidate {
+  CurveFoot<Dim> foot;
+  double gap = std::numeric_limits<double>::infinity();
+};
+
+/// Improves on a foot that missed the point, or found it on the continuation of an end, by searching every span that
+/// could hold the point.
 ///
 /// Newton's iteration from the middle of the span mostly finds it. Where that runs off as well, or stalls at a cusp or
 /// on a very short span, the span is halved again and again. A piece lies in the hull of its Bezier points, so only
 /// pieces that cannot hold the point are dropped, and one that holds it shrinks until any of its parameters will do.
+///
+/// Each start is a candidate as well as the foot that it leads to, and so are the ends of the domain: on a curve whose
+/// speed nearly vanishes, Newton's steps can lead far onto a continuation, where rounding leaves nothing of the curve.
 template <int Dim>
 class SpanSearch {
  public:
-  SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, CurveFoot<Dim> const& miss)
-      : _curve(curve), _point(point), _best(miss), _gap(gapOf(miss, curve, point)), _piece(curve.degree() + 1) {}
+  SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point)
+      : _curve(curve), _point(point), _piece(curve.degree() + 1) {}
 
-  CurveFoot<Dim> run() {
+  /// The foot within `FuzzPos` of the point with a parameter of the curve, if there is one; otherwise the nearest
+  /// candidate.
+  CurveFoot<Dim> run(CurveFoot<Dim> const& first, double start) {
+    consider(first);
+    if (!isFound() && isOnDomain(_curve, first.t) && isCutShort(first)) consider(localFoot(_curve, _point, first.t, 0));
+    Gk_Domain const domain = _curve.domain();
+    for (double const t : {start, domain.low(), domain.high()})
+      if (!isFound() && isNearer(t)) consider(footAt(_curve, t));
+
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
     auto const pointAt = [points = _curve.controlPoints().data()](int i) -> auto const& { return points[i]; };
@@ -83,20 +112,74 @@ class SpanSearch {
       first = std::max(first, endOfFarRun(first, pointCount, pointAt, _point, Gk_Def::FuzzPos) - p);
       if (first + p < pointCount) searchSpan(first);
     }
-    return _best;
+    // Only a point off the curve may go to a continuation, and only where that is clearly nearer: far out, rounding
+    // leaves little of a curve whose speed nearly vanishes.
+    return isFound() || !(_beyond.gap < _best.gap - Gk_Def::FuzzPos) ? _best.foot : _beyond.foot;
   }
 
  private:
   /// Far more than the halving needs, unless the coordinates are too large to tell positions `FuzzPos` apart.
   static constexpr int maxPiecesASpan = 2000;
 
-  bool isFound() const { return _gap <= Gk_Def::FuzzPos; }
+  bool isFound() const { return _best.gap <= Gk_Def::FuzzPos; }
 
   void consider(CurveFoot<Dim> const& foot) {
-    double const gap = gapOf(foot, _curve, _point);
-    if (!(gap < _gap) && !std::isnan(_gap)) return;
-    _best = foot;
-    _gap = gap;
+    double const gap = _point.DistanceTo(foot.jet[0]);
+    if (std::isnan(gap) || !std::isfinite(foot.t)) return;
+    bool const isOwn = isOnDomain(_curve, foot.t);
+    if (!isOwn && !isTrueContinuation(foot.t)) return;
+    Candidate<Dim>& rival = isOwn ? _best : _beyond;
+    if (gap < rival.gap) rival = {foot, gap};
+  }
+
+  /// Whether the continuation of an end span at `t`, outside the domain, is more than rounding. Extrapolation
+  /// multiplies the rounding of the span's control points by about the p-th power of the distance from the end, counted
+  /// in lengths of the span.
+  bool isTrueContinuation(double t) const {
+    int const p = _curve.degree();
+    std::span<double const> const knots = _curve.knots().flatKnots();
+    int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
+    bool const isBelow = t < _curve.domain().low();
+    int const first = isBelow ? 0 : pointCount - 1 - p;
+    double const low = knots[first + p - 1];
+    double const high = knots[first + p];
+    double const reach = (isBelow ? low - t : t - high) / (high - low);
+    double size = 0;
+    double leastWeight = std::numeric_limits<double>::infinity();
+    double greatestWeight = 0;
+    for (KOVAWeightPointOf<Dim> const& control : Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) {
+      size = std::max(size, control.GetCoords().Length());
+      leastWeight = std::min(leastWeight, std::abs(control.GetWeight()));
+      greatestWeight = std::max(greatestWeight, std::abs(control.GetWeight()));
+    }
+    double const rounding = std::numeric_limits<double>::epsilon() * size * greatestWeight / leastWeight;
+    return rounding * std::pow(1 + reach, p) <= Gk_Def::FuzzPos / 16;
+  }
+
+  /// Whether the curve's point at `t` is nearer than the best foot, which its point alone tells.
+  bool isNearer(double t) const {
+    return _point.DistanceTo(_curve.eval(principalParam(_curve, t)).GetCoords()) < _best.gap;
+  }
+
+  /// Whether Newton's iteration ended at `foot` with a step that moves the point by a share of `FuzzPos`: on a fast
+  /// curve even a step below the usual least one does.
+  bool isCutShort(CurveFoot<Dim> const& foot) const {
+    return std::abs(dampedStep(_point, foot.jet)) * foot.jet[1].Length() > Gk_Def::FuzzPos / 4;
+  }
+
+  /// Considers where Newton's iteration leads from `start`, and the start itself.
+  void tryFrom(double start, double leastStep = Gk_Def::FuzzReal) {
+    CurveFoot<Dim> first;
+    bool isFirst = true;
+    auto const evaluate = [&](double t, Jet<Dim>& jet) {
+      _curve.evalCartesian(principalParam(_curve, t), jet);
+      if (isFirst) first = {t, jet};
+      isFirst = false;
+    };
+    CurveFoot<Dim> foot = newtonFoot(_point, start, evaluate, leastStep);
+    if (leastStep > 0 && isCutShort(foot)) foot = localFoot(_curve, _point, foot.t, 0);
+    consider(foot);
+    if (!isFound()) consider(first);
   }
 
   /// Searches the span whose control points start at `first`.
@@ -107,7 +190,7 @@ class SpanSearch {
     double const low = _knot[p - 1];
     double const high = _knot[p];
     if (!(low < high) || !boxHolds(_controls, _point)) return;
-    consider(localFoot(_curve, _point, std::midpoint(low, high)));
+    tryFrom(std::midpoint(low, high));
     _piecesLeft = maxPiecesASpan;
     searchPiece(low, high);
   }
@@ -115,12 +198,13 @@ class SpanSearch {
   /// Whether the best foot lies on the piece from `low` to `high`, and no other place of the piece can be within
   /// `FuzzPos` of the point.
   bool passesOnlyAtTheBest(Hull<Dim> hull, double low, double high) const {
-    double const t = principalParam(_curve, _best.t);
-    if (!_best.settled || t < low || t > high) return false;
-    KOVAPointOf<Dim> const tangent = _best.jet[1].Normalize();
-    double const ahead = std::abs((_point - _best.jet[0]) * tangent);
+    CurveFoot<Dim> const& best = _best.foot;
+    double const t = principalParam(_curve, best.t);
+    if (t < low || t > high) return false;
+    KOVAPointOf<Dim> const tangent = best.jet[1].Normalize();
+    double const ahead = std::abs((_point - best.jet[0]) * tangent);
     // Any place of such a piece within `FuzzPos` of the point is within twice `ahead` + `FuzzPos` of the foot.
-    return _gap > Gk_Def::FuzzPos + 2 * (ahead + Gk_Def::FuzzPos) && runsAlong(hull, tangent);
+    return _best.gap > Gk_Def::FuzzPos + 2 * (ahead + Gk_Def::FuzzPos) && runsAlong(hull, tangent);
   }
 
   void searchPiece(double low, double high) {
@@ -130,29 +214,20 @@ class SpanSearch {
                 [&](int i, int neighbour, double ratio) { _piece[i] += ratio * (_piece[neighbour] - _piece[i]); });
     Hull<Dim> const hull = _piece.span();
     // For a point just off the curve, the plane through the best foot drops its neighbourhood long before the boxes do.
-    if (isBeyond(hull, _point, (_best.jet[0] - _point).Normalize()) || !boxHolds(hull, _point)) return;
+    if (isBeyond(hull, _point, (_best.foot.jet[0] - _point).Normalize()) || !boxHolds(hull, _point)) return;
     if (passesOnlyAtTheBest(hull, low, high)) return;
 
     double const middle = std::midpoint(low, high);
-    if (isSpeck(hull) || middle == low || middle == high) return settleAt(middle);
+    // On a fast curve even a step below the usual least one moves the point by more than `FuzzPos`.
+    if (isSpeck(hull) || middle == low || middle == high) return tryFrom(middle, 0);
     searchPiece(low, middle);
     searchPiece(middle, high);
   }
 
-  void settleAt(double t) {
-    // On a fast curve even a step below the usual tolerance moves the point by more than `FuzzPos`.
-    consider(localFoot(_curve, _point, t, 0));
-    if (isFound()) return;
-    CurveFoot<Dim> unrefined;
-    unrefined.t = t;
-    _curve.evalCartesian(t, unrefined.jet);
-    consider(unrefined);
-  }
-
   KOVABSplineDefOf<Dim> const& _curve;
   KOVAPointOf<Dim> const& _point;
-  CurveFoot<Dim> _best;
-  double _gap;
+  Candidate<Dim> _best;           ///< The nearest foot with a parameter of the curve.
+  Candidate<Dim> _beyond;         ///< The nearest on the continuation of an open end.
   Hull<Dim> _controls;            ///< Of the span that is being searched.
   double const* _knot = nullptr;  ///< The first of its 2p knots.
   int _piecesLeft = 0;
@@ -163,10 +238,11 @@ class SpanSearch {
 
 template <int Dim>
 CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
-  CurveFoot<Dim> const foot = localFoot(curve, point, KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr));
-  if (gapOf(foot, curve, point) <= Gk_Def::FuzzPos) return foot;
+  double const start = KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr);
+  CurveFoot<Dim> const foot = localFoot(curve, point, start);
+  if (point.DistanceTo(foot.jet[0]) <= Gk_Def::FuzzPos && isOnDomain(curve, foot.t)) return foot;
   // No plane would separate a piece from a point that is not finite.
-  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, point, foot).run() : foot;
+  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, point).run(foot, start) : foot;
 }
 
 template CurveFoot<2> nearestFoot(KOVABSplineDef2D const&, KOVAPoint2D const&);

@@ -22,7 +22,9 @@ CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> co
   return newtonFoot(point, start, evaluate, leastStep);
 }
 
-/// A foot within `FuzzPos` of `point` if that lies on the curve, and else the nearest of the feet that were tried.
+/// A foot within `FuzzPos` of `point`, at a parameter of the domain, if the point lies on the curve. Otherwise the
+/// nearest of the places tried, the ends of the domain among them; a foot on the continuation of an open end is that
+/// only if it lies nearer than all of them by more than `FuzzPos`.
 template <int Dim>
 CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point);
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
 #include <type_traits>
+#include <vector>
 
 #include "kova/curves/KOVACurveType.h"
 #include "kova/curves/snapping/KOVASnapper.h"
@@ -30,6 +32,127 @@ void atEveryProbe(Law law) {
       }
     }
   });
+}
+
+/// A spline whose control points are `points`, repeated as often as the knots ask.
+template <int Dim>
+CurveHandle<Dim> splineOf(int degree, std::vector<Gk_BreakPt> const& breaks,
+                          std::vector<KOVAWeightPointOf<Dim>> const& points) {
+  Gk_Partition const knots(degree, breaks, Gk_Def::FuzzKnot);
+  KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygon;
+  for (int i = 0; i < knots.pointCount(); ++i) polygon.add(points[i % points.size()]);
+  return new SplineCurve<Dim>(KOVABSplineDefOf<Dim>(knots, polygon, false));
+}
+
+/// A spline on a line through `from`, folding back and forth between there and `to`, in Bezier pieces. The last piece
+/// is `last` long, and its points lie within rounding of `from`, as a split so close to the end leaves them.
+CurveHandle<3> foldingLine(int degree, double length, double last, KOVAPoint3D const& from, KOVAPoint3D const& to,
+                           std::vector<double> const& weights) {
+  std::vector<Gk_BreakPt> breaks{{0, degree}, {length / 2, degree}, {length, degree}, {length + last, degree}};
+  std::vector<KOVAWeightPoint3D> points;
+  for (int i = 0; i <= 2 * degree; ++i) {
+    double const share = i % 3 == 0 ? 0.5 : i % 3 == 1 ? 1 : 0;
+    points.emplace_back(from + share * (to - from), weights[i % weights.size()], true);
+  }
+  for (int i = 1; i <= degree; ++i) points.emplace_back(from + KOVAPoint3D(7e-14 * i, 0, 0), weights[i % 2], true);
+  return splineOf<3>(degree, breaks, points);
+}
+
+/// A cubic around which Newton's iteration often gives up after fifty steps.
+CurveHandle<3> eddyingCubic() {
+  return splineOf<3>(
+      3, {{0, 3}, {1, 1}, {2, 3}},
+      {{{0, 0, 0}, 1, true}, {{1, 2, 0}, 1, true}, {{3, -1, 1}, 1, true}, {{4, 1, 0}, 1, true}, {{5, 0, 0}, 1, true}});
+}
+
+/// Curves whose speed nearly or wholly vanishes, on which Newton's iteration can run far off the domain, or stop before
+/// it reaches a point; and some that are hardly curves at all.
+template <int Dim>
+std::vector<SampleCurve<Dim>> degenerateCurves() {
+  using Point = KOVAPointOf<Dim>;
+  auto const at = [](double x, double y, double z = 0) {
+    Point point;
+    point[0] = x;
+    point[1] = y;
+    if constexpr (Dim == 3) point[2] = z;
+    return point;
+  };
+  Point const speck = at(2, 2, 2);
+  Point const apart = speck + 1e-7 * at(0.5, 0.25, -0.1);
+  double const tiny = 1.9e-10;
+  std::vector<SampleCurve<Dim>> all{
+      {"speck with a tiny first span",
+       splineOf<Dim>(2, {{0.5 - tiny, 2}, {0.5, 2}, {1, 2}}, {{speck, 12, true}, {apart, 29, true}}),
+       {0.5 - tiny, 1},
+       true},
+      {"quintic at one point",
+       splineOf<Dim>(5, {{0, 5}, {0.4, 1}, {0.7, 2}, {1, 5}},
+                     {{at(1503, -700, 20), 7, true}, {at(1503, -700, 20), 24, true}, {at(1503, -700, 20), 11, true}}),
+       {0, 1},
+       true},
+      {"far quadratic with spans as short as its tolerance",
+       splineOf<Dim>(2, {{0, 2}, {0.3, 1}, {0.6, 1}, {1, 1}, {1 + 1e-10, 1}, {1 + 2e-10, 2}},
+                     {{at(14000, -120), 1, true},
+                      {at(14000.001, -119.9995), 1, true},
+                      {at(14000.0003, -119.999), 1, true},
+                      {at(14000.0008, -119.9998), 1, true},
+                      {at(14000.0002, -119.9993), 1, true},
+                      {at(14000.0006, -119.9999), 1, true},
+                      {at(14000.0009, -119.9996), 1, true}}),
+       {0, 1 + 2e-10},
+       true}};
+  if constexpr (Dim == 2) {
+    all.push_back({"line that stays at its root", new KOVALine2D({1, 2}, {}), {-1, 1}});
+  } else {
+    all.push_back({"line folding back onto a tiny last span",
+                   foldingLine(5, 0.35, tiny, {2, 0, 0}, {2.001, 0, 0}, {30, 30, 1, 15.5, 1, 30, 30, 1, 15.5}),
+                   {0, 0.35 + tiny},
+                   true});
+    all.push_back({"rational octic folding back",
+                   foldingLine(8, 0.00225, 1e-9, {-1, 2, 3}, {-1 + 3e-4, 2 - 1e-4, 3}, {7, 24, 13, 19, 9}),
+                   {0, 0.00225 + 1e-9},
+                   true});
+    all.push_back({"line that stays at its root", new KOVALine3D({1, 2, 3}, {}), {-1, 1}});
+    all.push_back({"flat ellipse", new KOVAEllipse3D({1, 2, 3}, {0, 3, 0}, {}), {-3, 3}});
+    all.push_back({"ellipse of no size", new KOVAEllipse3D({1, 2, 3}, {}, {}), {-3, 3}});
+    all.push_back(
+        {"periodic view of a flat ellipse", new KOVAPeriodicCurve3D(sampleEllipse(0, 2), {0, KOVA2PI}), {0.5, 5}});
+    KOVABaseCurve3DHandle const large = new KOVAEllipse3D({-0.04, -0.04, -0.04}, {}, {2840, 4280, 3800});
+    all.push_back(
+        {"periodic view of a large ellipse with no major axis", new KOVAPeriodicCurve3D(large, {0, KOVA2PI}), {-1, 1}});
+  }
+  return all;
+}
+
+/// The sample curves, and the degenerate ones bare and in a wrapper.
+template <int Dim>
+std::vector<SampleCurve<Dim>> everyCurve() {
+  std::vector<SampleCurve<Dim>> all = sampleCurves<Dim>();
+  for (auto const& base : degenerateCurves<Dim>()) {
+    all.push_back(base);
+    all.push_back(wrapped(base, {-1.5, 0.25}));
+  }
+  return all;
+}
+
+/// Expects `record` to be the record of `curve` at `t`.
+template <int Dim>
+void expectRecordAt(KOVACurveInterfaceOf<Dim> const& curve, double t, KOVACurveDerivativesOf<Dim> const& record) {
+  KOVACurveDerivativesOf<Dim> expected(record.size());
+  curve.eval(t, &expected);
+  for (int k = 0; k < record.size(); ++k) {
+    if (record[k] == expected[k]) continue;  // far out, both may have overflowed
+    EXPECT_THAT(record[k], IsNear(expected[k], 1e-12 * (1 + expected[k].Length()))) << k;
+  }
+}
+
+/// The parameters of `count` points spread over the range of a sample, its ends among them.
+template <int Dim>
+std::vector<double> spreadOver(SampleCurve<Dim> const& sample, int count) {
+  Gk_Domain const range = sample.hasEnds ? sample.curve->principalRange() : sample.range;
+  std::vector<double> parameters;
+  for (int i = 0; i <= count; ++i) parameters.push_back(range.locate(static_cast<double>(i) / count));
+  return parameters;
 }
 
 TEST(EveryCurve, EachDerivativeIsTheCentralDifferenceOfTheOneBelow) {
@@ -69,6 +192,57 @@ TEST(EveryCurve, InvertsPointsOnAndBesideIt) {
       for (int k = 0; k < 3; ++k) {
         EXPECT_THAT(found[k], IsNear(at[k], 1e-7)) << k;
         EXPECT_THAT(refined[k], IsNear(at[k], 1e-7)) << k;
+      }
+    }
+  });
+}
+
+TEST(EveryCurve, InvertsEachOfItsPointsToItselfWithinItsRange) {
+  inBothDimensions([&]<int Dim>() {
+    for (SampleCurve<Dim> const& sample : everyCurve<Dim>()) {
+      for (double const t : spreadOver(sample, 300)) {
+        SCOPED_TRACE(testing::Message() << Dim << "D " << sample.name << " at " << t);
+        auto const point = sample.curve->eval(t, nullptr);
+        KOVACurveDerivativesOf<Dim> record(2);
+        double const found = sample.curve->invert(point, &record);
+        ASSERT_TRUE(std::isfinite(found));
+        EXPECT_LE(sample.curve->eval(found, nullptr).DistanceTo(point), Gk_Def::FuzzPos);
+        EXPECT_TRUE(!sample.hasEnds || sample.curve->principalRange().isContained(found)) << found;
+        expectRecordAt(*sample.curve, found, record);
+      }
+    }
+  });
+}
+
+TEST(EveryCurve, InvertsAPointOffItNoFartherThanItsEndsAndWithTheRecordOfItsAnswer) {
+  std::mt19937 random(13);
+  inBothDimensions([&]<int Dim>() {
+    std::uniform_real_distribution<> within(-1, 1);
+    std::vector<SampleCurve<Dim>> curves = everyCurve<Dim>();
+    // From many places Newton's iteration gives up on this curve after fifty steps.
+    if constexpr (Dim == 3) curves.push_back({"cubic with an eddy", eddyingCubic(), {0, 2}, true});
+    for (SampleCurve<Dim> const& sample : curves) {
+      Gk_Domain const range = sample.curve->principalRange();
+      auto const start = sample.curve->eval(range.low(), nullptr);
+      auto const end = sample.curve->eval(range.high(), nullptr);
+      double const size = std::max(start.DistanceTo(end), 1.0);
+      for (double const t : spreadOver(sample, 150)) {
+        KOVAPointOf<Dim> point = sample.curve->eval(t, nullptr);
+        for (int c = 0; c < Dim; ++c) point[c] += size * within(random);
+        SCOPED_TRACE(testing::Message() << Dim << "D " << sample.name << " from " << t);
+        KOVACurveDerivativesOf<Dim> record(3);
+        double const found = sample.curve->invert(point, &record);
+        ASSERT_TRUE(std::isfinite(found));
+        expectRecordAt(*sample.curve, found, record);
+        double const gap = sample.curve->eval(found, nullptr).DistanceTo(point);
+        if (sample.hasEnds && gap > Gk_Def::FuzzPos) {
+          EXPECT_LE(gap, std::min(point.DistanceTo(start), point.DistanceTo(end)));
+        }
+
+        for (double const start : {range.locate(within(random)), 1e16}) {
+          double const refined = sample.curve->invertNewton(point, &record, start);
+          expectRecordAt(*sample.curve, refined, record);
+        }
       }
     }
   });
@@ -199,14 +373,17 @@ TEST(Newton, TurnsBackAfterAnOvershoot) {
     EXPECT_NEAR(std::remainder(ellipse.invertNewton({14.9, -0.6, 0}, nullptr, start), KOVA2PI), -0.012, 1e-3) << start;
 }
 
-TEST(Newton, GivesUpAfterFiftyStepsWithTheRecordOneBehind) {
+TEST(Newton, GivesUpAfterFiftyEvaluationsWithTheRecordOfItsAnswer) {
   // Near the centre of a circle each damped step covers little of the way.
   ForeignCurve3D const circle(new KOVAEllipse3D({}, {1, 0, 0}, {0, 1, 0}));
   KOVACurveDerivatives3D record(5);
   double const t = circle.invertNewton({0.01, 0, 0}, &record, 1);
   EXPECT_EQ(circle.evaluations, 50);
   ASSERT_EQ(record.size(), 3);
-  EXPECT_NEAR(std::atan2(record[0][1], record[0][0]) - t, 0.005 * std::sin(t), 1e-4);
+  KOVACurveDerivatives3D at(3);
+  circle.eval(t, &at);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(record[k], at[k]) << k;
+  EXPECT_GT(std::abs(std::remainder(t, KOVA2PI)), 0.1);
 }
 
 TEST(CurveDerivatives, ShareScaleAndDump) {

@@ -59,6 +59,7 @@ struct SampleCurve {
   std::string name;
   CurveHandle<Dim> curve;
   Gk_Domain range;
+  bool hasEnds = false;  ///< Whether its principal range bounds the parameters of its points.
 
   /// Places that lie near no knot, two of them close to the ends.
   std::vector<double> probes() const {
@@ -69,7 +70,8 @@ struct SampleCurve {
 /// The same curve in a wrapper with this map.
 template <int Dim>
 SampleCurve<Dim> wrapped(SampleCurve<Dim> const& base, Gk_LinMap const& map) {
-  return {"wrapped " + base.name, new Wrapper<Dim>(base.curve, map), base.range.mapped(Dim == 2 ? map : map.inverse())};
+  return {"wrapped " + base.name, new Wrapper<Dim>(base.curve, map), base.range.mapped(Dim == 2 ? map : map.inverse()),
+          base.hasEnds};
 }
 
 /// A new curve of every kind and knot form, none of them a wrapper.
@@ -77,7 +79,7 @@ template <int Dim>
 std::vector<SampleCurve<Dim>> bareCurves() {
   std::vector<SampleCurve<Dim>> all{{"line", sampleLine<Dim>(), {-1, 2}}};
   for (KnotForm const& form : knotForms())
-    all.push_back({form.name, sampleSpline<Dim>(form.name), form.knots().domain()});
+    all.push_back({form.name, sampleSpline<Dim>(form.name), form.knots().domain(), !form.periodic});
   if constexpr (Dim == 3) {
     all.push_back({"circle", sampleEllipse(2, 2), {-3, 3}});
     all.push_back({"slender ellipse", sampleEllipse(10, 1), {-3, 3}});

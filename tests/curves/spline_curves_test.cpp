@@ -100,6 +100,24 @@ TEST(SplineInversion, StopsWhereTheCurveHasNoTangent) {
     EXPECT_LE(roundTripError(cusp, 0.5 + fromCusp), Gk_Def::FuzzPos);
 }
 
+TEST(SplineInversion, FillsTheRecordOfTheParameterItGivesUpAt) {
+  // Around this point Newton's iteration eddies for fifty steps.
+  KOVABSCurve3D const cubic(KOVABSplineDef3D(
+      Gk_Partition(3, {{0, 3}, {1, 1}, {2, 3}}, Gk_Def::FuzzKnot),
+      {{{0, 0, 0}, 1, true}, {{1, 2, 0}, 1, true}, {{3, -1, 1}, 1, true}, {{4, 1, 0}, 1, true}, {{5, 0, 0}, 1, true}},
+      false));
+  KOVAPoint3D const point(2.78247, 1.12199, -0.518059);
+  KOVACurveDerivatives3D record(3), at(3);
+  for (double const start : {1.0, 1.2, 1.3}) {
+    double const refined = cubic.invertNewton(point, &record, start);
+    cubic.eval(refined, &at);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(record[k], at[k]) << start << " " << k;
+  }
+  double const t = cubic.invert(point, &record);
+  cubic.eval(t, &at);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(record[k], at[k]) << k;
+}
+
 TEST(SplineInversion, AnswersOnTheContinuationOfAnEnd) {
   EXPECT_NEAR(bezier({{0, 0}, {2, 0}}).invert({3, 1}, nullptr), 1.5, 1e-12);
 }

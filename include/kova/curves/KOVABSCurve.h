@@ -63,8 +63,9 @@ class KOVABSCurveOf : public KOVABaseCurveOf<Dim>, public KOVABSCurveDefOf<Dim> 
   /// A periodic curve folds `t` into its domain; any other continues its end spans. Allocates nothing up to degree 15.
   /// A curve of degree 0 makes a report and gives the origin.
   Point eval(double t, Derivatives* derivatives) const override;
-  /// Finds every point that lies on the curve, to `FuzzPos`; for a point off the curve the search is local. The answer
-  /// is not clamped or folded, and may lie on the continuation of an end span.
+  /// Finds every point that lies on the curve, to `FuzzPos`, at a parameter of the domain. For a point off the curve
+  /// the search is local, but the answer is never farther from the point than both ends. It is not folded, and may lie
+  /// on the continuation of an end span, where that is nearer by more than `FuzzPos` and not lost in rounding.
   double invert(Point const& point, Derivatives* derivatives) const override;
   double invertNewton(Point const& point, Derivatives* derivatives, double start) const override;
   /// Moves the control points that act at `t`. Refuses when the gap, times the curve's weight there, exceeds 0.1.

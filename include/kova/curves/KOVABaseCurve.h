@@ -50,15 +50,16 @@ class KOVACurveInterfaceOf : public KOVAReferenceCount {
   /// The point at `t`. Also fills every entry of `derivatives`.
   virtual Point eval(double t, Derivatives* derivatives) const = 0;
 
-  /// The parameter of `point`, if it lies on the curve. For a point off it, that of a foot of the perpendicular or of
-  /// an end, which need not be the nearest point: each class says how it searches. Also fills `derivatives` there; a
-  /// curve that iterates leaves three entries in it, as `invertNewton` does.
+  /// The parameter of `point`, if it lies on the curve; on a curve with ends, one of its domain. For a point off it,
+  /// that of a foot of the perpendicular or of an end, which need not be the nearest point: each class says how it
+  /// searches. Always finite for a finite point. Also fills `derivatives` at the parameter returned; a curve that
+  /// iterates leaves three entries in it, as `invertNewton` does.
   virtual double invert(Point const& point, Derivatives* derivatives) const = 0;
 
   /// The parameter of a foot of the perpendicular from `point`, by a damped Newton iteration from `start`.
   ///
-  /// `derivatives` is given three entries, of the last evaluation. The iteration ends where the curve has no tangent,
-  /// and after 50 steps, and does not say so.
+  /// `derivatives` is given three entries, of the parameter returned: that of the last evaluation. The iteration ends
+  /// where the curve has no tangent, and after 50 evaluations, and does not say so.
   virtual double invertNewton(Point const& point, Derivatives* derivatives, double start) const;
 
   /// Bends the curve so that it passes through `point` at `t`, and tells whether it did. The default does not.

@@ -78,6 +78,9 @@ class KOVACurve3D : public KOVABaseCurve3D {
   unsigned long GetPersistentIdentifier() const override;
 
  private:
+  /// The wrapper's parameter of the base's `onBase`, with the base's record there, unless null, made the wrapper's.
+  double fromBase(double onBase, Derivatives* derivatives) const;
+
   static kova::Registry<KOVACurve3D> _mapIdToCurve;
 
   KOVABaseCurve3DHandle _base;
@@ -136,6 +139,9 @@ class KOVACurve2D : public KOVABaseCurve2D {
   unsigned long GetPersistentIdentifier() const override;
 
  private:
+  /// The wrapper's parameter of the base's `onBase`, with the base's record there, unless null, made the wrapper's.
+  double fromBase(double onBase, Derivatives* derivatives) const;
+
   static kova::Registry<KOVACurve2D> _mapIdToPCurve;
 
   KOVABaseCurve2DHandle _base;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,24 @@ TEST(Ray, FindsTheNearestPointOfTheArc) {
       EXPECT_THAT(ray.pos(), IsNear(arc.eval(ray.par()).pos(), exact));
       EXPECT_THAT(ray.tangent(), IsNear(arc.eval(ray.par()).tangent(), 1e-10));
     }
+  }
+}
+
+TEST(Ray, HasThePositionAndTangentOfItsParameter) {
+  // Around this cubic Newton's iteration often eddies for fifty steps.
+  KOVABaseCurve3DHandle const cubic = new KOVABSCurve3D(KOVABSplineDef3D(
+      Gk_Partition(3, {{0, 3}, {1, 1}, {2, 3}}, Gk_Def::FuzzKnot),
+      {{{0, 0, 0}, 1, true}, {{1, 2, 0}, 1, true}, {{3, -1, 1}, 1, true}, {{4, 1, 0}, 1, true}, {{5, 0, 0}, 1, true}},
+      false));
+  Gk_Arc3 const arc = arcOf(cubic, {0, 2});
+  std::mt19937 random(5);
+  std::uniform_real_distribution<> around(-1, 6);
+  for (int i = 0; i < 3000; ++i) {
+    KOVAPoint3D const point(around(random), around(random) - 2.5, around(random) - 2.5);
+    Gk_Ray3 ray = arc.invert(point);
+    Gk_Ray3 there = arc.eval(ray.par());
+    ASSERT_EQ(ray.pos(), there.pos()) << point;
+    ASSERT_EQ(ray.tangent(), there.tangent()) << point;
   }
 }
 
