@@ -1,6 +1,7 @@
 #include "kova/surfaces/gk_flat.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_errmgr.h"
@@ -21,9 +22,16 @@ Gk_Flat3::Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D 
 
 namespace {
 
+/// The unit vector along `vector`, also where its square would overflow or fall below the normal numbers; zero where
+/// it has no length, or no finite one.
+KOVAPoint3D directionOf(KOVAPoint3D const& vector) {
+  double const largest = std::max({std::abs(vector[0]), std::abs(vector[1]), std::abs(vector[2])});
+  return largest > 0 && std::isfinite(largest) ? (vector / largest).Normalize() : KOVAPoint3D();
+}
+
 /// The product of the unit vectors along `du` and `dv`, whose length is the sine of their angle. Zero where either
-/// vanishes, or is too long to be measured.
-KOVAPoint3D sineVector(KOVAPoint3D const& du, KOVAPoint3D const& dv) { return cross(du.Normalize(), dv.Normalize()); }
+/// vanishes.
+KOVAPoint3D sineVector(KOVAPoint3D const& du, KOVAPoint3D const& dv) { return cross(directionOf(du), directionOf(dv)); }
 
 bool isAngle(KOVAPoint3D const& sine) { return sine.Length() > Gk_Def::FuzzReal; }
 
