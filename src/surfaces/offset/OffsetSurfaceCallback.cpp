@@ -115,7 +115,8 @@ void OffsetSurfaceCallback::doCallback(Gk_Cone3Def const& cone, bool) {
 
   Sheet const sheet = coneSheet(cone, askedAlong(0));
   if (sheet == Sheet::Torn) return;
-  double const along = sheet == Sheet::Turned ? -side() : side();
+  // Rulings that run towards the base turn the normal over, as the nappe beyond the apex does.
+  double const along = (sheet == Sheet::Turned) != (cone.scale() < 0) ? -side() : side();
   KOVAPoint3D const center = base.center() + along * _distance * cone.sine() * base.normal();
   double const growth = along * _distance * cone.cosine();
   double const radius = base.majorRadius() + growth;

@@ -115,6 +115,30 @@ TEST(ExactOffset, MovesTheBaseOfAConeThatShrinksToItsApexOrBeyond) {
   }
 }
 
+TEST(ExactOffset, OfAConeWhoseRulingsRunEitherWayFollowsItsNormal) {
+  struct Case {
+    double cosine, sine, scale, distance;
+    Gk_Span span;
+  };
+  // The last is all but a disc, with the apex 4.7 along the rulings.
+  Case const cases[] = {
+      {std::cos(0.4), std::sin(0.4), -1, 0.3, {{-1, 2}, {0, 6}}},
+      {std::cos(0.4), std::sin(0.4), -2.5, -0.3, {{-1, 0.5}, {0, 6}}},
+      {std::cos(0.4), std::sin(0.4), 0.5, -0.3, {{-1, 2}, {0, 6}}},
+      {0.000796327, std::sqrt(1 - 0.000796327 * 0.000796327), -1, 3.32, {{0.9, 1.0323529}, {1, 3}}},
+  };
+  for (Case const& each : cases) {
+    for (Wrapping const& wrap : wrappings()) {
+      SCOPED_TRACE(testing::Message() << "scale " << each.scale << ", " << wrap);
+      Gk_BaseSurface3Handle const cone =
+          new Gk_Cone3({{1, 2, 3}, {4.67076, 0, 0}, {0, 4.67076, 0}}, each.cosine, each.sine, each.scale, false);
+      Gk_OffsetSurface3 const offset(wrap.around(cone), each.distance);
+      Gk_Span const span = wrap.image(each.span);
+      EXPECT_TRUE(evaluateAlike(*offset.flatten(span, nullptr, nullptr), offset, span));
+    }
+  }
+}
+
 TEST(ExactOffset, OfATorusKeepsThePartThatIsMeant) {
   using Kind = Gk_Torus3Def::Kind;
   auto const kindOf = [](double radius, bool isApple, double distance) {
