@@ -62,20 +62,18 @@ class Iteration {
   Gk_Flat3 const& frame() const { return _frame; }
 
   Foot takeFullSteps(KOVAPoint2D const& start) {
-    Foot const first = visit(_limits.constrain(start));
-    Foot current = first;
-    Foot nearest = first;
+    Foot current = visit(_limits.constrain(start));
+    Foot nearest = current;
     for (int count = 0; count < maxSteps; ++count) {
       if (isExact(current)) return current;
       Quadratic const here = model();
       if (!here.isRegular()) break;
       KOVAPoint2D const step = here.step();
-      if (isNegligible(step, current.uv)) return current;
-
+      // Settled, or pressed against a boundary, where every further step would be this one again. Either may happen
+      // after the iteration wandered off to a farther place, and then the nearest place it saw is the answer.
       KOVAPoint2D const next = _limits.constrain(current.uv + step);
-      // Pressed against a boundary, every further step would be this one again.
-      if (isNegligible(next - current.uv, current.uv)) {
-        if (current.distance <= first.distance) return current;
+      if (isNegligible(step, current.uv) || isNegligible(next - current.uv, current.uv)) {
+        if (!isFarther(current, nearest)) return current;
         break;
       }
       current = visit(next);
@@ -134,6 +132,11 @@ class Iteration {
     return {uv, _surface.eval(uv, &frame).DistanceTo(_target)};
   }
   bool isExact(Foot const& foot) const { return foot.distance <= std::max(Gk_Def::FuzzReal, _noise); }
+  /// Whether `foot` lies farther from the target than `other` by more than rounding, or nowhere. Near a foot the
+  /// distance changes only to second order, so that places a little apart are alike.
+  bool isFarther(Foot const& foot, Foot const& other) const {
+    return !(foot.distance <= other.distance * (1 + rounding) + _noise);
+  }
 
   /// The model for the tangent plane in place of the surface.
   Quadratic flatModel() const {
@@ -171,7 +174,7 @@ class Iteration {
   std::optional<Foot> nearerAlong(KOVAPoint2D step, Foot const& from) {
     for (int count = 0; count < maxHalvings && !isNegligible(step, from.uv); ++count, step *= 0.5) {
       Foot const next = visit(_limits.constrain(from.uv + step));
-      if (next.distance <= from.distance * (1 + rounding) + _noise) return next;
+      if (!isFarther(next, from)) return next;
     }
     return std::nullopt;
   }

@@ -226,6 +226,37 @@ TEST(BoundedSurface, DoesNotFoldAlongAnOpenCurve) {
   EXPECT_EQ(bounded.invert(swept->eval({curve.locate(0.25), 0}, nullptr), nullptr)[0], curve.locate(0.6));
 }
 
+// A rectangle whose ends come in reverse order once clamped a point inside to the far end, so that an inversion
+// returned a parameter far off on the extension while its frame held the foot, on an extrusion and a B-spline surface
+// alike, and an offset of either started from that parameter.
+TEST(BoundedSurface, TakesItsBoundsInEitherOrderAndFillsTheFrameOfItsAnswer) {
+  for (char const* name : {"swept spline", "B-spline"}) {
+    SCOPED_TRACE(name);
+    SampleSurface const& sample = sampleSurface(name);
+    Gk_BaseSurface3Handle const surface = sample.make();
+    auto const middleHalf = [](Gk_Domain const& range) { return Gk_Domain(range.locate(0.25), range.locate(0.75)); };
+    Gk_Span const bounds(middleHalf(sample.span[0]), middleHalf(sample.span[1]));
+    Gk_Span const reversed({bounds[0].high(), bounds[0].low()}, {bounds[1].high(), bounds[1].low()});
+    Gk_BaseSurface3Handle const bounded = new Gk_BoundedSurface3(surface, reversed);
+    Gk_OffsetSurface3 const offset(bounded, 0.1);
+    Gk_BaseSurface3 const* const shapes[] = {bounded.get(), &offset};
+    Gk_Flat3 frame(2);
+    for (KOVAPoint2D const& uv : gridOver(sample.span, 4)) {
+      KOVAPoint2D const inside = bounds.stick(uv);
+      EXPECT_THAT(bounded->eval(uv, nullptr), IsNear(surface->eval(inside, nullptr), 1e-12));
+      for (Gk_BaseSurface3 const* shape : shapes) {
+        KOVAPoint3D const point = shape->eval(inside, nullptr);
+        KOVAPoint2D const answer = shape->invert(point, &frame);
+        EXPECT_THAT(shape->eval(answer, nullptr), IsNear(point, 1e-9));
+        EXPECT_THAT(frame.elem(0, 0), IsNear(shape->eval(answer, nullptr), 1e-12));
+      }
+      KOVAPoint2D const answer = bounded->invert(surface->eval(uv, nullptr), &frame);
+      EXPECT_THAT(answer, IsNear(bounds.stick(answer), 1e-12));
+      EXPECT_THAT(frame.elem(0, 0), IsNear(bounded->eval(answer, nullptr), 1e-12));
+    }
+  }
+}
+
 TEST(BoundedSurface, HasAPeriodOnlyWhereItSpansAWholeOne) {
   Gk_BoundedSurface3 const whole(sampleSurface("cylinder").make(), {{0, 1}, {0, KOVA2PI}});
   EXPECT_TRUE(whole.uPrincipalRange().isUnbounded());
