@@ -6,6 +6,7 @@
 
 #include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/gk_surfacecallback.h"
+#include "kova/surfaces/kinds/gk_plane.h"
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "support/allocations.h"
@@ -255,6 +256,20 @@ TEST(BoundedSurface, TakesItsBoundsInEitherOrderAndFillsTheFrameOfItsAnswer) {
       EXPECT_THAT(frame.elem(0, 0), IsNear(bounded->eval(answer, nullptr), 1e-12));
     }
   }
+}
+
+// A map whose shift is large beside the scaled parameter rounds a small one away; on a surface that runs fast in that
+// parameter, the frame of the inner answer is then far from the answer's point.
+TEST(SurfaceWrapper, FillsTheFrameOfTheParameterThatItsMapRounds) {
+  Gk_BaseSurface3Handle const plane = new Gk_Plane3(Gk_Plane3Def({0, 0, 0}, {1, 0, 0}, {0, 1e17, 0}));
+  Gk_BiLinMap const cross({0, 1e-3, -2.7}, {-0.3, 0, 1e5});
+  Gk_Surface3Handle const wrapper = Gk_Surface3::Create(plane, true, cross);
+  KOVAPoint3D const point = plane->eval({0.3, 3e-14}, nullptr);
+  Gk_Flat3 frame(2);
+  KOVAPoint2D const uv = wrapper->invert(point, &frame);
+  Gk_Flat3 const expected = frameAt(*wrapper, uv, 2);
+  EXPECT_EQ(frame.elem(0, 0), expected.elem(0, 0));
+  EXPECT_THAT(frame.normal(), IsNear(expected.normal(), 1e-14));
 }
 
 TEST(BoundedSurface, HasAPeriodOnlyWhereItSpansAWholeOne) {
