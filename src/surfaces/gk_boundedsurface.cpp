@@ -1,5 +1,6 @@
 #include "kova/surfaces/gk_boundedsurface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,10 +20,14 @@ Gk_Domain principalPart(Gk_Domain const& period, Gk_Domain const& bounds) {
   return isWhole ? bounds : Gk_Domain();
 }
 
-/// `bounds` with the lower end first, so that clamping into them keeps a value that is already inside.
+/// `bounds` with the lower end first, so that clamping into them keeps a value that is already inside. Bounds that hold
+/// no finite value, as from infinity to infinity, bound nothing: clamping into them would lose every point.
 Gk_Domain ordered(Gk_Domain const& bounds) {
-  if (!(bounds.low() > bounds.high())) return bounds;
-  return {bounds.endCondition(), bounds.high(), bounds.low(), bounds.tolerance()};
+  if (std::isnan(bounds.low()) || std::isnan(bounds.high())) return {};
+  double const low = std::min(bounds.low(), bounds.high());
+  double const high = std::max(bounds.low(), bounds.high());
+  if (std::isinf(low) && low == high) return {};
+  return {bounds.endCondition(), low, high, bounds.tolerance()};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The surfaces that present another one: the oriented wrapper and the bounded surface.
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -270,6 +271,17 @@ TEST(SurfaceWrapper, FillsTheFrameOfTheParameterThatItsMapRounds) {
   Gk_Flat3 const expected = frameAt(*wrapper, uv, 2);
   EXPECT_EQ(frame.elem(0, 0), expected.elem(0, 0));
   EXPECT_THAT(frame.normal(), IsNear(expected.normal(), 1e-14));
+}
+
+TEST(BoundedSurface, TakesBoundsThatHoldNoFiniteValueForNone) {
+  SampleSurface const& sample = sampleSurface("B-spline");
+  Gk_BaseSurface3Handle const surface = sample.make();
+  double const infinity = std::numeric_limits<double>::infinity();
+  Gk_BoundedSurface3 const bounded(surface, {{-infinity, -infinity}, {-infinity, sample.span[1].high()}});
+  KOVAPoint2D const uv = sample.span.corner(2);
+  KOVAPoint3D const point = surface->eval(uv, nullptr);
+  EXPECT_EQ(bounded.eval(uv, nullptr), point);
+  EXPECT_THAT(bounded.eval(bounded.invert(point, nullptr), nullptr), IsNear(point, 1e-10));
 }
 
 TEST(BoundedSurface, HasAPeriodOnlyWhereItSpansAWholeOne) {
