@@ -145,7 +145,8 @@ bool invertsOwnPoints(Gk_BaseSurface3 const& surface, Net const& net, double& sl
 /// Requires that `frame`, unless null, is that of `surface` at `uv`, as an inversion that returned `uv` must leave it.
 void requireFrameOf(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_Flat3 const* frame) {
   if (!frame || frame->uSize() == 0) return;
-  KOVAPoint3D const there = surface.eval(uv, nullptr);
+  Gk_Flat3 fresh(frame->uSize());
+  KOVAPoint3D const there = surface.eval(uv, &fresh);
   KOVAPoint3D const& framed = frame->elem(0, 0);
   // Far out, as on an offset by an untamed distance, rounding alone parts the two; it is enough that both are lost.
   auto const isTamePoint = [](KOVAPoint3D const& point) { return point.Length() < 1e100; };

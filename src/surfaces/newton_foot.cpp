@@ -19,6 +19,9 @@ constexpr double rounding = 4 * std::numeric_limits<double>::epsilon();
 constexpr double negligibleMove = 1e-10;
 
 double sumNorm(KOVAPoint2D const& uv) { return std::abs(uv[0]) + std::abs(uv[1]); }
+/// Whether a step led to a place at all: where a surface is clamped, as a bounded one is, a step can run to infinity
+/// and still find the same point.
+bool isFinite(KOVAPoint2D const& uv) { return std::isfinite(uv[0]) && std::isfinite(uv[1]); }
 
 /// Half the squared distance near a place, to second order: its gradient and its Hessian [[a, b], [b, c]].
 struct Quadratic {
@@ -72,6 +75,7 @@ class Iteration {
       // Settled, or pressed against a boundary, where every further step would be this one again. Either may happen
       // after the iteration wandered off to a farther place, and then the nearest place it saw is the answer.
       KOVAPoint2D const next = _limits.constrain(current.uv + step);
+      if (!isFinite(next)) break;
       if (isNegligible(step, current.uv) || isNegligible(next - current.uv, current.uv)) {
         if (!isFarther(current, nearest)) return current;
         break;
@@ -99,7 +103,7 @@ class Iteration {
       if (isNegligible(step, current.uv)) return current;
 
       KOVAPoint2D const next = _limits.constrain(current.uv + step);
-      if (isNegligible(next - current.uv, current.uv)) break;
+      if (!isFinite(next) || isNegligible(next - current.uv, current.uv)) break;
       Foot const nearer = visitFirstOrder(next);
       if (!(nearer.distance < current.distance)) break;
       current = nearer;
@@ -173,7 +177,9 @@ class Iteration {
   /// The first place, as `step` is halved, that is no farther from the target than `from`.
   std::optional<Foot> nearerAlong(KOVAPoint2D step, Foot const& from) {
     for (int count = 0; count < maxHalvings && !isNegligible(step, from.uv); ++count, step *= 0.5) {
-      Foot const next = visit(_limits.constrain(from.uv + step));
+      KOVAPoint2D const uv = _limits.constrain(from.uv + step);
+      if (!isFinite(uv)) continue;
+      Foot const next = visit(uv);
       if (!isFarther(next, from)) return next;
     }
     return std::nullopt;
