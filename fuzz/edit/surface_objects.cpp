@@ -142,6 +142,43 @@ bool invertsOwnPoints(Gk_BaseSurface3 const& surface, Net const& net, double& sl
   return slack <= Gk_Def::FuzzPos;
 }
 
+/// Requires that `frame`, unless null, is that of `surface` at `uv`, as an inversion that returned `uv` must leave it.
+void requireFrameOf(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_Flat3 const* frame) {
+  if (!frame || frame->uSize() == 0) return;
+  Gk_Flat3 fresh(frame->uSize());
+  KOVAPoint3D const there = surface.eval(uv, &fresh);
+  KOVAPoint3D const& framed = frame->elem(0, 0);
+  // Far out, as on an offset by an untamed distance, rounding alone parts the two; it is enough that both are lost.
+  auto const isTamePoint = [](KOVAPoint3D const& point) { return point.Length() < 1e100; };
+  bool const isThereTame = isTamePoint(there);
+  if (isThereTame || isTamePoint(framed))
+    requireWithin(framed.DistanceTo(there), roundingAt(isThereTame ? there : framed),
+                  "an inversion's frame is that of its answer");
+}
+
+/// Inverts `point` on `surface` into `frame`, and requires a finite answer whose frame is that of the answer.
+KOVAPoint2D invertWithFrame(Gk_BaseSurface3 const& surface, KOVAPoint3D const& point, Gk_Flat3* frame) {
+  KOVAPoint2D const uv = surface.invert(point, frame);
+  if (std::isfinite(point.Length()))
+    require(std::isfinite(uv[0]) && std::isfinite(uv[1]), "a finite point inverts to a finite parameter");
+  requireFrameOf(surface, uv, frame);
+  return uv;
+}
+
+KOVAPoint2D invertWithFrame(Gk_BaseSurface3 const& surface, KOVAPoint3D const& point) {
+  Gk_Flat3 frame(2);
+  return invertWithFrame(surface, point, &frame);
+}
+
+/// `invertWithFrame` on `surface`, and on the reference of an offset, wrapped and bare, from which it starts.
+void requireSoundInversion(Gk_BaseSurface3 const& surface, KOVAPoint3D const& point, Gk_Flat3* frame) {
+  invertWithFrame(surface, point, frame);
+  if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(surface))) {
+    invertWithFrame(*offset->ReferenceSurface(), point);
+    invertWithFrame(unwrapped(*offset->ReferenceSurface()), point);
+  }
+}
+
 /// Requires that the point of `surface` at `uv`, which must lie where it has its shape, inverts to itself, if that is
 /// promised: where it has a normal, on a surface that `invertsOwnPoints`, and on an offset of one where the point lies
 /// on the reference's normal at the reference's foot of it, as far as the distance. Elsewhere an offset folds or meets
@@ -155,14 +192,14 @@ void requireOwnPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const& u
     Gk_Surface3 const& reference = *offset->ReferenceSurface();
     if (!isTame(offset->distance()) || !invertsOwnPoints(reference, net, slack)) return;
     Gk_Flat3 foot(2);
-    reference.eval(reference.invert(point, nullptr), &foot);
+    reference.eval(invertWithFrame(reference, point), &foot);
     if (!foot.hasNormal()) return;
     KOVAPoint3D const miss = foot.elem(0, 0) + offset->distance() * foot.normal() - point;
     if (!(miss.Length() <= 0.1 * Gk_Def::FuzzPos)) return;
   } else if (!invertsOwnPoints(surface, net, slack)) {
     return;
   }
-  double const gap = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
+  double const gap = surface.eval(invertWithFrame(surface, point), nullptr).DistanceTo(point);
   requireWithin(gap, Gk_Def::FuzzPos + slack + roundingAt(point), "a point of a surface inverts to itself");
 }
 
@@ -206,7 +243,7 @@ Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   Gk_SurfApproxInfoHandle record;
   switch (in.between(0, 9)) {
     case 0:
-      surface->invertNewton(point, frame, rectangle.corner(2));
+      requireFrameOf(*surface, surface->invertNewton(point, frame, rectangle.corner(2)), frame);
       return {};
     case 1:
       surface->GetBoundingBox(rectangle, box);
@@ -225,7 +262,7 @@ Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
     case 6:
       return surface->bspline(rectangle, nullptr, &record);
     default:
-      surface->eval(surface->invert(point, frame), nullptr);
+      requireSoundInversion(*surface, point, frame);
       return {};
   }
 }

@@ -53,8 +53,13 @@ KOVAPoint3D Gk_Surface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
 
 KOVAPoint2D Gk_Surface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   KOVAPoint2D const inner = _surface->invert(point, frame);
-  if (frame) express(*frame);
-  return _map.apply(inner);
+  KOVAPoint2D const uv = _map.apply(inner);
+  if (!frame) return uv;
+  // Where the map rounds the answer away, as a large shift does to a small change, the frame is that of the place
+  // that the answer stands for.
+  if (KOVAPoint2D const held = _isMapped ? _map.invert(uv) : uv; !(held == inner)) _surface->eval(held, frame);
+  express(*frame);
+  return uv;
 }
 
 Gk_Domain Gk_Surface3::uPrincipalRange() const {

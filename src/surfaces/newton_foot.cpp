@@ -19,6 +19,9 @@ constexpr double rounding = 4 * std::numeric_limits<double>::epsilon();
 constexpr double negligibleMove = 1e-10;
 
 double sumNorm(KOVAPoint2D const& uv) { return std::abs(uv[0]) + std::abs(uv[1]); }
+/// Whether a step led to a place at all: where a surface is clamped, as a bounded one is, a step can run to infinity
+/// and still find the same point.
+bool isFinite(KOVAPoint2D const& uv) { return std::isfinite(uv[0]) && std::isfinite(uv[1]); }
 
 /// Half the squared distance near a place, to second order: its gradient and its Hessian [[a, b], [b, c]].
 struct Quadratic {
@@ -62,20 +65,19 @@ class Iteration {
   Gk_Flat3 const& frame() const { return _frame; }
 
   Foot takeFullSteps(KOVAPoint2D const& start) {
-    Foot const first = visit(_limits.constrain(start));
-    Foot current = first;
-    Foot nearest = first;
+    Foot current = visit(_limits.constrain(start));
+    Foot nearest = current;
     for (int count = 0; count < maxSteps; ++count) {
       if (isExact(current)) return current;
       Quadratic const here = model();
       if (!here.isRegular()) break;
       KOVAPoint2D const step = here.step();
-      if (isNegligible(step, current.uv)) return current;
-
+      // Settled, or pressed against a boundary, where every further step would be this one again. Either may happen
+      // after the iteration wandered off to a farther place, and then the nearest place it saw is the answer.
       KOVAPoint2D const next = _limits.constrain(current.uv + step);
-      // Pressed against a boundary, every further step would be this one again.
-      if (isNegligible(next - current.uv, current.uv)) {
-        if (current.distance <= first.distance) return current;
+      if (!isFinite(next)) break;
+      if (isNegligible(step, current.uv) || isNegligible(next - current.uv, current.uv)) {
+        if (!isFarther(current, nearest)) return current;
         break;
       }
       current = visit(next);
@@ -101,7 +103,7 @@ class Iteration {
       if (isNegligible(step, current.uv)) return current;
 
       KOVAPoint2D const next = _limits.constrain(current.uv + step);
-      if (isNegligible(next - current.uv, current.uv)) break;
+      if (!isFinite(next) || isNegligible(next - current.uv, current.uv)) break;
       Foot const nearer = visitFirstOrder(next);
       if (!(nearer.distance < current.distance)) break;
       current = nearer;
@@ -134,6 +136,11 @@ class Iteration {
     return {uv, _surface.eval(uv, &frame).DistanceTo(_target)};
   }
   bool isExact(Foot const& foot) const { return foot.distance <= std::max(Gk_Def::FuzzReal, _noise); }
+  /// Whether `foot` lies farther from the target than `other` by more than rounding, or nowhere. Near a foot the
+  /// distance changes only to second order, so that places a little apart are alike.
+  bool isFarther(Foot const& foot, Foot const& other) const {
+    return !(foot.distance <= other.distance * (1 + rounding) + _noise);
+  }
 
   /// The model for the tangent plane in place of the surface.
   Quadratic flatModel() const {
@@ -170,8 +177,10 @@ class Iteration {
   /// The first place, as `step` is halved, that is no farther from the target than `from`.
   std::optional<Foot> nearerAlong(KOVAPoint2D step, Foot const& from) {
     for (int count = 0; count < maxHalvings && !isNegligible(step, from.uv); ++count, step *= 0.5) {
-      Foot const next = visit(_limits.constrain(from.uv + step));
-      if (next.distance <= from.distance * (1 + rounding) + _noise) return next;
+      KOVAPoint2D const uv = _limits.constrain(from.uv + step);
+      if (!isFinite(uv)) continue;
+      Foot const next = visit(uv);
+      if (!isFarther(next, from)) return next;
     }
     return std::nullopt;
   }

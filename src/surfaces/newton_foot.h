@@ -40,8 +40,9 @@ struct ParameterLimits {
   }
 };
 
-/// Newton's iteration for a place where `surface` is perpendicular to the line to `target`. Unless it converges, the
-/// answer is no farther from `target` than the start. `frame`, unless null, becomes the frame of size 3 at the answer.
+/// Newton's iteration for a place where `surface` is perpendicular to the line to `target`. The answer is no farther
+/// from `target`, beyond rounding, than the start or any place on the way, and its parameters are finite where the
+/// start's are. `frame`, unless null, becomes the frame of size 3 at the answer.
 Foot newtonFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
                 ParameterLimits const& limits, Gk_Flat3* frame);
 

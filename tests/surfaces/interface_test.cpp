@@ -201,6 +201,23 @@ TEST(NewtonInversion, StaysAtAStartThatIsAHitOrSingular) {
   }
 }
 
+TEST(NewtonInversion, EndsNoFartherThanAnyPlaceItPassed) {
+  // Near the far side of a sphere, Newton's steps settle on the farthest point, which is no answer.
+  for (char const* name : {"sphere", "torus", "B-spline"}) {
+    SCOPED_TRACE(name);
+    SampleSurface const& sample = sampleSurface(name);
+    Gk_BaseSurface3Handle const surface = sample.make();
+    Gk_Flat3 const near = frameAt(*surface, sample.span.corner(0), 2);
+    KOVAPoint3D const target = near.elem(0, 0) + 0.3 * near.normal();
+    Gk_Flat3 frame(3);
+    for (KOVAPoint2D const& start : gridOver(sample.span, 9)) {
+      KOVAPoint2D const found = surface->invertNewton(target, &frame, start);
+      EXPECT_LE(frame.elem(0, 0).DistanceTo(target), surface->eval(start, nullptr).DistanceTo(target) + 1e-12) << start;
+      EXPECT_THAT(frame.elem(0, 0), IsNear(surface->eval(found, nullptr), 1e-13));
+    }
+  }
+}
+
 TEST(SurfaceVisitor, MeetsASurfaceWithoutADefinitionAsANet) {
   Wrapping const& cross = wrapping("reversed cross");
   Gk_Surface3Handle const wrapper = cross.around(new ConvertibleSaddle);

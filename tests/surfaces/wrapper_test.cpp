@@ -1,11 +1,13 @@
 // The surfaces that present another one: the oriented wrapper and the bounded surface.
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/gk_surfacecallback.h"
+#include "kova/surfaces/kinds/gk_plane.h"
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "support/allocations.h"
@@ -224,6 +226,62 @@ TEST(BoundedSurface, DoesNotFoldAlongAnOpenCurve) {
   Gk_Domain const curve = swept->uPrincipalRange();
   Gk_BoundedSurface3 const bounded(swept, {{curve.locate(0.6), curve.high()}, sample.span.vDomain()});
   EXPECT_EQ(bounded.invert(swept->eval({curve.locate(0.25), 0}, nullptr), nullptr)[0], curve.locate(0.6));
+}
+
+// A rectangle whose ends come in reverse order once clamped a point inside to the far end, so that an inversion
+// returned a parameter far off on the extension while its frame held the foot, on an extrusion and a B-spline surface
+// alike, and an offset of either started from that parameter.
+TEST(BoundedSurface, TakesItsBoundsInEitherOrderAndFillsTheFrameOfItsAnswer) {
+  for (char const* name : {"swept spline", "B-spline"}) {
+    SCOPED_TRACE(name);
+    SampleSurface const& sample = sampleSurface(name);
+    Gk_BaseSurface3Handle const surface = sample.make();
+    auto const middleHalf = [](Gk_Domain const& range) { return Gk_Domain(range.locate(0.25), range.locate(0.75)); };
+    Gk_Span const bounds(middleHalf(sample.span[0]), middleHalf(sample.span[1]));
+    Gk_Span const reversed({bounds[0].high(), bounds[0].low()}, {bounds[1].high(), bounds[1].low()});
+    Gk_BaseSurface3Handle const bounded = new Gk_BoundedSurface3(surface, reversed);
+    Gk_OffsetSurface3 const offset(bounded, 0.1);
+    Gk_BaseSurface3 const* const shapes[] = {bounded.get(), &offset};
+    Gk_Flat3 frame(2);
+    for (KOVAPoint2D const& uv : gridOver(sample.span, 4)) {
+      KOVAPoint2D const inside = bounds.stick(uv);
+      EXPECT_THAT(bounded->eval(uv, nullptr), IsNear(surface->eval(inside, nullptr), 1e-12));
+      for (Gk_BaseSurface3 const* shape : shapes) {
+        KOVAPoint3D const point = shape->eval(inside, nullptr);
+        KOVAPoint2D const answer = shape->invert(point, &frame);
+        EXPECT_THAT(shape->eval(answer, nullptr), IsNear(point, 1e-9));
+        EXPECT_THAT(frame.elem(0, 0), IsNear(shape->eval(answer, nullptr), 1e-12));
+      }
+      KOVAPoint2D const answer = bounded->invert(surface->eval(uv, nullptr), &frame);
+      EXPECT_THAT(answer, IsNear(bounds.stick(answer), 1e-12));
+      EXPECT_THAT(frame.elem(0, 0), IsNear(bounded->eval(answer, nullptr), 1e-12));
+    }
+  }
+}
+
+// A map whose shift is large beside the scaled parameter rounds a small one away; on a surface that runs fast in that
+// parameter, the frame of the inner answer is then far from the answer's point.
+TEST(SurfaceWrapper, FillsTheFrameOfTheParameterThatItsMapRounds) {
+  Gk_BaseSurface3Handle const plane = new Gk_Plane3(Gk_Plane3Def({0, 0, 0}, {1, 0, 0}, {0, 1e17, 0}));
+  Gk_BiLinMap const cross({0, 1e-3, -2.7}, {-0.3, 0, 1e5});
+  Gk_Surface3Handle const wrapper = Gk_Surface3::Create(plane, true, cross);
+  KOVAPoint3D const point = plane->eval({0.3, 3e-14}, nullptr);
+  Gk_Flat3 frame(2);
+  KOVAPoint2D const uv = wrapper->invert(point, &frame);
+  Gk_Flat3 const expected = frameAt(*wrapper, uv, 2);
+  EXPECT_EQ(frame.elem(0, 0), expected.elem(0, 0));
+  EXPECT_THAT(frame.normal(), IsNear(expected.normal(), 1e-14));
+}
+
+TEST(BoundedSurface, TakesBoundsThatHoldNoFiniteValueForNone) {
+  SampleSurface const& sample = sampleSurface("B-spline");
+  Gk_BaseSurface3Handle const surface = sample.make();
+  double const infinity = std::numeric_limits<double>::infinity();
+  Gk_BoundedSurface3 const bounded(surface, {{-infinity, -infinity}, {-infinity, sample.span[1].high()}});
+  KOVAPoint2D const uv = sample.span.corner(2);
+  KOVAPoint3D const point = surface->eval(uv, nullptr);
+  EXPECT_EQ(bounded.eval(uv, nullptr), point);
+  EXPECT_THAT(bounded.eval(bounded.invert(point, nullptr), nullptr), IsNear(point, 1e-10));
 }
 
 TEST(BoundedSurface, HasAPeriodOnlyWhereItSpansAWholeOne) {

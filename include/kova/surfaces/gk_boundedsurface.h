@@ -8,8 +8,9 @@
 /// which is shared and not copied: its kind, definition, nets, boxes, snapper and poles. A clone has no bounds.
 class Gk_BoundedSurface3 final : public Gk_BaseSurface3 {
  public:
-  /// Bounds `surface`, which must not be the empty handle, to `span`.
-  Gk_BoundedSurface3(Gk_BaseSurface3Handle const& surface, Gk_Span const& span) : _surface(surface), _span(span) {}
+  /// Bounds `surface`, which must not be the empty handle, to `span`. The ends of each interval may come in either
+  /// order; the rectangle is the same.
+  Gk_BoundedSurface3(Gk_BaseSurface3Handle const& surface, Gk_Span const& span);
 
   Gk_BaseSurface3Handle const& surface() const { return _surface; }  ///< The underlying surface.
   Gk_Domain uSpan() const { return _span.uDomain(); }                ///< The bounds of u.

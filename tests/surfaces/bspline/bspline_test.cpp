@@ -226,7 +226,7 @@ TEST(BSplineInversion, TheBoundedIterationCrossesASeamAndStopsAtAnEnd) {
   EXPECT_EQ(refined(at(0.3, -0.02), at(0.3, -0.02))[1], net.span()[1].low());
 }
 
-TEST(BSplineInversion, TheBoundedIterationEndsAtAFootOrNoFartherThanItsStart) {
+TEST(BSplineInversion, TheBoundedIterationEndsNoFartherThanItsStart) {
   Gk_BSSurface3 const surface(hardNets().front().second);
   Gk_Span const span = surface.net().span();
   KOVAPoint3D const point(0.2, 0.9, 0.4);
@@ -234,10 +234,8 @@ TEST(BSplineInversion, TheBoundedIterationEndsAtAFootOrNoFartherThanItsStart) {
   for (KOVAPoint2D const& start : randomParameters(span, 500)) {
     KOVAPoint2D const found = surface.invertNewtonBounded(point, &frame, start);
     EXPECT_EQ(frame.elem(0, 0), frameAt(surface, found, 3).elem(0, 0));
-    bool const converged =
-        !span[0].isBoundary(found[0]) && !span[1].isBoundary(found[1]) && isFoot(surface, point, found);
-    EXPECT_TRUE(converged ||
-                frame.elem(0, 0).DistanceTo(point) <= surface.eval(start, nullptr).DistanceTo(point) + 1e-14);
+    // A foot that the iteration settles on is no answer where it lies farther than a place on the way to it.
+    EXPECT_LE(frame.elem(0, 0).DistanceTo(point), surface.eval(span.stick(start), nullptr).DistanceTo(point) + 1e-14);
   }
 }
 
