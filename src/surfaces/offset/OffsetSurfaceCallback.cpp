@@ -16,8 +16,8 @@ namespace {
 /// The steps of a grid along a curved direction that has no knots to go by.
 constexpr int curvedSteps = 20;
 
-/// Where on an offset of a cone or a torus a span lies: where the normal of the formula is the surface's, where it is
-/// turned over, or on both sides of where it turns.
+/// Where on an offset of a sphere, a cone or a torus a span lies: where the normal of the formula is the surface's,
+/// where it is turned over, or on both sides of where it turns.
 enum class Sheet { Plain, Turned, Torn };
 
 /// Whether `angle`, or an angle a whole number of turns away, lies inside `domain`, clear of its ends.
@@ -40,6 +40,20 @@ Sheet coneSheet(Gk_Cone3Def const& cone, Gk_Domain const& asked) {
   return Sheet::Torn;
 }
 
+/// The sheet over the v of `asked` of a surface round an axis whose section at v reaches major + minor·cos v from it:
+/// turned over where that is negative, and torn across a pole, where it is 0.
+Sheet sheetRoundAnAxis(double major, double minor, Gk_Domain const& asked) {
+  double const pole = std::acos(-major / minor);
+  if (asked.length() >= KOVA2PI || holdsAngle(asked, pole) || holdsAngle(asked, -pole)) return Sheet::Torn;
+  return major + minor * std::cos(0.5 * (asked.low() + asked.high())) < 0 ? Sheet::Turned : Sheet::Plain;
+}
+
+/// The sheet of a sphere's offset over the latitudes v of `asked`. Beyond the poles the sections are turned over.
+/// Without `asked`, the sphere between its poles.
+Sheet sphereSheet(Gk_Domain const& asked) {
+  return kova::hasLength(asked) ? sheetRoundAnAxis(0, 1, asked) : Sheet::Plain;
+}
+
 /// The sheet of a circular torus's offset over the v of `asked`. Where the tube has crossed the axis, between the
 /// poles, its sections are turned over. Without `asked`, the part that the torus's kind means.
 Sheet torusSheet(Gk_Torus3Def const& torus, Gk_Domain const& asked) {
@@ -47,10 +61,7 @@ Sheet torusSheet(Gk_Torus3Def const& torus, Gk_Domain const& asked) {
   double const major = torus.base().majorRadius();
   if (!(std::abs(minor) > major)) return Sheet::Plain;
   if (!kova::hasLength(asked)) return torus.type() == Gk_Torus3Def::Kind::Lemon ? Sheet::Turned : Sheet::Plain;
-  // The section reaches major + minor·cos v from the axis, which is 0 at the poles.
-  double const pole = std::acos(-major / minor);
-  if (asked.length() >= KOVA2PI || holdsAngle(asked, pole) || holdsAngle(asked, -pole)) return Sheet::Torn;
-  return major + minor * std::cos(0.5 * (asked.low() + asked.high())) < 0 ? Sheet::Turned : Sheet::Plain;
+  return sheetRoundAnAxis(major, minor, asked);
 }
 
 KOVADynamicArray<double> equalSteps(Gk_Domain const& domain, int steps) {
@@ -95,10 +106,11 @@ void OffsetSurfaceCallback::doCallback(Gk_Ellipsoid3Def const& ellipsoid, bool) 
   double const radius = x.Length();
   KOVA_CHECK(Gk_Func::equal(radius, y.Length(), Gk_Def::FuzzReal) &&
              Gk_Func::equal(y.Length(), z.Length(), Gk_Def::FuzzReal));
-  if (radius == 0) return;
+  Sheet const sheet = sphereSheet(askedAlong(1));
+  if (radius == 0 || sheet == Sheet::Torn) return;
 
-  // With left-handed axes the normal points inwards.
-  double const outwards = cross(x, y) * z < 0 ? -side() : side();
+  // With left-handed axes, and beyond the poles, the normal points inwards.
+  double const outwards = (cross(x, y) * z < 0) != (sheet == Sheet::Turned) ? -side() : side();
   double const scale = (radius + outwards * _distance) / radius;
   Gk_Ellipsoid3Def const scaled(ellipsoid.center(), scale * x, scale * y, scale * z);
   _result = Gk_Surface3::Create(kova::surfaceFrom(scaled), _sense, _map);

@@ -6,6 +6,7 @@
 #include "kova/surfaces/KOVAGkSurfCallBack.h"
 #include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/kinds/gk_cone.h"
+#include "kova/surfaces/kinds/gk_ellipsoid.h"
 #include "kova/surfaces/kinds/gk_spunsurface.h"
 #include "kova/surfaces/kinds/gk_sweptsurface.h"
 #include "kova/surfaces/kinds/gk_torus.h"
@@ -163,6 +164,15 @@ Gk_BaseSurface3Handle selfMeetingTorus(double minor, bool isApple = true) {
   return new Gk_Torus3({{}, {3, 0, 0}, {0, 3, 0}}, minor, isApple);
 }
 
+/// A sphere of radius 2 at (1, 2, 3), whose latitude v turns it inside out beyond the poles at v = ±π/2.
+Gk_BaseSurface3Handle sphere() { return new Gk_Ellipsoid3({{1, 2, 3}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}}); }
+
+/// The same surface with its axes in the other order.
+Gk_BaseSurface3Handle leftHanded(Gk_BaseSurface3Handle const& sphere) {
+  auto const& ellipsoid = dynamic_cast<Gk_Ellipsoid3 const&>(*sphere);
+  return new Gk_Ellipsoid3({ellipsoid.center(), ellipsoid.yAxis(), ellipsoid.xAxis(), ellipsoid.zAxis()});
+}
+
 TEST(ExactOffset, TurnsToTheOtherSideBeyondTheApexAndBetweenThePoles) {
   struct Case {
     std::function<Gk_BaseSurface3Handle()> make;
@@ -177,6 +187,10 @@ TEST(ExactOffset, TurnsToTheOtherSideBeyondTheApexAndBetweenThePoles) {
       {[] { return selfMeetingTorus(5); }, {{0, 6}, {-2, 2}}},
       {[] { return selfMeetingTorus(-5); }, {{0, 6}, {-0.5, 0.5}}},
       {[] { return selfMeetingTorus(-5); }, {{0, 6}, {1, 5}}},
+      {sphere, {{0, 6}, {2.5, 4.6}}},
+      {sphere, {{0, 6}, {-1.5, 1.5}}},
+      {sphere, {{-1, 2}, {-4.6, -2}}},
+      {[] { return leftHanded(sphere()); }, {{0, 6}, {2.5, 4.6}}},
   };
   for (Case const& each : cases) {
     for (Wrapping const& wrapped : wrappings()) {
@@ -202,6 +216,8 @@ TEST(ExactOffset, IsNoneAcrossTheApexOrThePoles) {
       {[] { return selfMeetingTorus(5); }, {{0, 6}, {-2.5, -2}}},
       {[] { return selfMeetingTorus(5); }, {{0, 1}, {0, 7}}},
       {[] { return selfMeetingTorus(-5); }, {{0, 6}, {0.5, 1}}},
+      {sphere, {{0, 6}, {0.02, 2.39}}},
+      {sphere, {{0, 6}, {-2, -1}}},
   };
   for (Case const& each : cases) {
     for (Wrapping const& wrapped : wrappings()) {

@@ -9,11 +9,12 @@ class KOVACurve3D;
 /// orientation. It makes its one visit, to the offset's reference, while it is constructed.
 ///
 /// The offset of a plane, a sphere, a circular cone or cylinder, or a torus over a circle is an exact surface of the
-/// same kind. Its radius may come out as zero or negative. Beyond the apex of a cone, and between the poles of a torus
-/// that meets itself, the normal turns over, and so does the side to which the offset moves: over a span there it is
-/// the cone whose sections shrink where the others grow, or the torus whose tube narrows where the others widen. Over
-/// a span across the apex or the poles the offset tears, and there is no such surface. A span without length along
-/// the rulings or round the tube asks for the nappe of the base, or for the part of the torus that its kind means.
+/// same kind. Its radius may come out as zero or negative. Beyond the poles of a sphere, beyond the apex of a cone, and
+/// between the poles of a torus that meets itself, the normal turns over, and so does the side to which the offset
+/// moves: over a span there it is the sphere that shrinks where the other grows, the cone whose sections shrink where
+/// the others grow, or the torus whose tube narrows where the others widen. Over a span across a pole or the apex the
+/// offset tears, and there is no such surface. A span without length along the latitudes, the rulings or round the
+/// tube asks for the sphere between its poles, the nappe of the base, or the part of the torus that its kind means.
 ///
 /// Every other offset is interpolated by `getBSpline`, on a grid that depends on the kind and not on the tolerance:
 ///
@@ -36,8 +37,8 @@ class OffsetSurfaceCallback final : public Gk_SurfaceCallback3 {
                         KOVAMorph3D const& morph);
 
   /// The explicit surface, in a new registered wrapper. The handle is empty for the offset of a blend or of a
-  /// stereographic sphere, for a cylinder that shrinks to its axis, for a span across which a cone's or a torus's
-  /// offset tears, and for a grid without area.
+  /// stereographic sphere, for a cylinder that shrinks to its axis, for a span across which the offset of a sphere, a
+  /// cone or a torus tears, and for a grid without area.
   Gk_BaseSurface3Handle const& result() const { return _result; }
 
   /// The bicubic net through the offset's points on the grid of the increasing `uValues` and `vValues`, which become
