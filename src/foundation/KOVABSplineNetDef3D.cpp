@@ -141,8 +141,7 @@ template <int UDegree, int VDegree>
     for (int j = 0; j <= VDegree; ++j) kova::accumulate(alongV, vBasis[j], row[j]);
     kova::accumulate(sum, uBasis[i], alongV);
   }
-  double const inverseWeight = kova::inverseOfWeight(sum[3]);
-  for (int c = 0; c < 3; ++c) point[c] = sum[c] * inverseWeight;
+  kova::storeCartesian(sum, point);
   return true;
 }
 
