@@ -49,8 +49,21 @@ void storeCartesian(std::array<double, Count> const& homogeneous, Point& point) 
 /// Entry k of both sequences is the k-th derivative, for k from 0 to `order`.
 template <int Dim, class Weighted, class Order>
 void curveQuotients(Weighted const* homogeneous, Order order, KOVAPointOf<Dim>* cartesian) {
-  if constexpr (std::is_same_v<Order, std::integral_constant<int, 0>>)
+  if constexpr (std::is_same_v<Order, std::integral_constant<int, 0>>) {
     return storeCartesian(homogeneous[0], cartesian[0]);
+  } else if constexpr (std::is_same_v<Order, std::integral_constant<int, 2>>) {
+    // The record that curves are asked for most, with the rule written out.
+    Weighted const* const h = homogeneous;
+    Unweighting const unweighted(h[0][Dim]);
+    for (int c = 0; c < Dim; ++c) {
+      double const point = unweighted(h[0][c]);
+      double const first = unweighted(h[1][c] - h[1][Dim] * point);
+      cartesian[0][c] = point;
+      cartesian[1][c] = first;
+      cartesian[2][c] = unweighted(h[2][c] - 2 * h[1][Dim] * first - h[2][Dim] * point);
+    }
+    return;
+  }
   Unweighting const unweighted(homogeneous[0][Dim]);
   for (int k = 0; k <= order; ++k) {
     for (int c = 0; c < Dim; ++c) {
