@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <type_traits>
 
 #include "kova/base/KOVAPoint.h"
@@ -24,18 +23,15 @@ namespace kova {
 /// are divided by.
 class Unweighting {
  public:
-  explicit Unweighting(double weight) : _weight(weight == 0 ? 1 : weight), _inverse(1 / _weight) {}
+  explicit Unweighting(double weight)
+      : _weight(weight == 0 ? 1 : weight), _inverse(1 / _weight), _multiplies(std::isnormal(_inverse)) {}
 
-  /// Whether the product with the reciprocal is exact enough, as it is for all but the extreme weights.
-  bool multiplies() const {
-    double const size = std::abs(_inverse);
-    return size >= std::numeric_limits<double>::min() && size <= std::numeric_limits<double>::max();
-  }
-  double operator()(double weighted) const { return multiplies() ? weighted * _inverse : weighted / _weight; }
+  double operator()(double weighted) const { return _multiplies ? weighted * _inverse : weighted / _weight; }
 
  private:
   double _weight;
   double _inverse;
+  bool _multiplies;  ///< Whether the product with the reciprocal is exact enough, as for all but the extreme weights.
 };
 
 /// The Cartesian point of bare homogeneous components, the weight last. For a point alone, the divisions cost no more
@@ -51,18 +47,6 @@ template <int Dim, class Weighted, class Order>
 void curveQuotients(Weighted const* homogeneous, Order order, KOVAPointOf<Dim>* cartesian) {
   if constexpr (std::is_same_v<Order, std::integral_constant<int, 0>>) {
     return storeCartesian(homogeneous[0], cartesian[0]);
-  } else if constexpr (std::is_same_v<Order, std::integral_constant<int, 2>>) {
-    // The record that curves are asked for most, with the rule written out.
-    Weighted const* const h = homogeneous;
-    Unweighting const unweighted(h[0][Dim]);
-    for (int c = 0; c < Dim; ++c) {
-      double const point = unweighted(h[0][c]);
-      double const first = unweighted(h[1][c] - h[1][Dim] * point);
-      cartesian[0][c] = point;
-      cartesian[1][c] = first;
-      cartesian[2][c] = unweighted(h[2][c] - 2 * h[1][Dim] * first - h[2][Dim] * point);
-    }
-    return;
   }
   Unweighting const unweighted(homogeneous[0][Dim]);
   for (int k = 0; k <= order; ++k) {
