@@ -38,26 +38,52 @@ Pole reversed(Pole pole) {
   return pole == Pole::End ? Pole::Start : pole;
 }
 
-/// Adds to `sums[k (order + 1) + l]` the derivative of order k in u and l in v of the span's net, moved by -`origin`
-/// where there is one, blending each column along u first.
+/// sum = factor · term, for the first term of a sum.
+constexpr auto setTo = [](kova::Homogeneous<3>& sum, double factor, auto const& term) {
+  kova::assign(sum, factor, term);
+};
+/// sum += factor · term, for the others.
+constexpr auto addTo = [](kova::Homogeneous<3>& sum, double factor, auto const& term) {
+  kova::accumulate(sum, factor, term);
+};
+
+/// Writes to `sums[k (order + 1) + l]`, for k + l up to `order`, the derivative of order k in u and l in v of the
+/// span's net, moved by -`origin` where there is one, blending each column along u first. Each basis has a function.
 template <class Order>
 void blendColumnsFirst(KOVAPolygonWeight3D const* rows, kova::Basis<Order> const& uBasis,
                        kova::Basis<Order> const& vBasis, Order order, kova::Origin<3> const* origin,
                        kova::Homogeneous<3>* sums) {
   int const size = order + 1;
-  constexpr int room = kova::roomFor<Order>;
   int const first = vBasis.firstPoint();
-  for (int j = 0; j < vBasis.count(); ++j) {
-    kova::Sums<3, room, Order> alongU(size);
-    for (int i = 0; i < uBasis.count(); ++i) {
-      KOVAWeightPoint3D const& point = rows[i][first + j];
-      kova::Homogeneous<3> const control =
-          origin ? kova::movedBy<3>(*origin, point) : kova::Homogeneous<3>{point[0], point[1], point[2], point[3]};
-      for (int k = 0; k <= order; ++k) kova::accumulate(alongU[k], uBasis(k, i), control);
-    }
+  kova::Terms<3, kova::roomFor<Order>, Order> alongU(size);
+  auto const addPoint = [&](int i, int j, auto add) {
+    KOVAWeightPoint3D const& point = rows[i][first + j];
+    kova::Homogeneous<3> const control = origin ? kova::movedBy<3>(*origin, point) : kova::bare<3>(point);
+    for (int k = 0; k <= order; ++k) add(alongU[k], uBasis(k, i), control);
+  };
+  auto const addColumn = [&](int j, auto add) {
+    addPoint(0, j, setTo);
+    for (int i = 1; i < uBasis.count(); ++i) addPoint(i, j, addTo);
     for (int k = 0; k <= order; ++k)
-      for (int l = 0; k + l <= order; ++l) kova::accumulate(sums[k * size + l], vBasis(l, j), alongU[k]);
-  }
+      for (int l = 0; k + l <= order; ++l) add(sums[k * size + l], vBasis(l, j), alongU[k]);
+  };
+  addColumn(0, setTo);
+  for (int j = 1; j < vBasis.count(); ++j) addColumn(j, addTo);
+}
+
+/// As `blendColumnsFirst`, blending each row along v first.
+template <class Order>
+void blendRowsFirst(KOVAPolygonWeight3D const* rows, kova::Basis<Order> const& uBasis, kova::Basis<Order> const& vBasis,
+                    Order order, kova::Origin<3> const* origin, kova::Homogeneous<3>* sums) {
+  int const size = order + 1;
+  kova::Terms<3, kova::roomFor<Order>, Order> alongV(size);
+  auto const addRow = [&](int i, auto add) {
+    kova::writeBlend(origin, rows[i].data(), vBasis, order, alongV.data());
+    for (int k = 0; k <= order; ++k)
+      for (int l = 0; k + l <= order; ++l) add(sums[k * size + l], uBasis(k, i), alongV[l]);
+  };
+  addRow(0, setTo);
+  for (int i = 1; i < uBasis.count(); ++i) addRow(i, addTo);
 }
 
 /// Calls `use(derivatives)` with the homogeneous derivatives of `surface` at `uv`, laid out as in `evalDeriv`. With
@@ -70,27 +96,26 @@ template <class Order, class Use>
   kova::Basis const vBasis(surface.vKnots(), uv[1], order);
   int const size = order + 1;
   constexpr int room = kova::roomFor<Order>;
-  kova::Sums<3, room * room, Order> derivatives(size * size);
 
   if (origin) *origin = {};
-  if (uBasis.fitsInto(surface.uSize()) && vBasis.fitsInto(surface.vSize())) [[likely]] {
-    KOVAPolygonWeight3D const* const rows = &surface.controlPoint(uBasis.firstPoint());
-    if (origin) *origin = kova::originAt(rows[0][vBasis.firstPoint()]);
-    // Blending along the direction of more functions first leaves the other the fewer passes.
-    if (uBasis.count() > vBasis.count()) {
-      blendColumnsFirst(rows, uBasis, vBasis, order, origin, derivatives.data());
-      return use(derivatives.data());
-    }
-    for (int i = 0; i < uBasis.count(); ++i) {
-      kova::Sums<3, room, Order> alongV(size);
-      if (origin)
-        kova::blendPointsFrom(*origin, rows[i].data(), vBasis, order, alongV.data());
-      else
-        kova::blendPoints(rows[i].data(), vBasis, order, alongV.data());
-      for (int k = 0; k <= order; ++k)
-        for (int l = 0; k + l <= order; ++l) kova::accumulate(derivatives[k * size + l], uBasis(k, i), alongV[l]);
-    }
+  if (!uBasis.fitsInto(surface.uSize()) || !vBasis.fitsInto(surface.vSize()) || uBasis.count() < 1 ||
+      vBasis.count() < 1) [[unlikely]] {
+    kova::Sums<3, room * room, Order> zero(size * size);
+    return use(zero.data());
   }
+  // The blends write the first term of each sum in place of a zero, for clearing costs more than a term: only the
+  // entries above `order` are cleared.
+  kova::Terms<3, room * room, Order> derivatives(size * size);
+  for (int k = 1; k <= order; ++k)
+    for (int l = order - k + 1; l <= order; ++l) derivatives[k * size + l] = {};
+
+  KOVAPolygonWeight3D const* const rows = &surface.controlPoint(uBasis.firstPoint());
+  if (origin) *origin = kova::originAt(rows[0][vBasis.firstPoint()]);
+  // Blending along the direction of more functions first leaves the other the fewer passes.
+  if (uBasis.count() > vBasis.count())
+    blendColumnsFirst(rows, uBasis, vBasis, order, origin, derivatives.data());
+  else
+    blendRowsFirst(rows, uBasis, vBasis, order, origin, derivatives.data());
   use(derivatives.data());
 }
 
@@ -141,8 +166,7 @@ template <int UDegree, int VDegree>
     for (int j = 0; j <= VDegree; ++j) kova::accumulate(alongV, vBasis[j], row[j]);
     kova::accumulate(sum, uBasis[i], alongV);
   }
-  double const inverseWeight = kova::inverseOfWeight(sum[3]);
-  for (int c = 0; c < 3; ++c) point[c] = sum[c] * inverseWeight;
+  kova::storeCartesian(sum, point);
   return true;
 }
 

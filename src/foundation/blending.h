@@ -34,6 +34,32 @@ void accumulate(std::array<double, Count>& sum, double factor, Term const& term)
   for (std::size_t c = 0; c < Count; ++c) sum[c] += factor * term[c];
 }
 
+/// Room for `count` homogeneous points that are written before they are read; for a `Fixed` order a plain array,
+/// which nothing clears first.
+template <int Dim, int Room, class Order>
+struct Terms : KOVAScratch<Homogeneous<Dim>, Room> {
+  explicit Terms(int count) : KOVAScratch<Homogeneous<Dim>, Room>(count) {}
+};
+
+template <int Dim, int Room, int Order>
+struct Terms<Dim, Room, Fixed<Order>> : std::array<Homogeneous<Dim>, Room> {
+  explicit Terms(int /*count*/) {}
+};
+
+/// sum = factor · term, where `term` is a weighted point or its bare components.
+template <std::size_t Count, class Term>
+void assign(std::array<double, Count>& sum, double factor, Term const& term) {
+  for (std::size_t c = 0; c < Count; ++c) sum[c] = factor * term[c];
+}
+
+/// The components of a weighted point as bare numbers.
+template <int Dim>
+Homogeneous<Dim> bare(KOVAWeightPointOf<Dim> const& point) {
+  Homogeneous<Dim> components;
+  for (int c = 0; c <= Dim; ++c) components[c] = point[c];
+  return components;
+}
+
 /// Adds to `sums[k]` the k-th derivative of the spline that `basis` makes of `points`, for k from 0 to `order`.
 template <int Dim, class Order>
 void blendPoints(KOVAWeightPointOf<Dim> const* points, Basis<Order> const& basis, Order order, Homogeneous<Dim>* sums) {
@@ -75,6 +101,33 @@ void blendPointsFrom(std::type_identity_t<Origin<Dim>> const& origin, KOVAWeight
     Homogeneous<Dim> const moved = movedBy<Dim>(origin, points[i]);
     for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), moved);
   }
+}
+
+/// Writes to `sums[k]`, which need not be clear, the k-th derivative of the spline that `basis` makes of the terms
+/// that `take` makes of `points`. The first term takes the place of a zero: clearing the sums costs more than a term.
+template <int Dim, class Order, class Take>
+void writeBlendOf(KOVAWeightPointOf<Dim> const* points, Basis<Order> const& basis, Order order, Take take,
+                  Homogeneous<Dim>* sums) {
+  if (basis.count() < 1) [[unlikely]] {
+    std::fill(sums, sums + order + 1, Homogeneous<Dim>{});
+    return;
+  }
+  points += basis.firstPoint();
+  Homogeneous<Dim> const first = take(points[0]);
+  for (int k = 0; k <= order; ++k) assign(sums[k], basis(k, 0), first);
+  for (int i = 1; i < basis.count(); ++i) {
+    Homogeneous<Dim> const term = take(points[i]);
+    for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), term);
+  }
+}
+
+/// Writes to `sums[k]` what `blendPointsFrom` adds, or with no `origin` what `blendPoints` adds.
+template <int Dim, class Order>
+void writeBlend(std::type_identity_t<Origin<Dim>> const* origin, KOVAWeightPointOf<Dim> const* points,
+                Basis<Order> const& basis, Order order, Homogeneous<Dim>* sums) {
+  if (!origin) return writeBlendOf(points, basis, order, bare<Dim>, sums);
+  auto const moved = [&origin = *origin](KOVAWeightPointOf<Dim> const& point) { return movedBy<Dim>(origin, point); };
+  writeBlendOf(points, basis, order, moved, sums);
 }
 
 /// Moves a Cartesian point back by `origin`.

@@ -45,8 +45,7 @@ template <int Dim, class Degree>
   KOVAWeightPointOf<Dim> const* const points = &curve.controlPoint(first);
   Homogeneous<Dim> sum{};
   for (int i = 0; i <= degree; ++i) accumulate(sum, basis[i], points[i]);
-  double const inverseWeight = inverseOfWeight(sum[Dim]);
-  for (int c = 0; c < Dim; ++c) point[c] = sum[c] * inverseWeight;
+  storeCartesian(sum, point);
   return true;
 }
 

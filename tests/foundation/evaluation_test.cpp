@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "kova/foundation/gk_basisfunction.h"
@@ -238,6 +240,84 @@ TEST(Evaluation, DerivativesDoNotDependOnWhereTheShapeLies) {
           row.evalCartesian(t, c);
           EXPECT_THAT(c[1], IsNear(KOVAPoint3D(-1, 0.5, 2), 1e-13));
           EXPECT_THAT(c[2], IsNear(KOVAPoint3D(), 1e-12 / step));
+        }
+      }
+    }
+  }
+}
+
+/// Parameters crowding towards the start of [0, 1], where the fixtures below weigh least.
+std::vector<double> nearTheStart() {
+  std::vector<double> parameters{0};
+  for (int k = 1; k <= 60; ++k) parameters.push_back(std::ldexp(1.0, -k));
+  for (int i = 1; i <= 100; ++i) parameters.push_back(i * 1e-3);
+  return parameters;
+}
+
+/// Whether `point` is finite and lies on the segment from `a` to `b`.
+bool onSegment(KOVAPoint3D const& point, KOVAPoint3D const& a, KOVAPoint3D const& b) {
+  KOVAPoint3D const along = b - a;
+  double const share = (point - a) * along / (along * along);
+  return std::isfinite(share) && share > -1e-12 && share < 1 + 1e-12 &&
+         (point - a - share * along).Length() < 1e-12 * along.Length();
+}
+
+bool allFinite(std::span<KOVAPoint3D const> points) {
+  return std::all_of(points.begin(), points.end(),
+                     [](KOVAPoint3D const& p) { return std::isfinite(p[0] + p[1] + p[2]); });
+}
+
+// Of a spline whose weights tend to zero, w·P and w may both lie below the normal numbers, where 1 / w overflows
+// although w·P / w is finite. Only the two end points weigh anything here, so the shape is the segment between them.
+constexpr double leastWeight = 6e-309;
+constexpr double otherWeight = 1e-290;
+
+TEST(Evaluation, WeightsBelowTheNormalNumbersGiveFinitePoints) {
+  KOVAPoint3D const start(1, 2, 3), end(4, -1, 2);
+  // Below 1 / DBL_MAX a weight has no finite reciprocal even at the end; above, a high degree takes the weight of the
+  // middle there.
+  for (auto const& [degree, firstWeight] : {std::pair(15, leastWeight), {3, 1e-310}, {9, 1e-310}}) {
+    SCOPED_TRACE(testing::Message() << "curve of degree " << degree << " weighing " << firstWeight);
+    KOVAPolygonWeight3D points;
+    points.add(KOVAWeightPoint3D(start, firstWeight, true));
+    for (int i = 1; i < degree; ++i) points.add(KOVAWeightPoint3D(KOVAPoint3D(i, i, -i), 0, true));
+    points.add(KOVAWeightPoint3D(end, otherWeight, true));
+    KOVABSplineDef3D const curve({degree, {{0, degree}, {1, degree}}, Gk_Def::FuzzKnot}, points, false);
+    for (double const t : nearTheStart()) {
+      SCOPED_TRACE(t);
+      std::array<KOVAPoint3D, 1> point;
+      curve.evalCartesian(t, point);
+      EXPECT_TRUE(onSegment(point[0], start, end)) << point[0];
+      std::array<KOVAPoint3D, 3> record;
+      curve.evalCartesian(t, record);
+      EXPECT_TRUE(onSegment(record[0], start, end) && allFinite(record)) << record[0] << record[1] << record[2];
+    }
+  }
+  for (auto const& [uDegree, vDegree] : {std::pair(1, 1), {2, 3}, {15, 1}, {5, 3}}) {
+    SCOPED_TRACE(testing::Message() << "net of degrees " << uDegree << " x " << vDegree);
+    int const nU = uDegree + 1;
+    int const nV = vDegree + 1;
+    std::vector<double> coordinates, weights(nU * nV, 0.0);
+    for (int i = 0; i < nU; ++i)
+      for (int j = 0; j < nV; ++j) coordinates.insert(coordinates.end(), {double(i), double(j), double(i - j)});
+    for (int c = 0; c < 3; ++c) {
+      coordinates[c] = start[c];
+      coordinates[coordinates.size() - 3 + c] = end[c];
+    }
+    weights.front() = leastWeight;
+    weights.back() = otherWeight;
+    double const breaks[] = {0, 1};
+    int const uMultiplicities[] = {uDegree, uDegree};
+    int const vMultiplicities[] = {vDegree, vDegree};
+    KOVABSplineNetDef3D const net(uDegree, vDegree, nU, nV, coordinates.data(), weights.data(), 2, breaks,
+                                  uMultiplicities, 2, breaks, vMultiplicities, false, false, false);
+    for (double const t : nearTheStart()) {
+      for (KOVAPoint2D const uv : {KOVAPoint2D(t, t), KOVAPoint2D(t, t / 4), KOVAPoint2D(0.5 * t, 0)}) {
+        SCOPED_TRACE(testing::Message() << "at " << uv);
+        for (int const n : {0, 1, 2, 3}) {
+          KOVAMatrixOfKOVAPoint3D d(n + 1, n + 1);
+          net.evalCartesian(uv, n, d.elements());
+          EXPECT_TRUE(onSegment(d.elem(0, 0), start, end) && allFinite(d.elements())) << n << ": " << d.elem(0, 0);
         }
       }
     }
