@@ -51,9 +51,9 @@ Contest inversion(Records const& records, double lift) {
 Ratio const point("surfaces: eval / evaluate<0>", 1.0, [] { return evaluation<0>(models().surfaces, bare); });
 Ratio const frame("surfaces: eval with a frame of 3 / evaluate<2>", 0.6,
                   [] { return evaluation<2>(models().surfaces, bare); });
-Ratio const wrappedPoint("surfaces: wrapped eval / evaluate<0>", 1.3,
+Ratio const wrappedPoint("surfaces: wrapped eval / evaluate<0>", 1.0,
                          [] { return evaluation<0>(models().surfaces, wrapped); });
-Ratio const wrappedFrame("surfaces: wrapped eval with a frame of 3 / evaluate<2>", 0.9,
+Ratio const wrappedFrame("surfaces: wrapped eval with a frame of 3 / evaluate<2>", 0.6,
                          [] { return evaluation<2>(models().surfaces, wrapped); });
 Ratio const invertOn("surfaces: invert / evaluate<2>", 4.5, [] { return inversion(models().surfaces, 0); });
 Ratio const invertLarge("surfaces: invert on a bicubic of 100 x 100 / evaluate<2>", std::nullopt,
