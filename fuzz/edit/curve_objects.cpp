@@ -57,13 +57,20 @@ void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, do
   Gk_Domain const range = curve.principalRange();
   KOVAPointOf<Dim> const onCurve = curve.eval(hasEnds ? range.stick(t) : t, nullptr);
   if (!isFinite(onCurve) || !(slack <= Gk_Def::FuzzPos)) return;
-  // Far out, the point itself and the parameter of a wrapper are rounded.
+  // Far out, the point itself and the parameter of a wrapper are rounded. A parameter can come no nearer to a point
+  // than its rounding moves the curve, and on a fast curve far from 0 that is more than the tolerance.
   constexpr double rounding = 16 * std::numeric_limits<double>::epsilon();
+  double const parameterRounding = rounding * std::max(std::abs(range.low()), std::abs(range.high()));
+  auto const roundingAt = [&](double s) {
+    KOVACurveDerivativesOf<Dim> record(2);
+    curve.eval(s, &record);
+    return parameterRounding * record[1].Length();
+  };
   slack += rounding * onCurve.Length();
-  play += range.tolerance() + rounding * std::max(std::abs(range.low()), std::abs(range.high()));
+  play += range.tolerance() + parameterRounding;
   double const found = curve.invert(onCurve, nullptr);
   require(std::isfinite(found), "a finite point inverts to a finite parameter");
-  requireWithin(curve.eval(found, nullptr).DistanceTo(onCurve), Gk_Def::FuzzPos + slack,
+  requireWithin(curve.eval(found, nullptr).DistanceTo(onCurve), Gk_Def::FuzzPos + slack + roundingAt(found),
                 "a point of a curve inverts to itself");
   require(!hasEnds || (found >= range.low() - play && found <= range.high() + play),
           "a point of a curve with ends inverts into its domain");
@@ -74,6 +81,7 @@ void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, do
   double const foot = curve.invert(point, nullptr);
   require(std::isfinite(foot), "a finite point inverts to a finite parameter");
   double const gap = curve.eval(foot, nullptr).DistanceTo(point);
+  slack += roundingAt(foot);
   if (!hasEnds || gap <= Gk_Def::FuzzPos + slack) return;
   double const nearerEnd =
       std::min(curve.eval(range.low(), nullptr).DistanceTo(point), curve.eval(range.high(), nullptr).DistanceTo(point));

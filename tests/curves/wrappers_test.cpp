@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <random>
 
@@ -132,6 +133,29 @@ TEST(CurveWrapper, ByDefaultRunsAlongALineByItsDirection) {
   // A clone applies that map already, so its own wrapper adds none.
   KOVACurve3DHandle const outer = KOVACurve3D::Create(wrapper->clone(), nullptr);
   EXPECT_EQ(outer->eval(3, nullptr), wrapper->eval(3, nullptr));
+}
+
+TEST(CurveWrapper, InvertsFarOutToTheNearestParameterItCanHold) {
+  // A closed segment 450 long over a period of 0.0045 near 1e5: one step between neighbouring parameters moves the
+  // point by 3e-6, more than the tolerance.
+  KOVAPoint2D const from(373.37137137137137, 20.018018018018019), to(109.10710710710711, 384.38238238238239);
+  KOVABSplineDef2D const spline(Gk_Partition(1, {{-10004.5, 2}, {-10002.25, 1}, {-10000, 2}}, 1e-10),
+                                {{from, 1, true}, {to, 1, true}, {from, 1, true}}, true);
+  CurveHandle<2> const base = new KOVABSCurve2D(spline);
+  KOVACurve2DHandle const wrapper = KOVACurve2D::Create(base, {1e-3, 1e5});
+  wrapper->negate();
+  std::vector<KOVAPoint2D> points{{255.92058725392059, 181.95773551329106}};
+  for (double const t : {-10003.123456789, -10001.000000001, -10000.3}) points.push_back(base->eval(t, nullptr));
+  for (KOVAPoint2D const& point : points) {
+    SCOPED_TRACE(testing::Message() << point[0] << " " << point[1]);
+    double const found = wrapper->invert(point, nullptr);
+    auto const gapAt = [&](double s) { return wrapper->eval(s, nullptr).DistanceTo(point); };
+    EXPECT_LE(gapAt(found), gapAt(std::nextafter(found, -1e300)));
+    EXPECT_LE(gapAt(found), gapAt(std::nextafter(found, 1e300)));
+    KOVACurveDerivatives2D record(2);
+    wrapper->eval(found, &record);
+    EXPECT_LE(gapAt(found), Gk_Def::FuzzPos + record[1].Length() * (std::nextafter(found, 1e300) - found));
+  }
 }
 
 TEST(PeriodicView, FoldsEvaluationOnly) {
