@@ -7,9 +7,15 @@ namespace {
 
 /// `t` moved by whole periods into `bounds`, or as near to them as it gets, and then clamped. No period is 0.
 double nearestImage(double t, Gk_Domain const& bounds, double period) {
-  if (period > 0 && !bounds.isContained(t)) {
-    double const middle = bounds.locate(0.5);
-    t -= period * std::round((t - middle) / period);
+  if (period > 0 && std::isfinite(t) && !bounds.isContained(t)) {
+    if (bounds.isFinite()) {
+      t -= period * std::round((t - bounds.locate(0.5)) / period);
+    } else if (std::isfinite(bounds.low())) {
+      // Bounds open to one side have no middle: the first image past their finite end lies inside.
+      t = bounds.low() + std::fmod(std::fmod(t - bounds.low(), period) + period, period);
+    } else if (std::isfinite(bounds.high())) {
+      t = bounds.high() - std::fmod(std::fmod(bounds.high() - t, period) + period, period);
+    }
   }
   return bounds.stick(t);
 }

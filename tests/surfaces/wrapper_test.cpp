@@ -220,6 +220,34 @@ TEST(BoundedSurface, FoldsAnAngleIntoItsSpanBeforeItClamps) {
   }
 }
 
+// Bounds open to one side have no middle to fold towards: the fold once went to infinity, and an offset, which starts
+// from the foot on the surface it offsets, then inverted to no number at all.
+TEST(BoundedSurface, FoldsAnAngleIntoBoundsOpenToOneSide) {
+  struct Row {
+    Gk_Domain bounds;
+    double angle;
+    double expected;
+  };
+  double const infinity = std::numeric_limits<double>::infinity();
+  Gk_BaseSurface3Handle const cylinder = sampleSurface("cylinder").make();
+  for (Row const& row : std::vector<Row>{{{0, infinity}, -2, KOVA2PI - 2},
+                                         {{5, infinity}, 1, 1 + KOVA2PI},
+                                         {{-infinity, 1}, 3, 3 - KOVA2PI},
+                                         {{-infinity, -10}, 1, 1 - 2 * KOVA2PI}}) {
+    SCOPED_TRACE(row.bounds);
+    Gk_BaseSurface3Handle const bounded = new Gk_BoundedSurface3(cylinder, {{0, 1}, row.bounds});
+    KOVAPoint2D const uv(0.5, row.angle);
+    KOVAPoint2D const expected(0.5, row.expected);
+    Gk_Flat3 frame(2);
+    EXPECT_THAT(bounded->invert(cylinder->eval(uv, nullptr), &frame), IsNear(expected, 1e-12));
+    EXPECT_THAT(frame.elem(0, 0), IsNear(cylinder->eval(expected, nullptr), 1e-12));
+
+    Gk_OffsetSurface3 const offset(bounded, 0.5);
+    KOVAPoint3D const onOffset = offset.eval(expected, nullptr);
+    EXPECT_THAT(offset.invert(onOffset, nullptr), IsNear(expected, 1e-11));
+  }
+}
+
 TEST(BoundedSurface, DoesNotFoldAlongAnOpenCurve) {
   SampleSurface const& sample = sampleSurface("swept spline");
   Gk_BaseSurface3Handle const swept = sample.make();

@@ -1,5 +1,7 @@
 #include "kova/surfaces/isolines/gk_bsurfisoparamline.h"
 
+#include <cmath>
+
 #include "kova/foundation/KOVATPolygonUtil.h"
 #include "kova/foundation/gk_basisfunction.h"
 
@@ -22,13 +24,24 @@ KOVAPolygonWeight3D blendAcross(KOVABSplineNetDef3D const& net, int axis, double
   return points;
 }
 
+/// Whether every point and weight of `points` is a number. Far out along a continued end span they overflow.
+bool isFinite(KOVAPolygonWeight3D const& points) {
+  for (int i = 0; i < points.size(); ++i) {
+    KOVAPoint3D const& coords = points[i].GetWeightedCoords();
+    if (!std::isfinite(points[i].GetWeight()) || !std::isfinite(coords[0]) || !std::isfinite(coords[1]) ||
+        !std::isfinite(coords[2]))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 KOVABSCurve3DHandle Gk_BSurfIsoParamline::lineAt(int axis, double t) const {
   if (vSize() == 0) return {};
   if (isPeriodicAlong(axis)) t = knotsAlong(axis).domain().principalParam(t);
   KOVAPolygonWeight3D const points = blendAcross(*this, axis, t);
-  if (KOVATPolygonUtil3D::isCollapsed(points, collapseTolerance)) return {};
+  if (!isFinite(points) || KOVATPolygonUtil3D::isCollapsed(points, collapseTolerance)) return {};
 
   int const running = 1 - axis;
   return new KOVABSCurve3D(KOVABSplineDef3D(knotsAlong(running).Copy(), points, isPeriodicAlong(running)));

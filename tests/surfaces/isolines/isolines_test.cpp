@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "kova/curves/KOVAIntersectionCurveDef.h"
 #include "kova/curves/KOVAPeriodicCurve3D.h"
 #include "kova/surfaces/bspline/gk_bssurface.h"
@@ -180,6 +182,25 @@ TEST(IsoLines, AreMissingWhereTheSurfaceCollapses) {
   EXPECT_TRUE(dome.isoU(u.locate(1e-3)));
   EXPECT_FALSE(Gk_BSurfIsoParamline(dome.transpose()).isoV(u.low()));
   EXPECT_FALSE(Gk_BSurfIsoParamline(KOVABSplineNetDef3D()).isoV(0));
+}
+
+// Far out along a continued end span the blended control points overflow; such a line once came back made of NaN.
+TEST(IsoLines, AreMissingWhereTheirPointsOverflow) {
+  for (NetForm const& form : netForms()) {
+    SCOPED_TRACE(form);
+    Gk_BSurfIsoParamline const net(form.net());
+    for (int const axis : {0, 1}) {
+      for (double const t : {-largestNumber, largestNumber}) {
+        KOVABSCurve3DHandle const line = axis == 0 ? net.isoU(t) : net.isoV(t);
+        if (!line) continue;
+        KOVABSplineDef3D const& data = line->getData();
+        for (double const s : {data.domain().low(), data.domain().locate(0.5), data.domain().high()}) {
+          KOVAPoint3D const point = line->eval(s, nullptr);
+          for (int const i : {0, 1, 2}) EXPECT_TRUE(std::isfinite(point[i])) << axis << " " << t;
+        }
+      }
+    }
+  }
 }
 
 TEST(IsoLines, AreNotMadeOfOffsetsBlendsAndOpaqueCurves) {

@@ -7,7 +7,8 @@
 ///
 /// Each is a new, exact curve with the knots, the degree and the periodicity of the direction in which it runs, and
 /// shares nothing with the net. A periodic direction folds `t` into its period, and any other continues its end spans.
-/// A line whose control points all lie within 2e-6 of their neighbours, as on a pole, gives the empty handle.
+/// A line whose control points all lie within 2e-6 of their neighbours, as on a pole, gives the empty handle, and so
+/// does one whose control points overflow, as far out along a continued end span.
 class Gk_BSurfIsoParamline final : public KOVABSplineNetDef3D {
  public:
   /// Shares the storage of `net`.
