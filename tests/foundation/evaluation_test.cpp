@@ -312,7 +312,7 @@ TEST(Evaluation, WeightsBelowTheNormalNumbersGiveFinitePoints) {
     KOVABSplineNetDef3D const net(uDegree, vDegree, nU, nV, coordinates.data(), weights.data(), 2, breaks,
                                   uMultiplicities, 2, breaks, vMultiplicities, false, false, false);
     for (double const t : nearTheStart()) {
-      for (KOVAPoint2D const uv : {KOVAPoint2D(t, t), KOVAPoint2D(t, t / 4), KOVAPoint2D(0.5 * t, 0)}) {
+      for (KOVAPoint2D const& uv : {KOVAPoint2D(t, t), KOVAPoint2D(t, t / 4), KOVAPoint2D(0.5 * t, 0)}) {
         SCOPED_TRACE(testing::Message() << "at " << uv);
         for (int const n : {0, 1, 2, 3}) {
           KOVAMatrixOfKOVAPoint3D d(n + 1, n + 1);
