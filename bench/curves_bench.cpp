@@ -81,27 +81,11 @@ Ratio const veryLongCurve("curves: invert on a cubic of 1,000 / evaluate<2>", st
                           [] { return invertingACubic(1'000); });
 Count const heap("curves: allocations in eval and invert, bare and wrapped", 0, allocationsOfEveryKind);
 
-/// The largest distance, over the curve's size, between the library's point and the yardstick's on any curve of the
-/// groups: a check that both are timed on the same curves.
-double largestDistanceInGroups() {
-  double largest = 0;
-  for (Group<corpus::Curve> const& group : curveGroups()) {
-    for (corpus::Curve const& record : group.shapes()) {
-      KOVABaseCurve3DHandle const curve = curveOf(record);
-      yardstick::Curve const reference = yardstickOf(record);
-      for (double const t : parametersOf(record)) {
-        auto const expected = yardstick::evaluate<0>(reference, t)[0];
-        KOVAPoint3D const point = curve->eval(t, nullptr);
-        double const distance = (point - KOVAPoint3D(expected[0], expected[1], expected[2])).Length() / record.size;
-        largest = std::max(largest, distance);
-      }
-    }
-  }
-  return largest;
-}
-
-Count const sameCurves("curves of every group: distance to the yardstick, in 1e-15 of size", 100,
-                       [] { return 1e15 * largestDistanceInGroups(); });
+Count const sameCurves("curves of every group: distance to the yardstick, in 1e-15 of size", 100, [] {
+  return 1e15 * largestDistanceInGroups(curveGroups(), curveOf, [](auto const& curve, double t) {
+           return yardstick::evaluate<0>(curve, t)[0];
+         });
+});
 
 /// Each group of generated curves, with figures of its own.
 bool const groups = [] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -45,6 +46,26 @@ std::vector<KOVAPoint2D> parametersOf(corpus::Surface const& surface);
 /// The same shape, as the yardstick takes it.
 yardstick::Curve yardstickOf(corpus::Curve const& curve);
 yardstick::Surface yardstickOf(corpus::Surface const& surface);
+
+/// The largest distance, over a shape's size, between the library's point and the yardstick's at the parameters of
+/// every shape of `groups`: a check that both are timed on the same shapes. `make(record)` builds the library's shape,
+/// and `reference(shape, parameter)` gives the yardstick's point as an array of coordinates.
+template <class Record, class Make, class Reference>
+double largestDistanceInGroups(std::vector<Group<Record>> const& groups, Make make, Reference reference) {
+  double largest = 0;
+  for (Group<Record> const& group : groups) {
+    for (Record const& record : group.shapes()) {
+      auto const shape = make(record);
+      auto const yardstickShape = yardstickOf(record);
+      for (auto const& parameter : parametersOf(record)) {
+        auto const expected = reference(yardstickShape, parameter);
+        KOVAPoint3D const point = shape->eval(parameter, nullptr);
+        largest = std::max(largest, point.DistanceTo({expected[0], expected[1], expected[2]}) / record.size);
+      }
+    }
+  }
+  return largest;
+}
 
 /// The work of calling `ask(subject, question)` for every record. `prepare(record)` is called once for each, and gives
 /// the pair of its subject and its `parametersAShape` questions.

@@ -61,27 +61,12 @@ Ratio const invertLarge("surfaces: invert on a bicubic of 100 x 100 / evaluate<2
 Ratio const invertOff("surfaces: invert off the surface / evaluate<2>", std::nullopt,
                       [] { return inversion(models().surfaces, 1e-5); });
 
-/// The largest distance, over the shape's size, between the library's point and the yardstick's on any net of the
-/// groups: a check that both are timed on the same surfaces.
-double largestDistanceInGroups() {
-  double largest = 0;
-  for (Group<corpus::Surface> const& group : netGroups()) {
-    for (corpus::Surface const& record : group.shapes()) {
-      Gk_BaseSurface3Handle const surface = bare(record);
-      yardstick::Surface const reference = yardstickOf(record);
-      for (KOVAPoint2D const& uv : parametersOf(record)) {
-        auto const expected = yardstick::evaluate<0>(reference, uv[0], uv[1])[0][0];
-        KOVAPoint3D const point = surface->eval(uv, nullptr);
-        double const distance = (point - KOVAPoint3D(expected[0], expected[1], expected[2])).Length() / record.size;
-        largest = std::max(largest, distance);
-      }
-    }
-  }
-  return largest;
-}
-
-Count const sameNets("surfaces of every group: distance to the yardstick, in 1e-15 of size", 100,
-                     [] { return 1e15 * largestDistanceInGroups(); });
+Count const sameNets("surfaces of every group: distance to the yardstick, in 1e-15 of size", 100, [] {
+  auto const reference = [](auto const& net, KOVAPoint2D const& uv) {
+    return yardstick::evaluate<0>(net, uv[0], uv[1])[0][0];
+  };
+  return 1e15 * largestDistanceInGroups(netGroups(), bare, reference);
+});
 
 /// Each group of generated nets, with figures of its own.
 bool const groups = [] {

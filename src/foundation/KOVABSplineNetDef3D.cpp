@@ -203,31 +203,10 @@ template <int UDegree, int VDegree, int Order>
 /// models are made for the most part; returns false for others.
 template <class Action>
 bool withLowDegrees(KOVABSplineNetDef3D const& net, Action action) {
-  using kova::Fixed;
   constexpr int highest = 3;
-  int const uDegree = net.uDegree();
-  int const vDegree = net.vDegree();
-  if (uDegree < 1 || uDegree > highest || vDegree < 1 || vDegree > highest) return false;
-  switch ((uDegree - 1) * highest + vDegree - 1) {
-    case 0:
-      return action(Fixed<1>(), Fixed<1>());
-    case 1:
-      return action(Fixed<1>(), Fixed<2>());
-    case 2:
-      return action(Fixed<1>(), Fixed<3>());
-    case 3:
-      return action(Fixed<2>(), Fixed<1>());
-    case 4:
-      return action(Fixed<2>(), Fixed<2>());
-    case 5:
-      return action(Fixed<2>(), Fixed<3>());
-    case 6:
-      return action(Fixed<3>(), Fixed<1>());
-    case 7:
-      return action(Fixed<3>(), Fixed<2>());
-    default:
-      return action(Fixed<3>(), Fixed<3>());
-  }
+  return kova::withFixedDegree<highest>(net.uDegree(), [&](auto uDegree) {
+    return kova::withFixedDegree<highest>(net.vDegree(), [&](auto vDegree) { return action(uDegree, vDegree); });
+  });
 }
 
 /// `evalCartesian` of a net of low degrees, for the orders that evaluation and inversion ask for all the time.

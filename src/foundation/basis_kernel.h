@@ -1,6 +1,7 @@
 #pragma once
 
 #include <type_traits>
+#include <utility>
 
 #include "kova/base/KOVAScratch.h"
 #include "kova/foundation/gk_partition.h"
@@ -27,6 +28,18 @@ void withOrder(int order, Action action) {
   if (order == 1) return action(Fixed<1>());
   if (order == 2) return action(Fixed<2>());
   if (order > 2) action(order);
+}
+
+/// Calls `action(degree)` with a `Fixed` degree, for the degrees from 1 to `Highest`, and returns its answer; false for
+/// every other degree.
+template <int Highest, class Action>
+bool withFixedDegree(int degree, Action action) {
+  return [&]<int... Below>(std::integer_sequence<int, Below...>) {
+    bool answer = false;
+    ((degree == Below + 1 && (answer = action(Fixed<Below + 1>()), true)) || ...);
+    return answer;
+  }
+  (std::make_integer_sequence<int, Highest>());
 }
 
 /// Writes the k-th derivative of the i-th basis function that acts at `t` to `values[i * (order + 1) + k]`, and

@@ -52,34 +52,7 @@ template <int Dim, class Degree>
 /// `evalPointOfDegree` for the degrees up to 12, fixed at compile time; false for the others.
 template <int Dim>
 bool evalPointInline(KOVABSplineDefOf<Dim> const& curve, double t, KOVAPointOf<Dim>& point) {
-  switch (curve.degree()) {
-    case 1:
-      return evalPointOfDegree(curve, Fixed<1>(), t, point);
-    case 2:
-      return evalPointOfDegree(curve, Fixed<2>(), t, point);
-    case 3:
-      return evalPointOfDegree(curve, Fixed<3>(), t, point);
-    case 4:
-      return evalPointOfDegree(curve, Fixed<4>(), t, point);
-    case 5:
-      return evalPointOfDegree(curve, Fixed<5>(), t, point);
-    case 6:
-      return evalPointOfDegree(curve, Fixed<6>(), t, point);
-    case 7:
-      return evalPointOfDegree(curve, Fixed<7>(), t, point);
-    case 8:
-      return evalPointOfDegree(curve, Fixed<8>(), t, point);
-    case 9:
-      return evalPointOfDegree(curve, Fixed<9>(), t, point);
-    case 10:
-      return evalPointOfDegree(curve, Fixed<10>(), t, point);
-    case 11:
-      return evalPointOfDegree(curve, Fixed<11>(), t, point);
-    case 12:
-      return evalPointOfDegree(curve, Fixed<12>(), t, point);
-    default:
-      return false;
-  }
+  return withFixedDegree<12>(curve.degree(), [&](auto degree) { return evalPointOfDegree(curve, degree, t, point); });
 }
 
 }  // namespace kova
