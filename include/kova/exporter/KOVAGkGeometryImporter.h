@@ -37,8 +37,8 @@ class KOVAGkGeometryImporter {
   /// Null when the arrays do not fit each other, hold a number that is not finite, or the domain has no length; and
   /// when evaluation would meet a number that is not finite: a difference of two knots that overflows, a span so short
   /// that its reciprocal does, a coordinate or a weighted one w·P beyond half the largest number, or a denominator
-  /// whose reciprocal overflows somewhere in the domain, as under a negative weight, or where every control point that
-  /// acts has the weight 0.
+  /// whose reciprocal overflows somewhere in the domain, as where every control point that acts has the weight 0. A
+  /// weight below 0 is refused as well: the denominator is known to keep its sign only with weights of one sign.
   [[nodiscard]] KOVABSCurve3D* CreateGKBSpline() const;
 
  private:

@@ -9,7 +9,8 @@
 class Gk_BoundedSurface3 final : public Gk_BaseSurface3 {
  public:
   /// Bounds `surface`, which must not be the empty handle, to `span`. The ends of each interval may come in either
-  /// order; the rectangle is the same.
+  /// order; the rectangle is the same. An interval that holds no finite value, as from infinity to infinity, bounds
+  /// nothing.
   Gk_BoundedSurface3(Gk_BaseSurface3Handle const& surface, Gk_Span const& span);
 
   Gk_BaseSurface3Handle const& surface() const { return _surface; }  ///< The underlying surface.
