@@ -36,7 +36,8 @@ template <int Highest, class Action>
 bool withFixedDegree(int degree, Action action) {
   return [&]<int... Below>(std::integer_sequence<int, Below...>) {
     bool answer = false;
-    ((degree == Below + 1 && (answer = action(Fixed<Below + 1>()), true)) || ...);
+    // Stops at the degree that matches.
+    static_cast<void>(((degree == Below + 1 && (answer = action(Fixed<Below + 1>()), true)) || ...));
     return answer;
   }
   (std::make_integer_sequence<int, Highest>());
