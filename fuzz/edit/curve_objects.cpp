@@ -70,7 +70,9 @@ void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, do
   play += range.tolerance() + parameterRounding;
   double const found = curve.invert(onCurve, nullptr);
   require(std::isfinite(found), "a finite point inverts to a finite parameter");
-  requireWithin(curve.eval(found, nullptr).DistanceTo(onCurve), Gk_Def::FuzzPos + slack + roundingAt(found),
+  // The curve may run far faster at the point than at the answer, as in a span as short as the rounding.
+  double const roundingMoves = std::max(roundingAt(found), roundingAt(hasEnds ? range.stick(t) : t));
+  requireWithin(curve.eval(found, nullptr).DistanceTo(onCurve), Gk_Def::FuzzPos + slack + roundingMoves,
                 "a point of a curve inverts to itself");
   require(!hasEnds || (found >= range.low() - play && found <= range.high() + play),
           "a point of a curve with ends inverts into its domain");
@@ -85,6 +87,8 @@ void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, do
   if (!hasEnds || gap <= Gk_Def::FuzzPos + slack) return;
   double const nearerEnd =
       std::min(curve.eval(range.low(), nullptr).DistanceTo(point), curve.eval(range.high(), nullptr).DistanceTo(point));
+  // An answer at an end is the inner curve's, mapped with the rounding of the wrapper's parameter.
+  slack += std::max(roundingAt(range.low()), roundingAt(range.high()));
   requireWithin(gap, nearerEnd + slack, "a point inverts no farther than the ends");
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "surfaces/surface_support.h"
+
 namespace {
 
 /// `t` moved by whole periods into `bounds`, or as near to them as it gets, and then clamped. No period is 0.
@@ -26,20 +28,10 @@ Gk_Domain principalPart(Gk_Domain const& period, Gk_Domain const& bounds) {
   return isWhole ? bounds : Gk_Domain();
 }
 
-/// `bounds` with the lower end first, so that clamping into them keeps a value that is already inside. Bounds that hold
-/// no finite value, as from infinity to infinity, bound nothing: clamping into them would lose every point.
-Gk_Domain ordered(Gk_Domain const& bounds) {
-  if (std::isnan(bounds.low()) || std::isnan(bounds.high())) return {};
-  double const low = std::min(bounds.low(), bounds.high());
-  double const high = std::max(bounds.low(), bounds.high());
-  if (std::isinf(low) && low == high) return {};
-  return {bounds.endCondition(), low, high, bounds.tolerance()};
-}
-
 }  // namespace
 
 Gk_BoundedSurface3::Gk_BoundedSurface3(Gk_BaseSurface3Handle const& surface, Gk_Span const& span)
-    : _surface(surface), _span(ordered(span.uDomain()), ordered(span.vDomain())) {}
+    : _surface(surface), _span(kova::orderedBounds(span.uDomain()), kova::orderedBounds(span.vDomain())) {}
 
 KOVAPoint3D Gk_BoundedSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
   return _surface->eval(_span.stick(uv), frame);

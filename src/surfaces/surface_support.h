@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "kova/surfaces/gk_surfacecallback.h"
 
 /// @file
@@ -23,6 +26,17 @@ inline KOVIResult noBox(KOVABox3D& box) {
 inline void recordExactNet(Gk_SurfApproxInfoHandle* record, Gk_Span const& netSpan, Gk_Span const& span,
                            Gk_ApproxInfo::Form form) {
   if (record) *record = new Gk_SurfApproxInfo(netSpan, span, Gk_SurfApproxInfo::Enum::Default, 0, form);
+}
+
+/// `bounds` with the lower end first, so that clamping into them keeps a value that is already inside. Bounds that hold
+/// no finite value, as from infinity to infinity or with an end that is no number, bound nothing: clamping into them
+/// would lose every point.
+inline Gk_Domain orderedBounds(Gk_Domain const& bounds) {
+  if (std::isnan(bounds.low()) || std::isnan(bounds.high())) return {};
+  double const low = std::min(bounds.low(), bounds.high());
+  double const high = std::max(bounds.low(), bounds.high());
+  if (std::isinf(low) && low == high) return {};
+  return {bounds.endCondition(), low, high, bounds.tolerance()};
 }
 
 }  // namespace kova

@@ -35,6 +35,20 @@ void moveClampedStart(Spline& spline, double t) {
   knots.setValue(0, t);
 }
 
+/// Whether every coordinate and weight of the control points, or of the rows of a net's, is a finite number.
+template <class Points>
+bool isFinite(Points const& points) {
+  return std::all_of(points.begin(), points.end(), [](auto const& point) {
+    if constexpr (requires { point.components(); }) {
+      auto const components = point.components();
+      return std::all_of(components.begin(), components.end(), [](double c) { return std::isfinite(c); });
+    } else {
+      return isFinite(point);
+    }
+  });
+}
+
+/// Refuses a start so far out that the continuation's control points overflow.
 template <class Spline>
 std::optional<Spline> withStartAt(Spline spline, double t) {
   if (!canBeExtended(spline) || !std::isfinite(t)) return std::nullopt;
@@ -42,7 +56,9 @@ std::optional<Spline> withStartAt(Spline spline, double t) {
   if (spline.degree() > 0) {
     spline.clampStart();
     if (spline.knots().value(1) - t <= spline.knots().tolerance()) return std::nullopt;
+    bool const wasFinite = isFinite(spline.controlPoints());
     moveClampedStart(spline, t);
+    if (wasFinite && !isFinite(spline.controlPoints())) return std::nullopt;
   }
   spline.knots().setTolerance(Gk_Def::FuzzKnot);
   spline.setPeriodicFlag(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kova/base/KOVAStreamFormatter.h"
+#include "kova/curves/KOVABSCurve.h"
 #include "kova/curves/KOVACurveType.h"
 
 #include "algorithms/interpolation/interpolate.h"
@@ -43,11 +44,15 @@ class Rotation final : public kova::CurveMotion {
   KOVAPoint3D pathOf(KOVAPoint3D const& point) const override {
     return {radiusOf(point), 0, (point - _root) * _direction};
   }
-  /// From −π to π; 0 when either point is on the axis.
+  /// From −π to π; 0 when either point is on the axis, or not finite.
   double between(KOVAPoint3D const& from, KOVAPoint3D const& to) const override {
     KOVAPoint3D const start = radialOf(from);
     KOVAPoint3D const end = radialOf(to);
-    if (std::min(start.Length(), end.Length()) < Gk_Def::FuzzReal) return 0;
+    auto const isOffAxis = [](KOVAPoint3D const& radial) {
+      double const length = radial.Length();
+      return length >= Gk_Def::FuzzReal && std::isfinite(length);
+    };
+    if (!isOffAxis(start) || !isOffAxis(end)) return 0;
     return Gk_Func::atan2(cross(_direction, start) * end, start * end);
   }
 
@@ -96,6 +101,24 @@ bool runsByAngle(KOVACurve3D const& profile) {
   return visitor.getType() == KOVACurveType::Ellipse && std::abs(visitor.getMap().scale()) == 1;
 }
 
+/// The period of a profile that repeats itself, an ellipse or a periodic spline: the length of its principal range. 0
+/// for any other.
+double periodOf(KOVACurve3D const& profile) {
+  KOVACurveTypeCallback3D visitor;
+  profile.traverse(&visitor);
+  auto const* spline = dynamic_cast<KOVABSCurve3D const*>(profile.getBase().get());
+  bool const repeats = visitor.getType() == KOVACurveType::Ellipse || (spline && spline->getData().isPeriodic());
+  return repeats ? profile.principalRange().length() : 0;
+}
+
+/// `range` cut to one period from its finite end where it is longer: every place of such a profile lies within one.
+Gk_Domain withinOnePeriod(Gk_Domain const& range, double period) {
+  if (!(period > 0) || !(range.length() > period)) return range;
+  if (std::isfinite(range.low())) return {range.low(), range.low() + period, range.tolerance()};
+  if (std::isfinite(range.high())) return {range.high() - period, range.high(), range.tolerance()};
+  return range;
+}
+
 }  // namespace
 
 Gk_SpunSurface3Def::Gk_SpunSurface3Def(KOVABaseCurve3DHandle const& profile, KOVAPoint3D const& axisRoot,
@@ -107,7 +130,10 @@ Gk_SpunSurface3Def::Gk_SpunSurface3Def(KOVABaseCurve3DHandle const& profile, KOV
 Gk_SpunSurface3Def::Gk_SpunSurface3Def(KOVACurve3DHandle const& profile, KOVAPoint3D const& axisRoot,
                                        KOVAPoint3D const& axisDirection, KOVAPoint3D const& xDirection,
                                        Gk_Domain const& domain)
-    : _profile(profile), _domain(domain), _axis(axisRoot, axisDirection.Normalize()), _xDirection(xDirection) {}
+    : _profile(profile),
+      _domain(kova::orderedBounds(domain)),
+      _axis(axisRoot, axisDirection.Normalize()),
+      _xDirection(xDirection) {}
 
 KOVABaseCurve3DHandle Gk_SpunSurface3Def::spinCurve() const { return _profile ? _profile->getBase() : nullptr; }
 
@@ -152,7 +178,8 @@ KOVAPoint2D Gk_SpunSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) c
   Gk_Domain const range = uPrincipalRange().isUnbounded()
                               ? domain().intersection(stretchWithinReach(profile, rotation, point))
                               : stretchOf(*this);
-  return kova::invertOnMovedCurve(*this, profile, rotation, point, guess, range, frame);
+  return kova::invertOnMovedCurve(*this, profile, rotation, point, guess, withinOnePeriod(range, periodOf(profile)),
+                                  frame);
 }
 
 KOVABSplineNetDef3D Gk_SpunSurface3::bspline(Gk_Span const& span, Gk_ApproxInfo const* info,

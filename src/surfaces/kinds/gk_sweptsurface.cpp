@@ -1,6 +1,7 @@
 #include "kova/surfaces/kinds/gk_sweptsurface.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kova/algorithms/editing/KOVABSpline.h"
 #include "kova/base/KOVAStreamFormatter.h"
@@ -21,7 +22,8 @@ class Translation final : public kova::CurveMotion {
 
   KOVAPoint3D pathOf(KOVAPoint3D const& point) const override { return point - between({}, point) * _direction; }
   double between(KOVAPoint3D const& from, KOVAPoint3D const& to) const override {
-    return (to - from) * _direction / _direction.squaredLength();
+    double const along = (to - from) * _direction / _direction.squaredLength();
+    return std::isfinite(along) ? along : 0;
   }
 
  private:

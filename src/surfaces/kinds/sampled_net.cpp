@@ -1,6 +1,7 @@
 #include "surfaces/kinds/sampled_net.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "algorithms/interpolation/interpolate.h"
 
@@ -32,10 +33,15 @@ KOVAPolygonNetWeight3D tabulate(int rows, int columns, std::function<KOVAWeightP
 KOVABSplineNetDef3D sampledNet(NetDirection const& u, NetDirection const& v,
                                std::function<KOVAWeightPoint3D(KOVAPoint2D const&)> const& sampleAt) {
   if (!u.isUsable() || !v.isUsable() || isTooLarge(u.nodeCount(), v.nodeCount())) return {};
+  bool isFinite = true;
   auto const weightedSample = [&](int i, int j) {
-    return sampleAt({u.nodes[i].parameter, v.nodes[j].parameter}) * (u.nodes[i].weight * v.nodes[j].weight);
+    KOVAWeightPoint3D const sample =
+        sampleAt({u.nodes[i].parameter, v.nodes[j].parameter}) * (u.nodes[i].weight * v.nodes[j].weight);
+    for (double const component : sample.components()) isFinite = isFinite && std::isfinite(component);
+    return sample;
   };
-  return interpolateNet(u.knots, v.knots, tabulate(u.nodeCount(), v.nodeCount(), weightedSample));
+  KOVAPolygonNetWeight3D const samples = tabulate(u.nodeCount(), v.nodeCount(), weightedSample);
+  return isFinite ? interpolateNet(u.knots, v.knots, samples) : KOVABSplineNetDef3D();
 }
 
 Gk_Domain arcParameters(Gk_Domain const& angles) {

@@ -41,7 +41,8 @@ inline bool isTooLarge(int rows, int columns) {
 /// The net of `rows` × `columns` points `pointAt(i, j)`, each row with storage of its own.
 KOVAPolygonNetWeight3D tabulate(int rows, int columns, std::function<KOVAWeightPoint3D(int, int)> const& pointAt);
 
-/// The bicubic net through `sampleAt` the nodes of two directions; empty unless both are usable, and not too large.
+/// The bicubic net through `sampleAt` the nodes of two directions; empty unless both are usable, not too large, and
+/// every sample is finite, as it is not where the surface's points overflow.
 KOVABSplineNetDef3D sampledNet(NetDirection const& u, NetDirection const& v,
                                std::function<KOVAWeightPoint3D(KOVAPoint2D const&)> const& sampleAt);
 

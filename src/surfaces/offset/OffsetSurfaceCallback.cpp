@@ -29,7 +29,7 @@ bool holdsAngle(Gk_Domain const& domain, double angle) {
 /// The sheet of a cone's offset over the u of `asked`: the nappe of the base, or the one beyond the apex, where the
 /// sections are turned by half a turn. Without `asked`, the nappe of the base.
 Sheet coneSheet(Gk_Cone3Def const& cone, Gk_Domain const& asked) {
-  if (!kova::hasLength(asked)) return Sheet::Plain;
+  if (!asked.isFinite()) return Sheet::Plain;
   // A section is as large as the base times 1 + growth·u, which changes its sign at the apex.
   double const growth = cone.scale() * cone.sine() / cone.base().majorRadius();
   double const slack = std::abs(growth) * asked.tolerance();
@@ -50,9 +50,7 @@ Sheet sheetRoundAnAxis(double major, double minor, Gk_Domain const& asked) {
 
 /// The sheet of a sphere's offset over the latitudes v of `asked`. Beyond the poles the sections are turned over.
 /// Without `asked`, the sphere between its poles.
-Sheet sphereSheet(Gk_Domain const& asked) {
-  return kova::hasLength(asked) ? sheetRoundAnAxis(0, 1, asked) : Sheet::Plain;
-}
+Sheet sphereSheet(Gk_Domain const& asked) { return asked.isFinite() ? sheetRoundAnAxis(0, 1, asked) : Sheet::Plain; }
 
 /// The sheet of a circular torus's offset over the v of `asked`. Where the tube has crossed the axis, between the
 /// poles, its sections are turned over. Without `asked`, the part that the torus's kind means.
@@ -60,7 +58,7 @@ Sheet torusSheet(Gk_Torus3Def const& torus, Gk_Domain const& asked) {
   double const minor = torus.minorRadius();
   double const major = torus.base().majorRadius();
   if (!(std::abs(minor) > major)) return Sheet::Plain;
-  if (!kova::hasLength(asked)) return torus.type() == Gk_Torus3Def::Kind::Lemon ? Sheet::Turned : Sheet::Plain;
+  if (!asked.isFinite()) return torus.type() == Gk_Torus3Def::Kind::Lemon ? Sheet::Turned : Sheet::Plain;
   return sheetRoundAnAxis(major, minor, asked);
 }
 
@@ -186,7 +184,9 @@ Gk_LinMap OffsetSurfaceCallback::mapAlong(int axis) const {
 
 Gk_Domain OffsetSurfaceCallback::askedAlong(int axis) const {
   Gk_Domain const& request = _span[_map.isCross() ? 1 - axis : axis];
-  return kova::hasLength(request) ? request.mapped(mapAlong(axis).inverse()) : Gk_Domain();
+  // A span shorter than the knot tolerance still lies on one sheet.
+  bool const isGiven = request.isFinite() && request.low() <= request.high();
+  return isGiven ? request.mapped(mapAlong(axis).inverse()) : Gk_Domain();
 }
 
 Gk_Domain OffsetSurfaceCallback::requestAlong(int axis, Gk_Domain const& fallback) const {

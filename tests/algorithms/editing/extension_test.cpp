@@ -50,9 +50,21 @@ TEST(CurveExtender, MovesAnEndAnywhereAlongItsSpan) {
   EXPECT_EQ(curve.knots().tolerance(), Gk_Def::FuzzKnot);
 
   std::string const before = fingerprintOf(curve);
-  for (double const t : {1.0, 2.0, -infinity, notANumber}) EXPECT_FALSE(extender.ExtendLow(t, curve)) << t;
-  for (double const t : {2.5, infinity}) EXPECT_FALSE(extender.ExtendHigh(t, curve)) << t;
+  // The last two are so far out that the continuation's control points overflow.
+  for (double const t : {1.0, 2.0, -infinity, notANumber, -1e300}) EXPECT_FALSE(extender.ExtendLow(t, curve)) << t;
+  for (double const t : {2.5, infinity, 1e300}) EXPECT_FALSE(extender.ExtendHigh(t, curve)) << t;
   EXPECT_EQ(fingerprintOf(curve), before);
+}
+
+TEST(SurfaceExtender, RefusesAContinuationWhoseControlPointsOverflow) {
+  KOVABSplineNetDef3D const source = netForms().front().net();
+  ASSERT_GE(source.vDegree(), 2);
+  Gk_Domain const u = source.span().uDomain();
+  Gk_Domain const v = source.span().vDomain();
+  KOVABSplineNetDef3D net = source;
+  EXPECT_FALSE(KOVABSplineSurfExtender(source).ExtendUV({u, {-1e300, v.high()}}, net));
+  EXPECT_FALSE(KOVABSplineSurfExtender::ExtendV({v.low(), 1e300}, net));
+  EXPECT_EQ(fingerprintOf(net), fingerprintOf(source));
 }
 
 TEST(CurveExtender, KeepsCloseKnotsApartInALongDomain) {

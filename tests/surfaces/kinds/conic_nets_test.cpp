@@ -53,6 +53,11 @@ TEST(ConicNets, AreEmptyWhenTheyCannotBeBuilt) {
     EXPECT_EQ(conic.bsplineUConic(torus, {turn, turn}, values.data(), count).uSize(), 0);
     EXPECT_EQ(conic.bsplineVConic(torus, {turn, turn}, values.data(), count, {}).uSize(), 0);
   }
+  // Where the surface's points overflow, there is nothing to interpolate.
+  Gk_BaseSurface3Handle const cone = sampleSurface("cone").make();
+  std::vector<double> const rulings{-1.7e308, 0};
+  EXPECT_EQ(conic.bsplineVConic(cone, {{}, turn}, rulings.data(), 2, {}).uSize(), 0);
+  EXPECT_EQ(cone->bspline({{-1.7e308, 0}, turn}).uSize(), 0);
 }
 
 }  // namespace

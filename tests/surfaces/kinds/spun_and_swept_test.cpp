@@ -18,7 +18,10 @@
 
 namespace {
 
+using testing::AllOf;
+using testing::Ge;
 using testing::IsEmpty;
+using testing::Le;
 using testing::SizeIs;
 
 KOVABaseCurve3DHandle line(KOVAPoint3D const& root, KOVAPoint3D const& direction) {
@@ -95,6 +98,50 @@ TEST(SpunSurface, InvertsWhereItsProfileCrossesOrGrazesTheAxis) {
 TEST(SpunSurface, PrefersAFootInItsDomainToANearerOneOutside) {
   Gk_SpunSurface3 const apple = aboutZ(circle({1, 0, 0}, {2, 0, 0}, {0, 0, 2}), {-2, 2});
   EXPECT_THAT(apple.invert({0, 1.5, 0}, nullptr), IsNear(KOVAPoint2D(0, pi / 2), 1e-12));
+}
+
+TEST(SpunSurface, ADomainThatHoldsNoFiniteValueBoundsNothing) {
+  KOVABaseCurve3DHandle const meridian = circle({3, 0, 0}, {1, 0, 0}, {0, 0, 1});
+  for (Gk_Domain const& domain : {Gk_Domain(notANumber, notANumber), {notANumber, 0}, {-infinity, -infinity}}) {
+    Gk_SpunSurface3 const torus = aboutZ(meridian, domain);
+    EXPECT_TRUE(torus.domain().isUnbounded());
+    KOVAPoint3D const point = torus.eval({1, 2}, nullptr);
+    EXPECT_THAT(torus.eval(torus.invert(point, nullptr), nullptr), IsNear(point, 1e-12));
+  }
+  EXPECT_THAT(aboutZ(meridian, {4, 1}).domain(), RunsFromTo(1, 4));
+}
+
+TEST(SpunSurface, InvertsToFiniteParametersWhereItsProfileIsLost) {
+  // A profile whose later control points are no numbers, as after an edit that overflowed: the surface is lost
+  // beyond the first span, and a point turned there has no angle.
+  KOVAPolygonWeight3D const points{{{4, 0, 0}, 1, true},
+                                   {{5, 0, 1}, 1, true},
+                                   {{6, 0, 2}, 1, true},
+                                   {{notANumber, 0, 3}, 1, true},
+                                   {{notANumber, 0, 4}, 1, true}};
+  KOVABaseCurve3DHandle const profile =
+      curveOf({Gk_Partition(2, {{0, 3}, {1, 1}, {2, 1}, {3, 3}}, Gk_Def::FuzzKnot), points, false});
+  for (Gk_Domain const& domain : {Gk_Domain(0, 1), {0, 3}, {2, 3}}) {
+    for (KOVAPoint3D const& point : {KOVAPoint3D(5, 1, 1), {0, 0, 3}, {-7, 2, 4}}) {
+      KOVAPoint2D const uv = aboutZ(profile, domain).invert(point, nullptr);
+      EXPECT_TRUE(std::isfinite(uv[0]) && std::isfinite(uv[1])) << uv << " " << point;
+    }
+  }
+}
+
+TEST(SpunSurface, SearchesOnePeriodOfAClosedProfileWhoseDomainIsLonger) {
+  // Searched whole, such a domain leads to parameters like 3e307, which no wrapper that scales could map.
+  Gk_LinMap const reversed(-1, 1);
+  KOVACurve3DHandle const profile = KOVACurve3D::Create(
+      circle({2.16, 2.16, 5.08}, {5.08, 2.16, 2.16}, {-0.99388694933043387, 2.7600724628168734, -0.42259760050270428}),
+      &reversed);
+  Gk_SpunSurface3 const spun(profile, {7.24, 4.32, 7.24},
+                             {0.67716240901691493, 0.67716240901691493, 0.28792732351900324}, {1, 0, 0},
+                             {-2.1539126247803413, 1.7976931348623157e+308});
+  for (KOVAPoint3D const& point : {KOVAPoint3D(-1e-300, 5.08, 5.08), {1, 2, 3}, {-4, 0, 2}, {9, 9, 0}}) {
+    KOVAPoint2D const found = spun.invert(point, nullptr);
+    EXPECT_THAT(found[0], AllOf(Ge(-2.15 - 2 * pi), Le(-2.15 + 4 * pi))) << point;
+  }
 }
 
 TEST(SpunSurface, ItsNetKeepsAControlPointOfNoWeight) {

@@ -191,6 +191,10 @@ TEST(ExactOffset, TurnsToTheOtherSideBeyondTheApexAndBetweenThePoles) {
       {sphere, {{0, 6}, {-1.5, 1.5}}},
       {sphere, {{-1, 2}, {-4.6, -2}}},
       {[] { return leftHanded(sphere()); }, {{0, 6}, {2.5, 4.6}}},
+      // Spans shorter than the knot tolerance lie on one sheet all the same.
+      {rightCone, {{-8, -8 + 5e-11}, {0, 6}}},
+      {[] { return selfMeetingTorus(5); }, {{0, 6}, {2.8, 2.8 + 5e-11}}},
+      {sphere, {{0, 6}, {3, 3 + 5e-11}}},
   };
   for (Case const& each : cases) {
     for (Wrapping const& wrapped : wrappings()) {

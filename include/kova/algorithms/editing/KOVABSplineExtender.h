@@ -15,15 +15,16 @@ class KOVABSpline3DExtender {
   explicit KOVABSpline3DExtender(KOVABSpline3D const& curve) : _curve(curve) {}
 
   /// Gives `result` a copy of the held curve, extended at each end that `domain` passes. Returns false, and changes
-  /// nothing, for an empty or inconsistent curve or an infinite end.
+  /// nothing, for an empty or inconsistent curve, an infinite end, or an end so far out that the control points of
+  /// the continuation overflow.
   bool Extend(Gk_Domain const& domain, KOVABSpline3D& result) const;
   /// Gives `result` a copy of the held curve, cut at each end of `domain` that lies inside it. Returns false, with the
   /// copy uncut, when `domain` is reversed or does not overlap the curve's.
   bool Trim(Gk_Domain const& domain, KOVABSpline3D& result) const;
 
   /// Moves the start of `curve`, not of the held one, to `t` along its first span; the knot tolerance becomes
-  /// `FuzzKnot`. Returns false, and changes nothing, for an empty or inconsistent curve, or unless `t` is finite and
-  /// lies before the end of that span.
+  /// `FuzzKnot`. Returns false, and changes nothing, for an empty or inconsistent curve, unless `t` is finite and
+  /// lies before the end of that span, or where the control points of the continuation to `t` overflow.
   static bool ExtendLow(double t, KOVABSpline3D& curve);
   /// The same for the end of `curve` and its last span.
   static bool ExtendHigh(double t, KOVABSpline3D& curve);

@@ -23,7 +23,8 @@ class Gk_SpunSurface3Def {
   KOVACurve3DHandle const& RevolvedCurve() const { return _profile; }
   /// The curve inside the profile's wrapper, whose parameter need not be u.
   KOVABaseCurve3DHandle spinCurve() const;
-  /// The stretch of the profile that is meant; the default interval when none was given. It limits no evaluation.
+  /// The stretch of the profile that is meant, low end first; the default interval when none was given, or when the
+  /// one given holds no finite value. It limits no evaluation.
   Gk_Domain const& domain() const { return _domain; }
   /// The axis, with a unit direction.
   KOVALineDef3D const& axis() const { return _axis; }

@@ -72,8 +72,8 @@ class OffsetSurfaceCallback final : public Gk_SurfaceCallback3 {
   double side() const { return _sense == _map.isForward() ? 1 : -1; }
   /// The map from a parameter of the visited definition to the offset's parameter that runs with it.
   Gk_LinMap mapAlong(int axis) const;
-  /// The span's interval that runs with an axis of the visited definition, in the parameter of that definition; the
-  /// default interval if it has no length.
+  /// The span's interval that runs with an axis of the visited definition, in the parameter of that definition, also
+  /// if it is shorter than the knot tolerance; the default interval if it is not finite or runs backwards.
   Gk_Domain askedAlong(int axis) const;
   /// The span's interval that runs with an axis of the visited definition; if it has no length, the image of
   /// `fallback`.
