@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kova/exchange/KOVADocument.h"
 #include "kova/exporter/KOVAGkScaledGeometryExporter.h"
@@ -131,6 +133,17 @@ double roundingAt(KOVAPoint3D const& point, double distance = 0) {
   return 1e-10 * (1 + point.Length() + std::abs(distance));
 }
 
+/// How far the rounding of parameters as large as those of `uv` or `found` can move the points of the frames there. A
+/// wrapper rounds the inner surface's answer to its own parameter, and far from 0 that moves the point of a fast surface
+/// by more than the tolerance.
+double parameterRounding(KOVAPoint2D const& uv, Gk_Flat3 const& frame, KOVAPoint2D const& found, Gk_Flat3 const& there) {
+  constexpr double rounding = 16 * std::numeric_limits<double>::epsilon();
+  double const largest = std::max({std::abs(uv[0]), std::abs(uv[1]), std::abs(found[0]), std::abs(found[1])});
+  auto const speed = [](Gk_Flat3 const& at) { return at.elem(1, 0).Length() + at.elem(0, 1).Length(); };
+  double const moved = rounding * largest * std::max(speed(frame), speed(there));
+  return std::isfinite(moved) ? moved : 0;
+}
+
 /// Whether inversion on `surface` promises to find its own points: it is an analytic or a B-spline surface, bare or
 /// wrapped, whose points are known to `FuzzPos`. The slack of a B-spline surface, which must be of `net`, is added.
 bool invertsOwnPoints(Gk_BaseSurface3 const& surface, Net const& net, double& slack) {
@@ -199,8 +212,11 @@ void requireOwnPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const& u
   } else if (!invertsOwnPoints(surface, net, slack)) {
     return;
   }
-  double const gap = surface.eval(invertWithFrame(surface, point), nullptr).DistanceTo(point);
-  requireWithin(gap, Gk_Def::FuzzPos + slack + roundingAt(point), "a point of a surface inverts to itself");
+  KOVAPoint2D const found = invertWithFrame(surface, point);
+  Gk_Flat3 there(2);
+  double const gap = surface.eval(found, &there).DistanceTo(point);
+  requireWithin(gap, Gk_Def::FuzzPos + slack + roundingAt(point) + parameterRounding(uv, frame, found, there),
+                "a point of a surface inverts to itself");
 }
 
 /// Requires that the flattened `offset` of a plane, sphere, circular cone or torus over a circle, if there is one, is
