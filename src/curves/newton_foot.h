@@ -33,7 +33,7 @@ struct CurveFoot {
 ///
 /// The curvature term enters by its magnitude, so it only ever shortens the step, which always leads downhill.
 template <int Dim>
-double dampedStep(KOVAPointOf<Dim> const& point, Jet<Dim> const& jet) {
+[[gnu::always_inline]] inline double dampedStep(KOVAPointOf<Dim> const& point, Jet<Dim> const& jet) {
   auto const& [position, tangent, acceleration] = jet;
   double const squaredSpeed = tangent.squaredLength();
   if (squaredSpeed <= Gk_Def::FuzzReal * Gk_Def::FuzzReal) return 0;
