@@ -33,14 +33,22 @@ struct CurveFoot {
 ///
 /// The curvature term enters by its magnitude, so it only ever shortens the step, which always leads downhill.
 template <int Dim>
-double dampedStep(KOVAPointOf<Dim> const& point, Jet<Dim> const& jet) {
+[[gnu::always_inline]] inline double dampedStep(KOVAPointOf<Dim> const& point, Jet<Dim> const& jet) {
   auto const& [position, tangent, acceleration] = jet;
   double const squaredSpeed = tangent.squaredLength();
   if (squaredSpeed <= Gk_Def::FuzzReal * Gk_Def::FuzzReal) return 0;
   KOVAPointOf<Dim> const offset = point - position;
   double const along = offset * tangent;
-  double const bend = offset * acceleration - along * (acceleration * tangent) / squaredSpeed;
-  return along / (squaredSpeed + std::abs(bend));
+  double const curving = offset * acceleration;
+  double const lean = acceleration * tangent;
+  // The step is along / (squaredSpeed + |curving - along lean / squaredSpeed|). Expanded by the squared speed, it
+  // takes one division instead of two in a row, which is what an iteration spends most of its time on; unless the
+  // products overflow, where it is taken as it stands.
+  double const expandedAlong = along * squaredSpeed;
+  double const expandedDivisor = squaredSpeed * squaredSpeed + std::abs(squaredSpeed * curving - along * lean);
+  if (std::isfinite(expandedAlong) && std::isfinite(expandedDivisor)) [[likely]]
+    return expandedAlong / expandedDivisor;
+  return along / (squaredSpeed + std::abs(curving - along * lean / squaredSpeed));
 }
 
 /// Whether a `step` from `foot` would be lost in the rounding of the parameter or of the point. Far from the origin,

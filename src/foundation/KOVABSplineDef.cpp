@@ -1,5 +1,7 @@
 #include "kova/foundation/KOVABSplineDef.h"
 
+#include <algorithm>
+
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/foundation/gk_polygonutil.h"
 
@@ -18,15 +20,13 @@ template <int Dim, class Order, class Use>
 [[gnu::flatten, gnu::noinline]] void withDerivatives(KOVABSplineDefOf<Dim> const& curve, double t, Order order, Use use,
                                                      std::type_identity_t<kova::Origin<Dim>>* origin = nullptr) {
   kova::Basis const basis(curve.knots(), t, order);
-  kova::Sums<Dim, kova::roomFor<Order>, Order> derivatives(order + 1);
+  kova::Terms<Dim, kova::roomFor<Order>, Order> derivatives(order + 1);
   if (origin) *origin = {};
   if (basis.fitsInto(curve.controlPoints().size())) [[likely]] {
-    if (origin) {
-      *origin = kova::originAt(curve.controlPoint(basis.firstPoint()));
-      kova::blendPointsFrom(*origin, curve.controlPoints().data(), basis, order, derivatives.data());
-    } else {
-      kova::blendPoints(curve.controlPoints().data(), basis, order, derivatives.data());
-    }
+    if (origin) *origin = kova::originAt(curve.controlPoint(basis.firstPoint()));
+    kova::writeBlend(origin, curve.controlPoints().data(), basis, order, derivatives.data());
+  } else {
+    std::fill(derivatives.begin(), derivatives.end(), kova::Homogeneous<Dim>{});
   }
   use(derivatives.data());
 }

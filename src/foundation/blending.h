@@ -60,14 +60,6 @@ Homogeneous<Dim> bare(KOVAWeightPointOf<Dim> const& point) {
   return components;
 }
 
-/// Adds to `sums[k]` the k-th derivative of the spline that `basis` makes of `points`, for k from 0 to `order`.
-template <int Dim, class Order>
-void blendPoints(KOVAWeightPointOf<Dim> const* points, Basis<Order> const& basis, Order order, Homogeneous<Dim>* sums) {
-  points += basis.firstPoint();
-  for (int i = 0; i < basis.count(); ++i)
-    for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), points[i]);
-}
-
 /// A Cartesian point that the homogeneous sums are measured from; zero, or a control point of the span.
 template <int Dim>
 using Origin = std::array<double, Dim>;
@@ -90,19 +82,6 @@ Homogeneous<Dim> movedBy(std::type_identity_t<Origin<Dim>> const& origin, KOVAWe
   return moved;
 }
 
-/// As `blendPoints`, of the spline moved by -`origin`. The derivatives of a B-spline combine control points with
-/// factors of the order of 1 / span^k that add up to 0, so measuring the points from one nearby keeps the digits that
-/// their distance from the true origin would cost.
-template <int Dim, class Order>
-void blendPointsFrom(std::type_identity_t<Origin<Dim>> const& origin, KOVAWeightPointOf<Dim> const* points,
-                     Basis<Order> const& basis, Order order, Homogeneous<Dim>* sums) {
-  points += basis.firstPoint();
-  for (int i = 0; i < basis.count(); ++i) {
-    Homogeneous<Dim> const moved = movedBy<Dim>(origin, points[i]);
-    for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), moved);
-  }
-}
-
 /// Writes to `sums[k]`, which need not be clear, the k-th derivative of the spline that `basis` makes of the terms
 /// that `take` makes of `points`. The first term takes the place of a zero: clearing the sums costs more than a term.
 template <int Dim, class Order, class Take>
@@ -121,7 +100,10 @@ void writeBlendOf(KOVAWeightPointOf<Dim> const* points, Basis<Order> const& basi
   }
 }
 
-/// Writes to `sums[k]` what `blendPointsFrom` adds, or with no `origin` what `blendPoints` adds.
+/// Writes to `sums[k]` the k-th derivative, for k from 0 to `order`, of the spline that `basis` makes of `points`,
+/// moved by -`origin` unless that is null. The derivatives of a B-spline combine control points with factors of the
+/// order of 1 / span^k that add up to 0, so measuring the points from one nearby keeps the digits that their distance
+/// from the true origin would cost.
 template <int Dim, class Order>
 void writeBlend(std::type_identity_t<Origin<Dim>> const* origin, KOVAWeightPointOf<Dim> const* points,
                 Basis<Order> const& basis, Order order, Homogeneous<Dim>* sums) {

@@ -42,11 +42,26 @@ void storeCartesian(std::array<double, Count> const& homogeneous, Point& point) 
   for (int c = 0; c < static_cast<int>(Count) - 1; ++c) point[c] = homogeneous[c] / weight;
 }
 
+/// `curveQuotients` of the second order, the one that inversion asks for, with the rule written out for each entry.
+template <int Dim, class Weighted>
+void curveQuotientsToSecondOrder(Weighted const* h, KOVAPointOf<Dim>* s) {
+  Unweighting const unweighted(h[0][Dim]);
+  for (int c = 0; c < Dim; ++c) {
+    double const point = unweighted(h[0][c]);
+    double const first = unweighted(h[1][c] - h[1][Dim] * point);
+    s[0][c] = point;
+    s[1][c] = first;
+    s[2][c] = unweighted(h[2][c] - 2 * h[1][Dim] * first - h[2][Dim] * point);
+  }
+}
+
 /// Entry k of both sequences is the k-th derivative, for k from 0 to `order`.
 template <int Dim, class Weighted, class Order>
 void curveQuotients(Weighted const* homogeneous, Order order, KOVAPointOf<Dim>* cartesian) {
   if constexpr (std::is_same_v<Order, std::integral_constant<int, 0>>) {
     return storeCartesian(homogeneous[0], cartesian[0]);
+  } else if constexpr (std::is_same_v<Order, std::integral_constant<int, 2>>) {
+    return curveQuotientsToSecondOrder(homogeneous, cartesian);
   }
   Unweighting const unweighted(homogeneous[0][Dim]);
   for (int k = 0; k <= order; ++k) {

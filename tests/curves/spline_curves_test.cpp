@@ -100,6 +100,14 @@ TEST(SplineInversion, StopsWhereTheCurveHasNoTangent) {
     EXPECT_LE(roundTripError(cusp, 0.5 + fromCusp), Gk_Def::FuzzPos);
 }
 
+TEST(SplineInversion, StepsOnCurvesOfAnySpeed) {
+  // At the last size the square of the squared speed overflows, although nothing else does.
+  for (double const size : {1e-5, 1.0, 1e77}) {
+    KOVABSCurve2D const arch = bezier({{0, 0}, {size, size}, {2 * size, 0}});
+    EXPECT_NEAR(arch.invertNewton(arch.eval(0.3, nullptr), nullptr, 0.31), 0.3, 1e-12) << size;
+  }
+}
+
 TEST(SplineInversion, FillsTheRecordOfTheParameterItGivesUpAt) {
   // Around this point Newton's iteration eddies for fifty steps.
   KOVABSCurve3D const cubic(KOVABSplineDef3D(
