@@ -134,9 +134,10 @@ double roundingAt(KOVAPoint3D const& point, double distance = 0) {
 }
 
 /// How far the rounding of parameters as large as those of `uv` or `found` can move the points of the frames there. A
-/// wrapper rounds the inner surface's answer to its own parameter, and far from 0 that moves the point of a fast surface
-/// by more than the tolerance.
-double parameterRounding(KOVAPoint2D const& uv, Gk_Flat3 const& frame, KOVAPoint2D const& found, Gk_Flat3 const& there) {
+/// wrapper rounds the inner surface's answer to its own parameter, and far from 0 that moves the point of a fast
+/// surface by more than the tolerance.
+double parameterRounding(KOVAPoint2D const& uv, Gk_Flat3 const& frame, KOVAPoint2D const& found,
+                         Gk_Flat3 const& there) {
   constexpr double rounding = 16 * std::numeric_limits<double>::epsilon();
   double const largest = std::max({std::abs(uv[0]), std::abs(uv[1]), std::abs(found[0]), std::abs(found[1])});
   auto const speed = [](Gk_Flat3 const& at) { return at.elem(1, 0).Length() + at.elem(0, 1).Length(); };
