@@ -8,15 +8,18 @@
 namespace {
 
 /// `t` moved by whole periods into `bounds`, or as near to them as it gets, and then clamped. No period is 0.
+///
+/// Bounds shorter than a period take the image nearest their middle. Longer ones, and bounds open to one side, take
+/// the first image past the end that `t` lies beyond, which moves it least: bounds can reach as far as the largest
+/// double, and their middle with them.
 double nearestImage(double t, Gk_Domain const& bounds, double period) {
   if (period > 0 && std::isfinite(t) && !bounds.isContained(t)) {
-    if (bounds.isFinite()) {
+    if (bounds.isFinite() && bounds.length() < period) {
       t -= period * std::round((t - bounds.locate(0.5)) / period);
-    } else if (std::isfinite(bounds.low())) {
-      // Bounds open to one side have no middle: the first image past their finite end lies inside.
-      t = bounds.low() + std::fmod(std::fmod(t - bounds.low(), period) + period, period);
-    } else if (std::isfinite(bounds.high())) {
+    } else if (t > bounds.high()) {
       t = bounds.high() - std::fmod(std::fmod(bounds.high() - t, period) + period, period);
+    } else if (t < bounds.low()) {
+      t = bounds.low() + std::fmod(std::fmod(t - bounds.low(), period) + period, period);
     }
   }
   return bounds.stick(t);

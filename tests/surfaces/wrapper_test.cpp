@@ -221,8 +221,9 @@ TEST(BoundedSurface, FoldsAnAngleIntoItsSpanBeforeItClamps) {
 }
 
 // Bounds open to one side have no middle to fold towards: the fold once went to infinity, and an offset, which starts
-// from the foot on the surface it offsets, then inverted to no number at all.
-TEST(BoundedSurface, FoldsAnAngleIntoBoundsOpenToOneSide) {
+// from the foot on the surface it offsets, then inverted to no number at all. Bounds that reach nearly as far had a
+// middle at -9e307, which a wrapper's map then took past the largest double.
+TEST(BoundedSurface, FoldsAnAngleIntoBoundsOpenToOneSideOrLongerThanAPeriod) {
   struct Row {
     Gk_Domain bounds;
     double angle;
@@ -233,7 +234,9 @@ TEST(BoundedSurface, FoldsAnAngleIntoBoundsOpenToOneSide) {
   for (Row const& row : std::vector<Row>{{{0, infinity}, -2, KOVA2PI - 2},
                                          {{5, infinity}, 1, 1 + KOVA2PI},
                                          {{-infinity, 1}, 3, 3 - KOVA2PI},
-                                         {{-infinity, -10}, 1, 1 - 2 * KOVA2PI}}) {
+                                         {{-infinity, -10}, 1, 1 - 2 * KOVA2PI},
+                                         {{-1.7e308, 0.67}, 2.2, 2.2 - KOVA2PI},
+                                         {{0.5, 100}, -1, KOVA2PI - 1}}) {
     SCOPED_TRACE(row.bounds);
     Gk_BaseSurface3Handle const bounded = new Gk_BoundedSurface3(cylinder, {{0, 1}, row.bounds});
     KOVAPoint2D const uv(0.5, row.angle);
