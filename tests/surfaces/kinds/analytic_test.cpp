@@ -1,6 +1,7 @@
 // Plane, cone, ellipsoid, torus and stereographic sphere: what is particular to each.
 
 #include <cmath>
+#include <limits>
 
 #include "kova/surfaces/kinds/gk_cone.h"
 #include "kova/surfaces/kinds/gk_ellipsoid.h"
@@ -96,6 +97,22 @@ TEST(Plane, FromANormalHasThatNormal) {
   EXPECT_NEAR(plane.vAxis().Length(), 5 * plane.uAxis().Length(), 1e-15);
   EXPECT_THAT(plane.fetchMorph().mapPoint({2, 3, 5}),
               IsNear(plane.eval({2, 3}, nullptr) + KOVAPoint3D(0, 3, 4), 1e-14));
+}
+
+TEST(Plane, InvertsToFiniteParametersWhateverTheSizeOfItsAxes) {
+  // The squares of the axes, and their products, overflow or fall below the normal numbers.
+  for (double const size : {1e-100, 1e-160, 1e-200, 1e100, 1e160, 1e200}) {
+    SCOPED_TRACE(size);
+    Gk_Plane3 const plane(Gk_Plane3Def(size * KOVAPoint3D(1, 2, 3), {size, 0, 0}, {0.5 * size, size, 0}));
+    for (KOVAPoint2D const& uv : gridOver({{-3, 3}, {-2, 4}}, 3))
+      EXPECT_THAT(plane.invert(plane.eval(uv, nullptr), nullptr), IsNear(uv, 1e-12));
+  }
+  // A foot beyond the largest parameter has that parameter; axes that span no plane leave a line.
+  Gk_Plane3 const small(Gk_Plane3Def({}, {1e-10, 0, 0}, {0, 1e-10, 0}));
+  EXPECT_EQ(small.invert({1e300, -1e300, 1}, nullptr),
+            KOVAPoint2D(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()));
+  EXPECT_EQ(Gk_Plane3(Gk_Plane3Def({}, {2, 0, 0}, {4, 0, 0})).invert({6, 1, 1}, nullptr), KOVAPoint2D(3, 0));
+  EXPECT_EQ(Gk_Plane3(Gk_Plane3Def({}, {0, 0, 0}, {0, 0, 0})).invert({6, 1, 1}, nullptr), KOVAPoint2D(0, 0));
 }
 
 TEST(Plane, ItsNetIsBilinearEvenWithoutArea) {
