@@ -145,6 +145,22 @@ double parameterRounding(KOVAPoint2D const& uv, Gk_Flat3 const& frame, KOVAPoint
   return std::isfinite(moved) ? moved : 0;
 }
 
+/// How far the maps of the wrappers around `surface` can move the point at `uv` by making a coordinate whose numerator
+/// lies within `FuzzReal` of zero exactly 0: by up to `FuzzReal` / |determinant| in the parameters inside, which is
+/// far more than rounding where the map shrinks the parameters.
+double snapping(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv) {
+  auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(&surface);
+  if (!wrapper) return 0;
+  Gk_BiLinMap const& map = wrapper->map();
+  double const determinant = map.uRow.uScale * map.vRow.vScale - map.vRow.uScale * map.uRow.vScale;
+  KOVAPoint2D const inner = map.invert(uv);
+  Gk_Flat3 frame(2);
+  wrapper->surface()->eval(inner, &frame);
+  double const moved =
+      Gk_Def::FuzzReal / std::abs(determinant) * (frame.elem(1, 0).Length() + frame.elem(0, 1).Length());
+  return (std::isfinite(moved) ? moved : 0) + snapping(*wrapper->surface(), inner);
+}
+
 /// Whether inversion on `surface` promises to find its own points: it is an analytic or a B-spline surface, bare or
 /// wrapped, whose points are known to `FuzzPos`. The slack of a B-spline surface, which must be of `net`, is added.
 bool invertsOwnPoints(Gk_BaseSurface3 const& surface, Net const& net, double& slack) {
@@ -216,8 +232,8 @@ void requireOwnPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const& u
   KOVAPoint2D const found = invertWithFrame(surface, point);
   Gk_Flat3 there(2);
   double const gap = surface.eval(found, &there).DistanceTo(point);
-  requireWithin(gap, Gk_Def::FuzzPos + slack + roundingAt(point) + parameterRounding(uv, frame, found, there),
-                "a point of a surface inverts to itself");
+  double const moved = parameterRounding(uv, frame, found, there) + snapping(surface, found);
+  requireWithin(gap, Gk_Def::FuzzPos + slack + roundingAt(point) + moved, "a point of a surface inverts to itself");
 }
 
 /// Requires that the flattened `offset` of a plane, sphere, circular cone or torus over a circle, if there is one, is

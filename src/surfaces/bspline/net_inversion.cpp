@@ -138,7 +138,13 @@ class SubdivisionSearch {
   }
 
   void descendFrom(KOVAPoint2D const& start) {
-    Foot const foot = descendToFoot(_surface, _target, start, _limits);
+    Foot foot = descendToFoot(_surface, _target, start, _limits);
+    // Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a curved valley and stop
+    // short; from where it stopped, steps of the tangent plane close in on a point of the surface.
+    if (!foot.isTarget()) {
+      Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
+      if (onward.distance < foot.distance) foot = onward;
+    }
     if (!(foot.distance < _best.distance - Gk_Def::FuzzReal)) return;
     _best = foot;
     _view = viewOfBest();
@@ -183,7 +189,13 @@ class SubdivisionSearch {
     if (!holdsBest || _surface.eval(middle, nullptr).DistanceTo(_target) < _best.distance) descendFrom(middle);
     int const axis = hull.holdsSurface() ? _patch.longerAxis() : 1 - lastAxis;
     if (!cell[axis].isDivisible()) return;
-    for (Cell const& half : halves(cell, axis)) searchPatch(half, axis);
+    // The half whose middle lies nearer goes first, so that the cells close in on the target before they run out.
+    std::array<Cell, 2> parts = halves(cell, axis);
+    auto const gapAtMiddle = [&](Cell const& part) {
+      return _surface.eval({part[0].middle(), part[1].middle()}, nullptr).DistanceTo(_target);
+    };
+    if (gapAtMiddle(parts[1]) < gapAtMiddle(parts[0])) std::swap(parts[0], parts[1]);
+    for (Cell const& half : parts) searchPatch(half, axis);
   }
 
   Gk_BSSurface3 const& _surface;
