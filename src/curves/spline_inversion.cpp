@@ -1,6 +1,7 @@
 #include "curves/spline_inversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -133,9 +134,12 @@ class SpanSearch {
   }
 
   /// Whether the continuation of an end span at `t`, outside the domain, is more than rounding. Extrapolation
-  /// multiplies the rounding of the span's control points by about the p-th power of the distance from the end, counted
-  /// in lengths of the span.
-  bool isTrueContinuation(double t) const {
+  /// multiplies the rounding of the span's control points by the sum of the basis functions' magnitudes, (1 + 2 r)^p at
+  /// r lengths of the span from the end. Far out the rounding of the basis itself grows faster still, so the points at
+  /// the neighbouring parameters must also lie as far from the point at `t` as the curve's speed takes them.
+  bool isTrueContinuation(double t) const { return isAboveModelledRounding(t) && isSmoothAt(t); }
+
+  bool isAboveModelledRounding(double t) const {
     int const p = _curve.degree();
     std::span<double const> const knots = _curve.knots().flatKnots();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
@@ -153,8 +157,18 @@ class SpanSearch {
       greatestWeight = std::max(greatestWeight, std::abs(control.GetWeight()));
     }
     double const rounding = std::numeric_limits<double>::epsilon() * size * greatestWeight / leastWeight;
-    return rounding * std::pow(1 + reach, p) <= Gk_Def::FuzzPos / 16;
+    return rounding * std::pow(1 + 2 * reach, p) <= Gk_Def::FuzzPos / 16;
   }
+
+  bool isSmoothAt(double t) const {
+    std::array<KOVAPointOf<Dim>, 2> here;
+    _curve.evalCartesian(t, here);
+    double const next = std::nextafter(std::nextafter(t, infinity), infinity);
+    double const moved = _curve.eval(next).GetCoords().DistanceTo(here[0]);
+    return moved <= 2 * (next - t) * here[1].Length() + Gk_Def::FuzzPos / 16;
+  }
+
+  static constexpr double infinity = std::numeric_limits<double>::infinity();
 
   /// Whether the curve's point at `t` is nearer than the best foot, which its point alone tells.
   bool isNearer(double t) const {

@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "curves/sample_curves.h"
 #include "support/allocations.h"
@@ -128,6 +131,31 @@ TEST(SplineInversion, FillsTheRecordOfTheParameterItGivesUpAt) {
 
 TEST(SplineInversion, AnswersOnTheContinuationOfAnEnd) {
   EXPECT_NEAR(bezier({{0, 0}, {2, 0}}).invert({3, 1}, nullptr), 1.5, 1e-12);
+}
+
+// Some 36 lengths of its span before its start, the continuation of a nonic 1e-8 across is lost in rounding: the
+// points at neighbouring parameters lie a unit apart. A foot there once passed for nearer than the ends.
+TEST(SplineInversion, TakesNoFootWhereTheContinuationIsLostInRounding) {
+  std::vector<std::array<double, 2>> const corners{
+      {4.7608231207561284e-08, 5.9274573409679025e-08}, {4.8370305638325052e-08, 5.7323549793315603e-08},
+      {4.9190359795451405e-08, 5.5505250775434523e-08}, {5.0024733817315634e-08, 5.3820296444106471e-08},
+      {5.0843278954258997e-08, 5.2266386071680405e-08}, {5.162567897221208e-08, 5.0839611582616587e-08},
+      {5.2358754947319908e-08, 4.9535277943300133e-08}, {5.303450031696459e-08, 4.8348390792201311e-08},
+      {5.3648654364317746e-08, 4.7273925892205025e-08}, {5.419966963677681e-08, 4.6306960898696213e-08}};
+  KOVAPolygonWeight2D points;
+  for (auto const& [x, y] : corners) points.add(KOVAWeightPoint2D({x, y}, 1, true));
+  KOVABaseCurve2DHandle const nonic = new KOVABSCurve2D(
+      {Gk_Partition(9, {{0.22500900000000004, 9}, {0.26735294117647057, 9}}, Gk_Def::FuzzKnot), points, false});
+  Gk_LinMap const map(1000, -100000);
+  KOVACurve2DHandle const wrapped = KOVACurve2D::Create(nonic, map);
+  KOVAPoint2D const point(1.7200000541996696, 4.6306960898696213e-08);
+  for (KOVABaseCurve2D const* curve :
+       {static_cast<KOVABaseCurve2D const*>(nonic.get()), static_cast<KOVABaseCurve2D const*>(wrapped.get())}) {
+    Gk_Domain const range = curve->principalRange();
+    double const nearerEnd = std::min(curve->eval(range.low(), nullptr).DistanceTo(point),
+                                      curve->eval(range.high(), nullptr).DistanceTo(point));
+    EXPECT_LE(curve->eval(curve->invert(point, nullptr), nullptr).DistanceTo(point), nearerEnd + 1e-9);
+  }
 }
 
 /// A family of curves on random control points, which cross and nearly touch themselves all over.
