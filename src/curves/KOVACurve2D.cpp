@@ -2,6 +2,7 @@
 #include "kova/curves/KOVACurveCallback.h"
 
 #include "curves/registry.h"
+#include "foundation/knot_tools.h"
 
 constinit kova::Registry<KOVACurve2D> KOVACurve2D::_mapIdToPCurve;
 
@@ -36,7 +37,7 @@ double KOVACurve2D::invertNewton(Point const& point, Derivatives* derivatives, d
 }
 
 double KOVACurve2D::fromBase(double onBase, Derivatives* derivatives) const {
-  double const t = _map(onBase);
+  double const t = kova::keptFinite(_map(onBase));
   if (!derivatives) return t;
   // The map's rounding can take the answer to another parameter of the base, whose record it then must be.
   if (double const there = _map.invert(t); there != onBase && !std::isnan(there)) _base->eval(there, derivatives);

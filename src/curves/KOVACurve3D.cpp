@@ -2,6 +2,7 @@
 #include "kova/curves/KOVACurveCallback.h"
 
 #include "curves/registry.h"
+#include "foundation/knot_tools.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ double KOVACurve3D::invertNewton(Point const& point, Derivatives* derivatives, d
 }
 
 double KOVACurve3D::fromBase(double onBase, Derivatives* derivatives) const {
-  double const t = _map.invert(onBase);
+  double const t = kova::keptFinite(_map.invert(onBase));
   if (!derivatives) return t;
   // The map's rounding can take the answer to another parameter of the base, whose record it then must be.
   if (double const there = _map(t); there != onBase && !std::isnan(there)) _base->eval(there, derivatives);

@@ -1,5 +1,7 @@
 #include "kova/foundation/gk_bilinmap.h"
 
+#include <cmath>
+
 #include "kova/base/gk_errmgr.h"
 #include "kova/base/gk_func.h"
 
@@ -35,8 +37,14 @@ KOVAPoint2D Gk_BiLinMap::invert(KOVAPoint2D const& q) const {
   double const determinant = checkedDeterminant(*this);
   double const x = q[0] - uRow.shift;
   double const y = q[1] - vRow.shift;
-  auto const quotient = [determinant](double numerator) { return isZero(numerator) ? 0.0 : numerator / determinant; };
-  return {quotient(x * vRow.vScale - y * uRow.vScale), quotient(y * uRow.uScale - x * vRow.uScale)};
+  // Where the numerator overflows, as for a point near the largest double under a map that shrinks, the quotient may
+  // still be finite: it is then taken term by term.
+  auto const quotient = [&](double numerator, double xFactor, double yFactor) {
+    if (isZero(numerator)) return 0.0;
+    return std::isfinite(numerator) ? numerator / determinant : xFactor / determinant * x + yFactor / determinant * y;
+  };
+  return {quotient(x * vRow.vScale - y * uRow.vScale, vRow.vScale, -uRow.vScale),
+          quotient(y * uRow.uScale - x * vRow.uScale, -vRow.uScale, uRow.uScale)};
 }
 
 Gk_BiLinMap Gk_BiLinMap::inverse() const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "kova/foundation/gk_partition.h"
@@ -12,6 +14,10 @@ namespace kova {
 
 /// The degree of every interpolation.
 inline constexpr int cubic = 3;
+
+/// `t`, or the largest double with its sign where a map took a parameter past it: no parameter lies beyond, and the
+/// answer stays one that can be evaluated.
+inline double keptFinite(double t) { return std::isinf(t) ? std::copysign(std::numeric_limits<double>::max(), t) : t; }
 
 /// The knots of degree 1 at the two ends of `domain`.
 inline Gk_Partition segmentKnots(Gk_Domain const& domain) {

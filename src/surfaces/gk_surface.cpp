@@ -4,6 +4,7 @@
 #include "kova/surfaces/gk_surfacecallback.h"
 
 #include "curves/registry.h"
+#include "foundation/knot_tools.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ KOVAPoint3D Gk_Surface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
 
 KOVAPoint2D Gk_Surface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   KOVAPoint2D const inner = _surface->invert(point, frame);
-  KOVAPoint2D const uv = _map.apply(inner);
+  KOVAPoint2D uv = _map.apply(inner);
+  for (int const axis : {0, 1}) uv[axis] = kova::keptFinite(uv[axis]);
   if (!frame) return uv;
   // Where the map rounds the answer away, as a large shift does to a small change, the frame is that of the place
   // that the answer stands for.

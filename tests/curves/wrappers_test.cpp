@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -156,6 +157,16 @@ TEST(CurveWrapper, InvertsFarOutToTheNearestParameterItCanHold) {
     wrapper->eval(found, &record);
     EXPECT_LE(gapAt(found), Gk_Def::FuzzPos + record[1].Length() * (std::nextafter(found, 1e300) - found));
   }
+}
+
+TEST(CurveWrapper, GivesTheLargestParameterWhereItsMapOverflows) {
+  // The base's foot lies at 1e300; the wrapper's parameter would lie at 1e310.
+  Gk_LinMap const shrinking(1e-10, 0);
+  KOVACurve3DHandle const line = KOVACurve3D::Create(new KOVALine3D({}, {1, 0, 0}), &shrinking);
+  KOVACurveDerivatives3D record(3);
+  double const found = line->invert({1e300, 1, 0}, &record);
+  EXPECT_EQ(found, std::numeric_limits<double>::max());
+  EXPECT_EQ(record[0], line->eval(found, nullptr));
 }
 
 TEST(PeriodicView, FoldsEvaluationOnly) {

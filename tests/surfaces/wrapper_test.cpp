@@ -55,6 +55,17 @@ TEST(SurfaceWrapper, EvaluatesAndInvertsUnderItsMapAndOrientation) {
   }
 }
 
+TEST(SurfaceWrapper, GivesTheLargestParametersWhereItsMapOverflows) {
+  // The plane's foot lies at u = 1e300, v = -1e300; the wrapper's parameters would lie at 1e310 and beyond.
+  Gk_Surface3Handle const wrapper =
+      Gk_Surface3::Create(new Gk_Plane3({}, {0, 0, 1}), true, {Gk_LinMapExt(1e10, 0, 0), Gk_LinMapExt(0, -1e12, 0)});
+  Gk_Flat3 frame(2);
+  KOVAPoint2D const found = wrapper->invert({1e300, -1e300, 1}, &frame);
+  double const largest = std::numeric_limits<double>::max();
+  EXPECT_TRUE(std::abs(found[0]) == largest && std::abs(found[1]) == largest) << found;
+  EXPECT_EQ(frame.elem(0, 0), wrapper->eval(found, nullptr));
+}
+
 TEST(SurfaceWrapper, ItsNetEvaluatesLikeItAndLeavesItAlone) {
   for (char const* name : {"B-spline", "skew plane"}) {
     forEveryWrapping(name, [&](Wrapping const& each, Gk_Surface3 const& wrapper, Gk_Span const& inner) {
