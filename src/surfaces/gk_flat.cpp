@@ -7,6 +7,7 @@
 #include "kova/base/gk_errmgr.h"
 
 #include "foundation/quotient_rule.h"
+#include "surfaces/surface_support.h"
 
 Gk_Flat3::Gk_Flat3(KOVAMatrixOfKOVAPoint3D const& derivatives, KOVAPoint3D const& normal)
     : KOVAMatrixOfKOVAPoint3D(derivatives), _normal(normal), _isNormalKnown(true) {}
@@ -24,10 +25,7 @@ namespace {
 
 /// The unit vector along `vector`, also where its square would overflow or fall below the normal numbers; zero where
 /// it has no length, or no finite one.
-KOVAPoint3D directionOf(KOVAPoint3D const& vector) {
-  double const largest = std::max({std::abs(vector[0]), std::abs(vector[1]), std::abs(vector[2])});
-  return largest > 0 && std::isfinite(largest) ? (vector / largest).Normalize() : KOVAPoint3D();
-}
+KOVAPoint3D directionOf(KOVAPoint3D const& vector) { return kova::lengthAndDirection(vector).second; }
 
 /// The product of the unit vectors along `du` and `dv`, whose length is the sine of their angle. Zero where either
 /// vanishes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kova/surfaces/gk_surfacecallback.h"
 
@@ -26,6 +27,17 @@ inline KOVIResult noBox(KOVABox3D& box) {
 inline void recordExactNet(Gk_SurfApproxInfoHandle* record, Gk_Span const& netSpan, Gk_Span const& span,
                            Gk_ApproxInfo::Form form) {
   if (record) *record = new Gk_SurfApproxInfo(netSpan, span, Gk_SurfApproxInfo::Enum::Default, 0, form);
+}
+
+/// The length of `vector` and the unit vector along it, also where its square would overflow or fall below the
+/// normal numbers: it is measured after scaling by its largest component. Zeros where it has no length, or no finite
+/// one.
+inline std::pair<double, KOVAPoint3D> lengthAndDirection(KOVAPoint3D const& vector) {
+  double const largest = std::max({std::abs(vector[0]), std::abs(vector[1]), std::abs(vector[2])});
+  if (!(largest > 0) || !std::isfinite(largest)) return {0, {}};
+  KOVAPoint3D const scaled = vector / largest;
+  double const length = scaled.Length();
+  return {largest * length, scaled / length};
 }
 
 /// `bounds` with the lower end first, so that clamping into them keeps a value that is already inside. Bounds that hold

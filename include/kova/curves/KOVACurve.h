@@ -56,6 +56,8 @@ class KOVACurve3D : public KOVABaseCurve3D {
   /// The shift of the wrapper's own map.
   bool GetParamShift(double& shift) const override;
   Point eval(double t, Derivatives* derivatives) const override;
+  /// The base's answer in the wrapper's parameter; where the map takes it past the largest double, the largest double
+  /// with its sign. `derivatives` are those of the parameter returned.
   double invert(Point const& point, Derivatives* derivatives) const override;
   double invertNewton(Point const& point, Derivatives* derivatives, double start) const override;
   bool snapToPoint(Point const& point, double t) override;
@@ -119,6 +121,8 @@ class KOVACurve2D : public KOVABaseCurve2D {
   /// A wrapper with this map, of a clone of the base. It is not registered.
   KOVABaseCurve2DHandle clone() const override;
   Point eval(double t, Derivatives* derivatives) const override;
+  /// The base's answer in the wrapper's parameter; where the map takes it past the largest double, the largest double
+  /// with its sign. `derivatives` are those of the parameter returned.
   double invert(Point const& point, Derivatives* derivatives) const override;
   double invertNewton(Point const& point, Derivatives* derivatives, double start) const override;
   bool snapToPoint(Point const& point, double t) override;

@@ -52,6 +52,8 @@ class Gk_Surface3 final : public Gk_BaseSurface3 {
   bool isAnalytic() const override { return _surface->isAnalytic(); }
 
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
+  /// The inner surface's answer under the map; where the map takes it past the largest double, the largest double
+  /// with its sign. `frame` is that of the parameters returned.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;

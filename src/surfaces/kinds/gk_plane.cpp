@@ -1,32 +1,11 @@
 #include "kova/surfaces/kinds/gk_plane.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <utility>
-
 #include "kova/base/KOVAStreamFormatter.h"
 
 #include "foundation/knot_tools.h"
 #include "surfaces/kinds/formulas.h"
 #include "surfaces/kinds/sampled_net.h"
 #include "surfaces/surface_support.h"
-
-namespace {
-
-constexpr double maxParameter = std::numeric_limits<double>::max();
-
-/// The length of `vector` and the unit vector along it, also where its square would overflow or fall below the
-/// normal numbers; zeros where it has no length, or no finite one.
-std::pair<double, KOVAPoint3D> lengthAndDirection(KOVAPoint3D const& vector) {
-  double const largest = std::max({std::abs(vector[0]), std::abs(vector[1]), std::abs(vector[2])});
-  if (!(largest > 0) || !std::isfinite(largest)) return {0, {}};
-  KOVAPoint3D const scaled = vector / largest;
-  double const length = scaled.Length();
-  return {largest * length, scaled / length};
-}
-
-}  // namespace
 
 Gk_Plane3Def::Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& uAxis, KOVAPoint3D const& vAxis)
     : _root(root), _uAxis(uAxis), _vAxis(vAxis) {}
@@ -61,8 +40,8 @@ KOVAPoint3D Gk_Plane3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
 KOVAPoint2D Gk_Plane3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   // Solved in the unit directions of the axes, so that no product of their lengths overflows or vanishes; a foot
   // beyond the largest parameter there is gets that parameter.
-  auto const [uLength, u] = lengthAndDirection(uAxis());
-  auto const [vLength, v] = lengthAndDirection(vAxis());
+  auto const [uLength, u] = kova::lengthAndDirection(uAxis());
+  auto const [vLength, v] = kova::lengthAndDirection(vAxis());
   KOVAPoint3D const offset = point - rootPoint();
   double const alongU = offset * u;
   double const alongV = offset * v;
@@ -76,7 +55,7 @@ KOVAPoint2D Gk_Plane3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   } else if (vLength > 0) {
     foot[1] = alongV / vLength;
   }
-  for (int const axis : {0, 1}) foot[axis] = std::clamp(foot[axis], -maxParameter, maxParameter);
+  for (int const axis : {0, 1}) foot[axis] = kova::keptFinite(foot[axis]);
   if (frame) eval(foot, frame);
   return foot;
 }

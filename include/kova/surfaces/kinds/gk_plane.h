@@ -52,7 +52,9 @@ class Gk_Plane3 final : public Gk_BaseSurface3, public Gk_Plane3Def {
 
   /// Writes the point and the two first derivatives to a frame, and leaves its other entries alone.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
-  /// The parameters of the orthogonal projection of `point`; not finite when the axes are parallel.
+  /// The parameters of the orthogonal projection of `point`, whatever the size of the axes; beyond the largest double,
+  /// the largest double. Axes that span no plane give the projection onto the u axis with v = 0 (onto the v axis if u
+  /// has no length, and (0, 0) if neither has).
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   Gk_Domain uPrincipalRange() const override { return {}; }
   Gk_Domain vPrincipalRange() const override { return {}; }
