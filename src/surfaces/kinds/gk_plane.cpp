@@ -43,17 +43,21 @@ KOVAPoint2D Gk_Plane3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   auto const [uLength, u] = kova::lengthAndDirection(uAxis());
   auto const [vLength, v] = kova::lengthAndDirection(vAxis());
   KOVAPoint3D const offset = point - rootPoint();
-  double const alongU = offset * u;
-  double const alongV = offset * v;
-  double const cosine = u * v;
-  double const gram = 1 - cosine * cosine;
   KOVAPoint2D foot;
-  if (uLength > 0 && vLength > 0 && gram > 0) {
-    foot = {(alongU - alongV * cosine) / gram / uLength, (alongV - alongU * cosine) / gram / vLength};
+  if (Gk_Flat3::hasNormal(uAxis(), vAxis())) {
+    // The offset is measured in an orthonormal frame of the plane, (u, across), and taken back to the axes through
+    // the triangular system v = cosine·u + sine·across. The cosine of close axes, or their Gram determinant, would
+    // lose the foot with the square of the angle; across is perpendicular to u up to rounding however close the
+    // axes are, since it is made by a cross product with u.
+    KOVAPoint3D const across = cross(cross(u, v).Normalize(), u);
+    double const cosine = v * u;
+    double const sine = v * across;
+    double const alongAcross = offset * across;
+    foot = {(offset * u - alongAcross * (cosine / sine)) / uLength, alongAcross / vLength / sine};
   } else if (uLength > 0) {
-    foot[0] = alongU / uLength;  // axes that span no plane leave a line, or a point
+    foot[0] = (offset * u) / uLength;  // axes that span no plane leave a line, or a point
   } else if (vLength > 0) {
-    foot[1] = alongV / vLength;
+    foot[1] = (offset * v) / vLength;
   }
   for (int const axis : {0, 1}) foot[axis] = kova::keptFinite(foot[axis]);
   if (frame) eval(foot, frame);

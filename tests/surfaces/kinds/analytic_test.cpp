@@ -1,5 +1,6 @@
 // Plane, cone, ellipsoid, torus and stereographic sphere: what is particular to each.
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,34 @@ using testing::SizeIs;
 using Kind = Gk_Torus3Def::Kind;
 
 KOVAEllipseDef3D flatEllipse(double major, double minor) { return {{}, {major, 0, 0}, {0, minor, 0}}; }
+
+/// Points and vectors in long double, for an oracle of the foot on a plane.
+using Exact = std::array<long double, 3>;
+
+Exact exactly(KOVAPoint3D const& p) { return {p[0], p[1], p[2]}; }
+
+long double dot(Exact const& a, Exact const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+long double lengthOf(Exact const& a) { return std::sqrt(dot(a, a)); }
+
+/// a + factor·b.
+Exact along(Exact const& a, long double factor, Exact const& b) {
+  return {a[0] + factor * b[0], a[1] + factor * b[1], a[2] + factor * b[2]};
+}
+
+Exact unit(Exact const& a) { return along({}, 1 / lengthOf(a), a); }
+
+/// The foot of `point` on the plane through `root` along `u` and `v`, by Gram-Schmidt in long double; on the line
+/// along `u` if `v` is zero.
+Exact footOn(Exact const& root, Exact const& u, Exact const& v, Exact const& point) {
+  Exact const first = unit(u);
+  Exact const offset = along(point, -1, root);
+  Exact foot = along(root, dot(offset, first), first);
+  if (lengthOf(v) == 0) return foot;
+  Exact across = along(v, -dot(v, first), first);
+  across = unit(along(across, -dot(across, first), first));
+  return along(foot, dot(offset, across), across);
+}
 
 void expectRoundTrips(Gk_BaseSurface3 const& surface, Gk_Span const& span) {
   for (KOVAPoint2D const& uv : gridOver(span, 15)) {
@@ -113,6 +142,63 @@ TEST(Plane, InvertsToFiniteParametersWhateverTheSizeOfItsAxes) {
             KOVAPoint2D(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()));
   EXPECT_EQ(Gk_Plane3(Gk_Plane3Def({}, {2, 0, 0}, {4, 0, 0})).invert({6, 1, 1}, nullptr), KOVAPoint2D(3, 0));
   EXPECT_EQ(Gk_Plane3(Gk_Plane3Def({}, {0, 0, 0}, {0, 0, 0})).invert({6, 1, 1}, nullptr), KOVAPoint2D(0, 0));
+}
+
+TEST(Plane, InvertsToTheFootHoweverCloseItsAxes) {
+  // The parameters grow as the distance across the u axis over the sine of the axes' angle, and the point that they
+  // give is rounded in proportion; so is the tilt of the plane that the axes' own rounding allows.
+  double const epsilon = std::numeric_limits<double>::epsilon();
+  KOVAPoint3D const first = KOVAPoint3D(2, -1, 2) / 3;
+  KOVAPoint3D const second = KOVAPoint3D(1, 2, 0) / std::sqrt(5.0);
+  for (double const size : {1e-150, 1.0, 1e150}) {
+    for (double const angle : {1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7}) {
+      for (double const vSize : {1e-3, 1e3}) {
+        SCOPED_TRACE(testing::Message() << "size " << size << ", angle " << angle << ", |V| " << vSize);
+        KOVAPoint3D const root = size * KOVAPoint3D(1, -2, 0.5);
+        KOVAPoint3D const u = size * first;
+        KOVAPoint3D const v = size * vSize * (std::cos(angle) * first + std::sin(angle) * second);
+        Gk_Plane3 const plane(Gk_Plane3Def(root, u, v));
+        std::vector<KOVAPoint3D> points;
+        for (KOVAPoint3D const& offset : {KOVAPoint3D(3, 1, -2), {-7, 4, 5}, {0.5, -0.25, 8}, {40, 0.01, 0}})
+          points.push_back(root + size * offset);
+        for (KOVAPoint2D const& uv : {KOVAPoint2D(2, -3), {-1e3, 0.5}, {7, 1e-3 / vSize}})
+          points.push_back(plane.eval(uv, nullptr));
+        for (KOVAPoint3D const& point : points) {
+          Gk_Flat3 frame(2);
+          KOVAPoint2D const uv = plane.invert(point, &frame);
+          Exact const answer = along(along(exactly(root), uv[0], exactly(u)), uv[1], exactly(v));
+          Exact const foot = footOn(exactly(root), exactly(u), exactly(v), exactly(point));
+          Exact const offset = along(exactly(point), -1, exactly(root));
+          Exact const unitU = unit(exactly(u));
+          long double const sine = lengthOf(along(unit(exactly(v)), -dot(unit(exactly(v)), unitU), unitU));
+          long double const away = lengthOf(along(offset, -dot(offset, unitU), unitU));
+          EXPECT_LE(lengthOf(along(answer, -1, foot)), 8 * epsilon * (lengthOf(offset) + away / sine)) << point;
+          EXPECT_TRUE(frame.hasNormal());
+        }
+      }
+    }
+  }
+}
+
+TEST(Plane, AxesOfAFrameWithoutNormalSpanNoPlane) {
+  // These are parallel to within rounding: the sine of their angle is about 1e-17.
+  Gk_Plane3 const parallel(Gk_Plane3Def({1, 2, 3}, {0.7, 0.2, 0.1}, {2.1, 0.6, 0.3}));
+  for (KOVAPoint3D const& point : {KOVAPoint3D(4, -1, 6), {1.7, 2.2, 3.1}}) {
+    Gk_Flat3 frame(2);
+    KOVAPoint2D const uv = parallel.invert(point, &frame);
+    EXPECT_EQ(uv[1], 0);
+    EXPECT_FALSE(frame.hasNormal());
+    Exact const foot = footOn(exactly(parallel.rootPoint()), exactly(parallel.uAxis()), {}, exactly(point));
+    EXPECT_LE(lengthOf(along(exactly(parallel.eval(uv, nullptr)), -1, foot)), 1e-15 * 8) << point;
+  }
+  // Either side of the frame's threshold for a normal, the inversion takes the same view.
+  for (double const angle : {1e-13, 5e-13, 2e-12, 1e-11}) {
+    Gk_Plane3 const plane(Gk_Plane3Def({}, {1, 0, 0}, {std::cos(angle), std::sin(angle), 0}));
+    Gk_Flat3 frame(2);
+    KOVAPoint2D const uv = plane.invert({0.5, 2e-12, 1}, &frame);
+    EXPECT_EQ(frame.hasNormal(), uv[1] != 0) << angle;
+    EXPECT_EQ(frame.hasNormal(), angle > Gk_Def::FuzzReal) << angle;
+  }
 }
 
 TEST(Plane, ItsNetIsBilinearEvenWithoutArea) {

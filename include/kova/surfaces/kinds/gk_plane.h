@@ -52,9 +52,11 @@ class Gk_Plane3 final : public Gk_BaseSurface3, public Gk_Plane3Def {
 
   /// Writes the point and the two first derivatives to a frame, and leaves its other entries alone.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
-  /// The parameters of the orthogonal projection of `point`, whatever the size of the axes; beyond the largest double,
-  /// the largest double. Axes that span no plane give the projection onto the u axis with v = 0 (onto the v axis if u
-  /// has no length, and (0, 0) if neither has).
+  /// The parameters of the orthogonal projection of `point`, whatever the size of the axes or their angle; beyond the
+  /// largest double, the largest double. Axes that span no plane, those of a frame without a normal (an axis without
+  /// length, or a sine of their angle of at most `FuzzReal`), give the projection onto the u axis with v = 0 (onto the
+  /// v axis if u has no length, and (0, 0) if neither has). Where the axes are close, the parameters grow as the
+  /// distance across the u axis over that sine, and so does the rounding of the point they give.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   Gk_Domain uPrincipalRange() const override { return {}; }
   Gk_Domain vPrincipalRange() const override { return {}; }
