@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -262,17 +263,28 @@ bool onSegment(KOVAPoint3D const& point, KOVAPoint3D const& a, KOVAPoint3D const
          (point - a - share * along).Length() < 1e-12 * along.Length();
 }
 
-bool allFinite(std::span<KOVAPoint3D const> points) {
-  return std::all_of(points.begin(), points.end(),
-                     [](KOVAPoint3D const& p) { return std::isfinite(p[0] + p[1] + p[2]); });
+/// The derivatives of order k in u and l in v, for k + l up to `order` and l up to `vOrder`, that lie farther from the
+/// exact ones than the rounding of an evaluation in double allows; empty where there are none.
+std::string offTheExact(oracle::Quotients const& exact, int order, int vOrder, auto const& derivative) {
+  std::ostringstream out;
+  for (int k = 0; k <= order; ++k) {
+    for (int l = 0; l <= vOrder && k + l <= order; ++l) {
+      double const off = (derivative(k, l) - exact.derivatives.elem(k, l)).Length();
+      if (!(off <= 1e-13 * exact.sizes.elem(k, l)))
+        out << " (" << k << ", " << l << ") is " << derivative(k, l) << " for " << exact.derivatives.elem(k, l);
+    }
+  }
+  return out.str();
 }
 
 // Of a spline whose weights tend to zero, w·P and w may both lie below the normal numbers, where 1 / w overflows
-// although w·P / w is finite. Only the two end points weigh anything here, so the shape is the segment between them.
+// although w·P / w is finite. Only the two end points weigh anything here, so the shape is the segment between them;
+// it runs from one end to the other over a short stretch, where the derivatives are large, and the oracle takes them
+// in long double.
 constexpr double leastWeight = 6e-309;
 constexpr double otherWeight = 1e-290;
 
-TEST(Evaluation, WeightsBelowTheNormalNumbersGiveFinitePoints) {
+TEST(Evaluation, WeightsBelowTheNormalNumbersGiveTheExactDerivatives) {
   KOVAPoint3D const start(1, 2, 3), end(4, -1, 2);
   // Below 1 / DBL_MAX a weight has no finite reciprocal even at the end; above, a high degree takes the weight of the
   // middle there.
@@ -290,7 +302,9 @@ TEST(Evaluation, WeightsBelowTheNormalNumbersGiveFinitePoints) {
       EXPECT_TRUE(onSegment(point[0], start, end)) << point[0];
       std::array<KOVAPoint3D, 3> record;
       curve.evalCartesian(t, record);
-      EXPECT_TRUE(onSegment(record[0], start, end) && allFinite(record)) << record[0] << record[1] << record[2];
+      oracle::Quotients const exact = oracle::cartesian(curve, t, 2);
+      EXPECT_EQ(offTheExact(exact, 0, 0, [&](int, int) { return point[0]; }), "");
+      EXPECT_EQ(offTheExact(exact, 2, 0, [&](int k, int) { return record[k]; }), "");
     }
   }
   for (auto const& [uDegree, vDegree] : {std::pair(1, 1), {2, 3}, {15, 1}, {5, 3}}) {
@@ -317,7 +331,9 @@ TEST(Evaluation, WeightsBelowTheNormalNumbersGiveFinitePoints) {
         for (int const n : {0, 1, 2, 3}) {
           KOVAMatrixOfKOVAPoint3D d(n + 1, n + 1);
           net.evalCartesian(uv, n, d.elements());
-          EXPECT_TRUE(onSegment(d.elem(0, 0), start, end) && allFinite(d.elements())) << n << ": " << d.elem(0, 0);
+          EXPECT_TRUE(onSegment(d.elem(0, 0), start, end)) << n << ": " << d.elem(0, 0);
+          EXPECT_EQ(offTheExact(oracle::cartesian(net, uv, n), n, n, [&](int k, int l) { return d.elem(k, l); }), "")
+              << "order " << n;
         }
       }
     }

@@ -1,16 +1,26 @@
 #include "support/cox_de_boor.h"
 
+#include <array>
+#include <cmath>
 #include <vector>
+
+#include "kova/base/gk_func.h"
 
 namespace oracle {
 namespace {
 
-/// The recursion for one parameter.
+/// The recursion for one parameter, in the arithmetic of `Real`.
+template <class Real = double>
 class Recursion {
  public:
-  Recursion(Gk_Partition const& knots, double t) : _degree(knots.degree()), _t(t) {
-    _knot.push_back(knots.breaks().front().value);
-    for (Gk_BreakPt const& point : knots.breaks()) _knot.insert(_knot.end(), point.multiplicity, point.value);
+  /// Where `likeTheLibrary`, a break within the knot tolerance of `t` is taken to lie at `t`, as the library's
+  /// evaluation takes it.
+  Recursion(Gk_Partition const& knots, double t, bool likeTheLibrary = false) : _degree(knots.degree()), _t(t) {
+    auto const valueOf = [&](Gk_BreakPt const& point) {
+      return likeTheLibrary && std::abs(point.value - t) <= knots.tolerance() ? t : point.value;
+    };
+    _knot.push_back(valueOf(knots.breaks().front()));
+    for (Gk_BreakPt const& point : knots.breaks()) _knot.insert(_knot.end(), point.multiplicity, valueOf(point));
     _knot.push_back(_knot.back());
 
     int const pointCount = static_cast<int>(_knot.size()) - _degree - 1;
@@ -23,19 +33,19 @@ class Recursion {
   int last() const { return _span; }
 
   /// The `k`th derivatives of the functions from `first()` to `last()`.
-  std::vector<double> operator()(int k) const { return functions(_degree, k); }
+  std::vector<Real> operator()(int k) const { return functions(_degree, k); }
 
  private:
   /// The same for the p + 1 functions of degree `p` that act.
-  std::vector<double> functions(int p, int k) const {
-    if (p == 0) return {k == 0 ? 1.0 : 0.0};
-    std::vector<double> const lower = functions(p - 1, k == 0 ? 0 : k - 1);
-    std::vector<double> values(p + 1);
+  std::vector<Real> functions(int p, int k) const {
+    if (p == 0) return {Real(k == 0 ? 1 : 0)};
+    std::vector<Real> const lower = functions(p - 1, k == 0 ? 0 : k - 1);
+    std::vector<Real> values(p + 1);
     for (int j = 0; j < p; ++j) {
-      double const low = _knot[_span - p + 1 + j];
-      double const high = _knot[_span + 1 + j];
-      values[j] += (k == 0 ? high - _t : -p) * lower[j] / (high - low);
-      values[j + 1] += (k == 0 ? _t - low : p) * lower[j] / (high - low);
+      Real const low = _knot[_span - p + 1 + j];
+      Real const high = _knot[_span + 1 + j];
+      values[j] += (k == 0 ? high - _t : Real(-p)) * lower[j] / (high - low);
+      values[j + 1] += (k == 0 ? _t - low : Real(p)) * lower[j] / (high - low);
     }
     return values;
   }
@@ -43,19 +53,77 @@ class Recursion {
   std::vector<double> _knot;
   int _degree;
   int _span = -1;
-  double _t;
+  Real _t;
 };
+
+/// Homogeneous components in long double, the weight last.
+using Exact = std::array<long double, 4>;
+
+Exact exactly(KOVAWeightPoint3D const& point) {
+  return {point[0], point[1], point[2], point.GetWeight()};
+}
+
+void addTo(Exact& sum, long double factor, Exact const& term) {
+  for (int c = 0; c < 4; ++c) sum[c] += factor * term[c];
+}
+
+/// The homogeneous derivative of order `k` in u and `l` in v.
+Exact exactDerivative(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, int k, int l) {
+  Recursion<long double> const across(net.uKnots(), uv[0], true);
+  Recursion<long double> const along(net.vKnots(), uv[1], true);
+  std::vector<long double> const uValues = across(k);
+  std::vector<long double> const vValues = along(l);
+  Exact sum{};
+  for (int i = 0; i < static_cast<int>(uValues.size()); ++i)
+    for (int j = 0; j < static_cast<int>(vValues.size()); ++j)
+      addTo(sum, uValues[i] * vValues[j], exactly(net.controlPoint(across.first() + i)[along.first() + j]));
+  return sum;
+}
+
+/// The Cartesian derivatives up to the total order `order`, by Leibniz's rule in long double, with the size that the
+/// rounding of each is relative to: that of the homogeneous derivative, and those of the lower orders, carried
+/// through the rule.
+Quotients quotients(int order, auto const& homogeneous) {
+  std::vector<std::vector<Exact>> h(order + 1, std::vector<Exact>(order + 1));
+  std::vector<std::vector<Exact>> s(order + 1, std::vector<Exact>(order + 1));
+  std::vector<std::vector<long double>> sizes(order + 1, std::vector<long double>(order + 1));
+  Quotients result{KOVAMatrixOfKOVAPoint3D(order + 1, order + 1), KOVAMatrixOfdouble(order + 1, order + 1)};
+  for (int k = 0; k <= order; ++k)
+    for (int l = 0; k + l <= order; ++l) h[k][l] = homogeneous(k, l);
+  long double const weight = h[0][0][3] == 0 ? 1 : h[0][0][3];
+  auto const size = [](Exact const& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); };
+  for (int k = 0; k <= order; ++k) {
+    for (int l = 0; k + l <= order; ++l) {
+      Exact rest = h[k][l];
+      long double terms = size(rest);
+      for (int i = 0; i <= k; ++i) {
+        for (int j = i == 0 ? 1 : 0; j <= l; ++j) {
+          long double const factor = (long double)Gk_Func::binCoeff(k, i) * Gk_Func::binCoeff(l, j) * h[i][j][3];
+          addTo(rest, -factor, s[k - i][l - j]);
+          terms += std::abs(factor) * sizes[k - i][l - j];
+        }
+      }
+      for (int c = 0; c < 3; ++c) {
+        s[k][l][c] = rest[c] / weight;
+        result.derivatives.elem(k, l)[c] = static_cast<double>(s[k][l][c]);
+      }
+      sizes[k][l] = terms / std::abs(weight);
+      result.sizes.elem(k, l) = static_cast<double>(sizes[k][l]);
+    }
+  }
+  return result;
+}
 
 }  // namespace
 
 double basis(Gk_Partition const& knots, int i, double t, int k) {
-  Recursion const functions(knots, t);
+  Recursion<> const functions(knots, t);
   return i < functions.first() || i > functions.last() ? 0 : functions(k)[i - functions.first()];
 }
 
 template <int Dim>
 KOVAWeightPointOf<Dim> weighted(KOVABSplineDefOf<Dim> const& curve, double t, int k) {
-  Recursion const functions(curve.knots(), t);
+  Recursion<> const functions(curve.knots(), t);
   KOVAWeightPointOf<Dim> sum;
   for (int i = functions.first(); double const value : functions(k)) sum += value * curve.controlPoint(i++);
   return sum;
@@ -65,11 +133,26 @@ template KOVAWeightPoint2D weighted(KOVABSplineDef2D const&, double, int);
 template KOVAWeightPoint3D weighted(KOVABSplineDef3D const&, double, int);
 
 KOVAWeightPoint3D weighted(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, int k, int l) {
-  Recursion const functions(net.uKnots(), uv[0]);
+  Recursion<> const functions(net.uKnots(), uv[0]);
   KOVAWeightPoint3D sum;
   for (int i = functions.first(); double const value : functions(k))
     sum += value * weighted(KOVABSplineDef3D(net.vKnots(), net.controlPoint(i++), false), uv[1], l);
   return sum;
+}
+
+Quotients cartesian(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, int order) {
+  return quotients(order, [&](int k, int l) { return exactDerivative(net, uv, k, l); });
+}
+
+Quotients cartesian(KOVABSplineDef3D const& curve, double t, int order) {
+  Recursion<long double> const functions(curve.knots(), t, true);
+  return quotients(order, [&](int k, int l) {
+    Exact sum{};
+    if (l > 0) return sum;
+    for (int i = functions.first(); long double const value : functions(k))
+      addTo(sum, value, exactly(curve.controlPoint(i++)));
+    return sum;
+  });
 }
 
 }  // namespace oracle

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "kova/base/KOVAMatrix.h"
 #include "kova/foundation/KOVABSplineDef.h"
 #include "kova/foundation/KOVABSplineNetDef3D.h"
 
@@ -25,5 +28,21 @@ KOVAPointOf<Dim> point(KOVABSplineDefOf<Dim> const& curve, double t) {
 inline KOVAPoint3D point(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv) {
   return weighted(net, uv).GetCoords();
 }
+
+/// Cartesian derivatives, entry (k, l) of order k in u and l in v, with the size that the rounding of each is
+/// relative to where the homogeneous derivatives are formed in double and Leibniz's rule is taken from them: the
+/// length of the homogeneous derivative and the sizes of the lower orders, each times the weight's derivative that it
+/// meets in the rule, over the weight. The rule carries the rounding of the lower orders on as it does these sizes.
+struct Quotients {
+  KOVAMatrixOfKOVAPoint3D derivatives;
+  KOVAMatrixOfdouble sizes;
+};
+
+/// The derivatives of the curve of orders 0 to `order` (entries (k, 0)), and those of the net for k + l up to `order`.
+/// The homogeneous derivatives and the rule for the quotient are taken in long double, whose range holds the products
+/// of weights far below the normal numbers, and whose digits hold more of the cancellation in the rule. A break within
+/// the knot tolerance of the parameter is taken to lie at it, as the library's evaluation takes it.
+Quotients cartesian(KOVABSplineDef3D const& curve, double t, int order);
+Quotients cartesian(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, int order);
 
 }  // namespace oracle
