@@ -13,6 +13,11 @@ Gk_Plane3Def::Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& uAxis, KO
 Gk_Plane3Def::Gk_Plane3Def(KOVAPoint3D const& root, KOVAPoint3D const& normal)
     : _root(root), _uAxis(normal.Orthogonalize()), _vAxis(cross(normal, _uAxis)) {}
 
+KOVAPoint3D Gk_Plane3Def::normal() const {
+  if (!Gk_Flat3::hasNormal(_uAxis, _vAxis)) return {};
+  return cross(kova::lengthAndDirection(_uAxis).second, kova::lengthAndDirection(_vAxis).second).Normalize();
+}
+
 KOVAMorph3D Gk_Plane3Def::fetchMorph() const { return kova::placement(_root, _uAxis, _vAxis, normal(), 1); }
 
 void Gk_Plane3Def::apply(KOVAMorph3D const& morph) {
@@ -84,8 +89,11 @@ void Gk_Plane3::traverse(Gk_SurfaceCallback3* visitor) const { kova::show<Gk_Pla
 KOVASnapper3D* Gk_Plane3::getSnapper() const { return new Gk_Plane3Snapper(this); }
 
 Gk_Plane3Snapper::Gk_Plane3Snapper(Gk_Plane3 const* plane) : _plane(plane) {
-  for (KOVAPoint3D const& direction : {plane->uAxis().Normalize(), plane->vAxis().Normalize(), plane->normal()})
-    push(new KOVAUnitVectorSnapper3D(direction));
+  // A direction that the plane lacks would take every vector for perpendicular to it.
+  for (KOVAPoint3D const& direction :
+       {kova::lengthAndDirection(plane->uAxis()).second, kova::lengthAndDirection(plane->vAxis()).second,
+        plane->normal()})
+    if (direction != KOVAPoint3D()) push(new KOVAUnitVectorSnapper3D(direction));
 }
 
 bool Gk_Plane3Snapper::snapPoint(KOVAPoint3D* point) { return kova::snapToFoot(*_plane, policy(), point); }

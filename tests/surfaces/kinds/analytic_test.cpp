@@ -128,11 +128,12 @@ TEST(Plane, FromANormalHasThatNormal) {
               IsNear(plane.eval({2, 3}, nullptr) + KOVAPoint3D(0, 3, 4), 1e-14));
 }
 
-TEST(Plane, InvertsToFiniteParametersWhateverTheSizeOfItsAxes) {
+TEST(Plane, InvertsToFiniteParametersAndHasANormalWhateverTheSizeOfItsAxes) {
   // The squares of the axes, and their products, overflow or fall below the normal numbers.
   for (double const size : {1e-100, 1e-160, 1e-200, 1e100, 1e160, 1e200}) {
     SCOPED_TRACE(size);
     Gk_Plane3 const plane(Gk_Plane3Def(size * KOVAPoint3D(1, 2, 3), {size, 0, 0}, {0.5 * size, size, 0}));
+    EXPECT_THAT(plane.normal(), IsNear(KOVAPoint3D(0, 0, 1), 1e-16));
     for (KOVAPoint2D const& uv : gridOver({{-3, 3}, {-2, 4}}, 3))
       EXPECT_THAT(plane.invert(plane.eval(uv, nullptr), nullptr), IsNear(uv, 1e-12));
   }
@@ -188,9 +189,15 @@ TEST(Plane, AxesOfAFrameWithoutNormalSpanNoPlane) {
     KOVAPoint2D const uv = parallel.invert(point, &frame);
     EXPECT_EQ(uv[1], 0);
     EXPECT_FALSE(frame.hasNormal());
+    EXPECT_EQ(parallel.normal(), KOVAPoint3D());
     Exact const foot = footOn(exactly(parallel.rootPoint()), exactly(parallel.uAxis()), {}, exactly(point));
     EXPECT_LE(lengthOf(along(exactly(parallel.eval(uv, nullptr)), -1, foot)), 1e-15 * 8) << point;
   }
+  // Speeds far apart still make an angle, since only the directions count.
+  Gk_Plane3 const uneven(Gk_Plane3Def({1, 2, 3}, {1e5, 0, 0}, {0, 1e-6, 0}));
+  Gk_Flat3 unevenFrame(2);
+  EXPECT_THAT(uneven.invert({4, 5, 9}, &unevenFrame), IsNear(KOVAPoint2D(3e-5, 3e6), 1e-9));
+  EXPECT_THAT(unevenFrame.normal(), IsNear(KOVAPoint3D(0, 0, 1), 0));
   // Either side of the frame's threshold for a normal, the inversion takes the same view.
   for (double const angle : {1e-13, 5e-13, 2e-12, 1e-11}) {
     Gk_Plane3 const plane(Gk_Plane3Def({}, {1, 0, 0}, {std::cos(angle), std::sin(angle), 0}));

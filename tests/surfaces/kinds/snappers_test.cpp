@@ -1,6 +1,8 @@
 #include <memory>
 #include <optional>
 
+#include "kova/surfaces/kinds/gk_plane.h"
+
 #include "support/points.h"
 #include "support/sample_surfaces.h"
 
@@ -55,6 +57,22 @@ TEST(SurfaceSnappers, APlaneSnapsDirectionsToItsAxesAndItsNormal) {
   }
   KOVAPoint3D pole = sampleVector(0, 0, 1);
   EXPECT_FALSE(Snapping("sphere").snapper->snapUnitVector(&pole));
+}
+
+TEST(SurfaceSnappers, APlaneSnapsToTheDirectionsItHasWhateverTheSizeOfItsAxes) {
+  KOVASnapController3D policy;
+  for (double const size : {1e-200, 1.0, 1e200}) {
+    Gk_Plane3 const plane(Gk_Plane3Def({1, 2, 3}, {size, 0, 0}, {0.6 * size, 0.8 * size, 0}));
+    std::unique_ptr<KOVASnapper3D> const snapper(plane.getSnapper());
+    snapper->setCntl(&policy);
+    for (KOVAPoint3D const& exact : {KOVAPoint3D(1, 0, 0), {0.6, 0.8, 0}, {0, 0, -1}}) {
+      KOVAPoint3D vector = exact * (1 + 5e-13);
+      EXPECT_TRUE(snapper->snapUnitVector(&vector)) << size;
+      EXPECT_THAT(vector, IsNear(exact, 1e-15)) << size;
+    }
+    KOVAPoint3D away = KOVAPoint3D(0.3, -0.5, 0.7).Normalize();
+    EXPECT_FALSE(snapper->snapUnitVector(&away)) << size;
+  }
 }
 
 TEST(SurfaceSnappers, FollowTheirSurfaceWhenItMoves) {

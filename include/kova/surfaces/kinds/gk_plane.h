@@ -22,8 +22,9 @@ class Gk_Plane3Def {
   KOVAPoint3D const& rootPoint() const { return _root; }  ///< The point at (0, 0).
   KOVAPoint3D const& uAxis() const { return _uAxis; }     ///< The derivative in u.
   KOVAPoint3D const& vAxis() const { return _vAxis; }     ///< The derivative in v.
-  /// The unit vector along U × V.
-  KOVAPoint3D normal() const { return cross(_uAxis, _vAxis).Normalize(); }
+  /// The unit vector along U × V, whatever the size of the axes. Zero where they span no plane: where an axis has no
+  /// length, or the sine of their angle is at most `FuzzReal`, as a frame of them has no normal.
+  KOVAPoint3D normal() const;
   /// The morph that takes (x, y, z) to root + x·U + y·V + z·`normal()`. It is rigid only for orthonormal axes.
   KOVAMorph3D fetchMorph() const;
 
@@ -78,7 +79,7 @@ class Gk_Plane3 final : public Gk_BaseSurface3, public Gk_Plane3Def {
 
 using Gk_Plane3Handle = KOVAHandle<Gk_Plane3>;  ///< A counted reference to a plane.
 
-/// Snaps points to their foot on a plane, and unit vectors to its normal and its axes.
+/// Snaps points to their foot on a plane, and unit vectors to its normal and its axes (to those of them that exist).
 ///
 /// Points follow the plane when it is transformed; the three directions stay those that it had at first.
 class Gk_Plane3Snapper final : public KOVASnapperStack3D {
