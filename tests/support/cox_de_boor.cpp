@@ -59,9 +59,7 @@ class Recursion {
 /// Homogeneous components in long double, the weight last.
 using Exact = std::array<long double, 4>;
 
-Exact exactly(KOVAWeightPoint3D const& point) {
-  return {point[0], point[1], point[2], point.GetWeight()};
-}
+Exact exactly(KOVAWeightPoint3D const& point) { return {point[0], point[1], point[2], point.GetWeight()}; }
 
 void addTo(Exact& sum, long double factor, Exact const& term) {
   for (int c = 0; c < 4; ++c) sum[c] += factor * term[c];

@@ -90,9 +90,8 @@ KOVASnapper3D* Gk_Plane3::getSnapper() const { return new Gk_Plane3Snapper(this)
 
 Gk_Plane3Snapper::Gk_Plane3Snapper(Gk_Plane3 const* plane) : _plane(plane) {
   // A direction that the plane lacks would take every vector for perpendicular to it.
-  for (KOVAPoint3D const& direction :
-       {kova::lengthAndDirection(plane->uAxis()).second, kova::lengthAndDirection(plane->vAxis()).second,
-        plane->normal()})
+  for (KOVAPoint3D const& direction : {kova::lengthAndDirection(plane->uAxis()).second,
+                                       kova::lengthAndDirection(plane->vAxis()).second, plane->normal()})
     if (direction != KOVAPoint3D()) push(new KOVAUnitVectorSnapper3D(direction));
 }
 
