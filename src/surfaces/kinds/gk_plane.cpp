@@ -48,13 +48,14 @@ KOVAPoint2D Gk_Plane3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   auto const [uLength, u] = kova::lengthAndDirection(uAxis());
   auto const [vLength, v] = kova::lengthAndDirection(vAxis());
   KOVAPoint3D const offset = point - rootPoint();
+  KOVAPoint3D const unitNormal = normal();
   KOVAPoint2D foot;
-  if (Gk_Flat3::hasNormal(uAxis(), vAxis())) {
+  if (unitNormal != KOVAPoint3D()) {
     // The offset is measured in an orthonormal frame of the plane, (u, across), and taken back to the axes through
-    // the triangular system v = cosine·u + sine·across. The cosine of close axes, or their Gram determinant, would
-    // lose the foot with the square of the angle; across is perpendicular to u up to rounding however close the
-    // axes are, since it is made by a cross product with u.
-    KOVAPoint3D const across = cross(cross(u, v).Normalize(), u);
+    // the triangular system v = cosine·u + sine·across. The Gram determinant 1 − cosine² would lose digits with the
+    // square of the angle between close axes; across is perpendicular to u up to rounding however close they are,
+    // since it is a cross product with u.
+    KOVAPoint3D const across = cross(unitNormal, u);
     double const cosine = v * u;
     double const sine = v * across;
     double const alongAcross = offset * across;
