@@ -8,6 +8,7 @@
 
 #include "exporter/answers.h"
 #include "exporter/lookup.h"
+#include "surfaces/surface_support.h"
 
 using kova::surfaceOf;
 
@@ -63,7 +64,8 @@ KOVAToroidalSurfaceType frameworkShape(Gk_Torus3Def::Kind kind) {
 /// The data of planes and cones have unit axes, so the lengths of the real ones go into the parameterisation.
 KOVAPoint2D axisLengths(KOVASurfaceType type, KOVAGkSurfCallBack const& visited) {
   Gk_Plane3Def const* const plane = visited.getPlaneDef();
-  if (plane && type == KOVASurfaceType::Plane) return {plane->uAxis().Length(), plane->vAxis().Length()};
+  if (plane && type == KOVASurfaceType::Plane)
+    return {kova::lengthAndDirection(plane->uAxis()).first, kova::lengthAndDirection(plane->vAxis()).first};
   Gk_Cone3Def const* const cone = visited.getConeDef();
   if (cone && (type == KOVASurfaceType::Cylinder || type == KOVASurfaceType::Cone)) return {cone->scale(), 1};
   return {1, 1};
@@ -136,7 +138,7 @@ KOVIResult KOVAGkGeometryExporter::GetPlanarSurfaceDef(KOVAIdentifier const& sur
 KOVIResult KOVAGkGeometryExporter::GetPlanarSurfaceData(Gk_Plane3Def const& plane, double* origin, double* xAxis,
                                                         double* normal) {
   plane.rootPoint().toArray(origin);
-  plane.uAxis().Normalize().toArray(xAxis);
+  kova::lengthAndDirection(plane.uAxis()).second.toArray(xAxis);
   plane.normal().toArray(normal);
   return KOVIResult::Success;
 }
@@ -154,10 +156,11 @@ KOVIResult KOVAGkGeometryExporter::GetSphericalSurfaceDef(KOVAIdentifier const& 
 
 KOVIResult KOVAGkGeometryExporter::GetSphericalSurfaceData(Gk_Ellipsoid3Def const& ellipsoid, double& radius,
                                                            double* center, double* xAxis, double* zAxis) {
-  radius = ellipsoid.xAxis().Length();
+  auto const [xLength, xDirection] = kova::lengthAndDirection(ellipsoid.xAxis());
+  radius = xLength;
   ellipsoid.center().toArray(center);
-  ellipsoid.xAxis().Normalize().toArray(xAxis);
-  ellipsoid.zAxis().Normalize().toArray(zAxis);
+  xDirection.toArray(xAxis);
+  kova::lengthAndDirection(ellipsoid.zAxis()).second.toArray(zAxis);
   return KOVIResult::Success;
 }
 

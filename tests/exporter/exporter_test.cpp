@@ -282,6 +282,41 @@ TEST(Exporter, GivesAUnitNormalHoweverUnevenlyAPlanesParametersRun) {
   }
 }
 
+TEST(Exporter, GivesUnitAxesAndTrueLengthsOfPlanesAndSpheresOfAnySize) {
+  KOVAGkGeometryExporter exporter(nullptr);
+  for (double const size : {1e-200, 1.0, 1e200}) {
+    SCOPED_TRACE(size);
+    KOVAPoint3D origin, xAxis, normal;
+    Gk_Plane3Def const plane(O, size * (0.6 * X + 0.8 * Y), 2 * size * Z);
+    ASSERT_TRUE(exporter
+                    .GetPlanarSurfaceData(plane, origin.components().data(), xAxis.components().data(),
+                                          normal.components().data())
+                    .IsSuccess());
+    EXPECT_THAT(xAxis, IsNear(0.6 * X + 0.8 * Y, 1e-15));
+    EXPECT_THAT(normal, IsNear(0.8 * X - 0.6 * Y, 1e-15));
+
+    double uScale = 0, uShift = 0, uOther = 0, vOther = 0, vScale = 0, vShift = 0;
+    bool isStraight = false;
+    ASSERT_TRUE(exporter
+                    .GetSurfaceParameterization(named(intern(new Gk_Plane3(plane))), uScale, uOther, uShift, vOther,
+                                                vScale, vShift, isStraight)
+                    .IsSuccess());
+    EXPECT_DOUBLE_EQ(uScale, size);
+    EXPECT_DOUBLE_EQ(vScale, 2 * size);
+
+    double radius = 0;
+    KOVAPoint3D center, zAxis;
+    Gk_Ellipsoid3Def const sphere(O, size * Y, size * Z, size * X);
+    ASSERT_TRUE(exporter
+                    .GetSphericalSurfaceData(sphere, radius, center.components().data(), xAxis.components().data(),
+                                             zAxis.components().data())
+                    .IsSuccess());
+    EXPECT_DOUBLE_EQ(radius, size);
+    EXPECT_THAT(xAxis, IsNear(Y, 1e-15));
+    EXPECT_THAT(zAxis, IsNear(X, 1e-15));
+  }
+}
+
 TEST(Exporter, ReadsCylindersAndConesThroughBothQueries) {
   KOVAEllipseDef3D const base(O, 3 * X, 3 * Y);
   for (double const angle : {0.0, 0.3}) {
