@@ -93,7 +93,7 @@ void invertOwnPoint(Input& in, Net const& net) {
   Gk_Flat3 frame(2);
   surface.eval(uv, &frame);
   // Without a normal, at a pole or where u and v run alike, the surface is all but a curve, and the search may give up.
-  if (!frame.hasNormal())
+  if (!frame.hasNormal() || frame.isSingular())
     surface.invert(frame.elem(0, 0), nullptr);
   else
     requireTrueInversion(surface, net, uv);
@@ -103,6 +103,33 @@ void invertOwnPoint(Input& in, Net const& net) {
 void requireUnitNormal(Gk_Flat3 const& frame) {
   double const length = frame.normal().Length();
   if (frame.hasNormal()) requireWithin(std::abs(length - 1), 1e-14, "a normal has length 1");
+}
+
+/// Requires that where a first derivative of `surface` is only rounding, on one of its poles, the normal, if there is
+/// one, is that which the normals a little inside along the other parameter tend to.
+void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
+  for (Gk_SurfacePole const& pole : surface.getPoles()) {
+    KOVAPoint2D const uv = pole.start() + (pole.end() - pole.start()) * 0.375;
+    Gk_Flat3 frame(2);
+    KOVAPoint3D const point = surface.eval(uv, &frame);
+    double const du = frame.elem(1, 0).Length();
+    double const dv = frame.elem(0, 1).Length();
+    bool const isRounding = std::min(du, dv) <= 1e-13 * (point.Length() + std::max(du, dv));
+    if (!isRounding || !frame.hasNormal() || !std::isfinite(point.Length())) continue;
+    int const axis = pole.isAlongU() ? 1 : 0;
+    // Which side is inside, a pole does not say: the normal must agree with that of one side.
+    double nearest = Gk_Def::KOVAPI;
+    for (double const step : {1e-7, -1e-7, 1e-6, -1e-6}) {
+      KOVAPoint2D inside = uv;
+      inside[axis] += step * std::max(1.0, std::abs(uv[axis]));
+      Gk_Flat3 near(2);
+      surface.eval(inside, &near);
+      if (!near.hasNormal() || near.isSingular()) continue;
+      KOVAPoint3D const normal = near.normal();
+      nearest = std::min(nearest, std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal()));
+    }
+    if (nearest < Gk_Def::KOVAPI) requireWithin(nearest, 1e-3, "the normal at a pole is the limit of those inside");
+  }
 }
 
 /// The surface inside any wrappers around `surface`.
@@ -216,7 +243,7 @@ void requireSoundInversion(Gk_BaseSurface3 const& surface, KOVAPoint3D const& po
 void requireOwnPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Net const& net) {
   Gk_Flat3 frame(2);
   KOVAPoint3D const point = surface.eval(uv, &frame);
-  if (!frame.hasNormal() || !std::isfinite(point.Length())) return;
+  if (!frame.hasNormal() || frame.isSingular() || !std::isfinite(point.Length())) return;
   double slack = 0;
   if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(surface))) {
     Gk_Surface3 const& reference = *offset->ReferenceSurface();
@@ -269,6 +296,7 @@ Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   KOVAPoint3D const onSurface = surface->eval(rectangle.corner(0), frame);
   KOVAPoint3D const point = in.flag() ? in.point<3>() : onSurface;
   requireUnitNormal(room);
+  requirePoleNormalIsLimit(*surface);
   if (in.rarely(3)) requireOwnPointInverts(*surface, placed.home.stick(rectangle.corner(1)), net);
   if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(*surface)); offset && in.rarely(3))
     requireFlatOffset(in, *offset, placed.home);

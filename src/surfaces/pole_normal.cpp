@@ -1,0 +1,68 @@
+#include "surfaces/pole_normal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "surfaces/surface_support.h"
+
+namespace kova {
+
+namespace {
+
+double factorial(int n) {
+  double value = 1;
+  for (int k = 2; k <= n; ++k) value *= k;
+  return value;
+}
+
+}  // namespace
+
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside) {
+  constexpr int terms = poleOrder;
+  auto const at = [&](int i, int j) { return table[i * (poleOrder + 1) + j]; };
+  // Along the other parameter, Pu(δ) = Σ δ^k·du[k] and Pv(δ) = Σ δ^l·dv[l].
+  std::array<KOVAPoint3D, terms> du;
+  std::array<KOVAPoint3D, terms> dv;
+  for (int k = 0; k < terms; ++k) {
+    double const weight = 1 / factorial(k);
+    du[k] = weight * (axis == 0 ? at(1, k) : at(k + 1, 0));
+    dv[k] = weight * (axis == 0 ? at(0, k + 1) : at(k, 1));
+  }
+  (axis == 0 ? du : dv)[0] = KOVAPoint3D();
+  // A term that is only the rounding of the others of its order is none either.
+  std::array<double, poleOrder + 1> sizeOfOrder{};
+  for (int i = 0; i <= poleOrder; ++i)
+    for (int j = 0; i + j <= poleOrder; ++j)
+      sizeOfOrder[i + j] = std::max(sizeOfOrder[i + j], at(i, j).Length());
+  double const rounding = poleRounding * std::numeric_limits<double>::epsilon();
+  for (int k = 1; k < terms; ++k) {
+    if (du[k].Length() * factorial(k) <= rounding * sizeOfOrder[k + 1]) du[k] = KOVAPoint3D();
+    if (dv[k].Length() * factorial(k) <= rounding * sizeOfOrder[k + 1]) dv[k] = KOVAPoint3D();
+  }
+
+  for (int m = 1; m < terms; ++m) {
+    KOVAPoint3D growth;
+    double scale = 0;
+    for (int k = 0; k <= m; ++k) {
+      growth += cross(du[k], dv[m - k]);
+      scale += du[k].Length() * dv[m - k].Length();
+    }
+    if (!(growth.Length() > Gk_Def::FuzzReal * scale)) continue;
+    if (inside == Inside::Around && m % 2 == 1) return {};
+    double const sign = inside == Inside::Below && m % 2 == 1 ? -1 : 1;
+    return sign * lengthAndDirection(growth).second;
+  }
+  return {};
+}
+
+Inside insideOf(Gk_Domain const& range, double t) {
+  if (range.isUnbounded()) return Inside::Around;
+  Gk_Domain const bounds = orderedBounds(range);
+  double const tolerance = std::max(bounds.tolerance(), Gk_Def::FuzzKnot);
+  if (t <= bounds.low() + tolerance) return Inside::Above;
+  if (t >= bounds.high() - tolerance) return Inside::Below;
+  return Inside::Around;
+}
+
+}  // namespace kova
