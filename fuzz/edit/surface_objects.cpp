@@ -117,16 +117,22 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
     bool const isRounding = std::min(du, dv) <= 1e-13 * (point.Length() + std::max(du, dv));
     if (!isRounding || !frame.hasNormal() || !std::isfinite(point.Length())) continue;
     int const axis = pole.isAlongU() ? 1 : 0;
-    // Which side is inside, a pole does not say: the normal must agree with that of one side.
-    double nearest = Gk_Def::KOVAPI;
-    for (double const step : {1e-7, -1e-7, 1e-6, -1e-6}) {
+    auto const angleAt = [&](double step) {
       KOVAPoint2D inside = uv;
       inside[axis] += step * std::max(1.0, std::abs(uv[axis]));
       Gk_Flat3 near(2);
       surface.eval(inside, &near);
-      if (!near.hasNormal() || near.isSingular()) continue;
+      if (!near.hasNormal() || near.isSingular()) return Gk_Def::KOVAPI;
       KOVAPoint3D const normal = near.normal();
-      nearest = std::min(nearest, std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal()));
+      return std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal());
+    };
+    // Which side is inside, a pole does not say: the normal must agree with that of one side. Near a pole the normals
+    // turn in proportion to the distance, so the limit is told from two distances.
+    double nearest = Gk_Def::KOVAPI;
+    for (double const side : {1.0, -1.0}) {
+      double const far = angleAt(side * 1e-6);
+      double const near = angleAt(side * 1e-7);
+      if (far < Gk_Def::KOVAPI && near < Gk_Def::KOVAPI) nearest = std::min(nearest, std::abs(10 * near - far) / 9);
     }
     if (nearest < Gk_Def::KOVAPI) requireWithin(nearest, 1e-3, "the normal at a pole is the limit of those inside");
   }

@@ -33,8 +33,7 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside) {
   // A term that is only the rounding of the others of its order is none either.
   std::array<double, poleOrder + 1> sizeOfOrder{};
   for (int i = 0; i <= poleOrder; ++i)
-    for (int j = 0; i + j <= poleOrder; ++j)
-      sizeOfOrder[i + j] = std::max(sizeOfOrder[i + j], at(i, j).Length());
+    for (int j = 0; i + j <= poleOrder; ++j) sizeOfOrder[i + j] = std::max(sizeOfOrder[i + j], at(i, j).Length());
   double const rounding = poleRounding * std::numeric_limits<double>::epsilon();
   for (int k = 1; k < terms; ++k) {
     if (du[k].Length() * factorial(k) <= rounding * sizeOfOrder[k + 1]) du[k] = KOVAPoint3D();

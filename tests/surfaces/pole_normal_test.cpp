@@ -9,6 +9,7 @@
 #include "kova/curves/KOVAEllipse.h"
 #include "kova/curves/KOVALine.h"
 #include "kova/surfaces/bspline/gk_bssurface.h"
+#include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/gk_surface.h"
 #include "kova/surfaces/kinds/gk_ellipsoid.h"
 #include "kova/surfaces/kinds/gk_spunsurface.h"
@@ -18,6 +19,7 @@
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
 #include "support/points.h"
+#include "support/sample_surfaces.h"
 #include "support/surface_checks.h"
 
 namespace {
@@ -33,8 +35,7 @@ KOVAPoint3D normalInside(Gk_BaseSurface3 const& surface, KOVAPoint2D uv, int axi
   long double const product[3] = {static_cast<long double>(a[1]) * b[2] - static_cast<long double>(a[2]) * b[1],
                                   static_cast<long double>(a[2]) * b[0] - static_cast<long double>(a[0]) * b[2],
                                   static_cast<long double>(a[0]) * b[1] - static_cast<long double>(a[1]) * b[0]};
-  long double const length =
-      std::sqrt(product[0] * product[0] + product[1] * product[1] + product[2] * product[2]);
+  long double const length = std::sqrt(product[0] * product[0] + product[1] * product[1] + product[2] * product[2]);
   return {static_cast<double>(product[0] / length), static_cast<double>(product[1] / length),
           static_cast<double>(product[2] / length)};
 }
@@ -104,28 +105,29 @@ std::vector<PoleCase> poleCases() {
   for (double const noise : {0.0, 1e-13, 1e-11, 1e-9})
     cases.push_back({"dome with noise " + std::to_string(noise),
                      [=] { return Gk_BaseSurface3Handle(new Gk_BSSurface3(dome(noise))); }, alongV, 0, 1, noise});
-  cases.push_back({"net of a cone, at its apex", [] { return Gk_BaseSurface3Handle(new Gk_BSSurface3(coneNet())); },
+  cases.push_back({"net of a cone, at its apex",
+                   [] { return Gk_BaseSurface3Handle(new Gk_BSSurface3(coneNet())); },
                    {{1, 0}, {1, 0.4}, {1, 1}},
                    0,
                    -1});
-  cases.push_back({"quarter circle spun about an axis through its end",
-                   [] {
-                     KOVACurve3DHandle const arc = curveOf(new KOVAEllipse3D(KOVAEllipseDef3D({1, 2, 3}, {2, 0, 0}, {0, 0, 2})));
-                     return Gk_BaseSurface3Handle(
-                         new Gk_SpunSurface3(arc, {1, 2, 3}, {0, 0, 1}, {1, 0, 0}, Gk_Domain(0, pi / 2)));
-                   },
-                   {{pi / 2, 0}, {pi / 2, 1}, {pi / 2, 4}},
-                   0,
-                   -1});
-  cases.push_back({"line spun from the axis",
-                   [] {
-                     KOVACurve3DHandle const line = curveOf(new KOVALine3D(KOVALineDef3D({5, 5, 7}, {1, 0, 2})));
-                     return Gk_BaseSurface3Handle(
-                         new Gk_SpunSurface3(line, {5, 5, 7}, {0, 0, 1}, {1, 0, 0}, Gk_Domain(0, 3)));
-                   },
-                   {{0, 0}, {0, 1}, {0, 2.5}, {0, 5}},
-                   0,
-                   1});
+  cases.push_back(
+      {"quarter circle spun about an axis through its end",
+       [] {
+         KOVACurve3DHandle const arc = curveOf(new KOVAEllipse3D(KOVAEllipseDef3D({1, 2, 3}, {2, 0, 0}, {0, 0, 2})));
+         return Gk_BaseSurface3Handle(new Gk_SpunSurface3(arc, {1, 2, 3}, {0, 0, 1}, {1, 0, 0}, Gk_Domain(0, pi / 2)));
+       },
+       {{pi / 2, 0}, {pi / 2, 1}, {pi / 2, 4}},
+       0,
+       -1});
+  cases.push_back(
+      {"line spun from the axis",
+       [] {
+         KOVACurve3DHandle const line = curveOf(new KOVALine3D(KOVALineDef3D({5, 5, 7}, {1, 0, 2})));
+         return Gk_BaseSurface3Handle(new Gk_SpunSurface3(line, {5, 5, 7}, {0, 0, 1}, {1, 0, 0}, Gk_Domain(0, 3)));
+       },
+       {{0, 0}, {0, 1}, {0, 2.5}, {0, 5}},
+       0,
+       1});
   for (double const inwards : {1.0, -1.0})
     cases.push_back({"horn torus at its axis",
                      [] {
@@ -137,7 +139,8 @@ std::vector<PoleCase> poleCases() {
                      inwards});
   cases.push_back({"ellipsoid at its north pole",
                    [] {
-                     return Gk_BaseSurface3Handle(new Gk_Ellipsoid3(Gk_Ellipsoid3Def({1, 2, 3}, {1, 1, 0}, {-2, 2, 0}, {0, 0.5, 3})));
+                     return Gk_BaseSurface3Handle(
+                         new Gk_Ellipsoid3(Gk_Ellipsoid3Def({1, 2, 3}, {1, 1, 0}, {-2, 2, 0}, {0, 0.5, 3})));
                    },
                    {{0, pi / 2}, {2, pi / 2}},
                    1,
@@ -198,9 +201,27 @@ TEST(PoleNormal, IsNoneWhereTheTwoSidesDisagree) {
   }
 }
 
+TEST(PoleNormal, IsThatOfTheSideThatBoundsKeep) {
+  Gk_BaseSurface3Handle const cone = sampleSurface("cone").make();
+  double const apex = cone->getPoles()[0].start()[0];
+  for (double const inwards : {1.0, -1.0}) {
+    Gk_Span const bounds(inwards > 0 ? Gk_Domain(apex, apex + 3) : Gk_Domain(apex - 3, apex), {0, 5});
+    Gk_BaseSurface3Handle const bounded = new Gk_BoundedSurface3(cone, bounds);
+    for (double const v : {0.5, 2.0, 4.5}) {
+      Gk_Flat3 const frame = frameAt(*bounded, {apex, v}, 2);
+      ASSERT_TRUE(frame.hasNormal());
+      KOVAPoint3D const limit = normalInside(*cone, {apex, v}, 0, inwards * 1e-6);
+      EXPECT_LT(angleBetween(frame.normal(), limit), 1e-5) << v;
+      Gk_Flat3 const offset = frameAt(Gk_OffsetSurface3(bounded, 0.5), {apex, v}, 2);
+      EXPECT_THAT(offset.elem(0, 0), IsNear(frame.elem(0, 0) + 0.5 * limit, 1e-5));
+    }
+  }
+}
+
 TEST(PoleNormal, LeavesFastAndSlowParametersAlone) {
   // Speeds of 1e5 and 1e-6 make an angle all the same.
-  Gk_BSSurface3 const plane(netOf(even(1, 1), even(1, 1), [](int i, int j) { return KOVAPoint3D(1e5 * i, 1e-6 * j, 0); }));
+  Gk_BSSurface3 const plane(
+      netOf(even(1, 1), even(1, 1), [](int i, int j) { return KOVAPoint3D(1e5 * i, 1e-6 * j, 0); }));
   Gk_Flat3 const frame = frameAt(plane, {0.5, 0.5}, 2);
   EXPECT_FALSE(frame.isSingular());
   EXPECT_THAT(frame.normal(), IsNear(KOVAPoint3D(0, 0, 1), 1e-14));
@@ -227,7 +248,8 @@ TEST_F(CorpusPoles, HaveTheNormalOfTheirInside) {
         // shape shows from a little farther in as well.
         double nearest = pi;
         for (double const step : {1e-6, 1e-5, 1e-4})
-          nearest = std::min(nearest, angleBetween(frame.normal(), normalInside(surface, uv, axis, inwards * step * across.length())));
+          nearest = std::min(
+              nearest, angleBetween(frame.normal(), normalInside(surface, uv, axis, inwards * step * across.length())));
         EXPECT_LT(nearest, 1e-2) << uv;
       }
     }

@@ -10,8 +10,8 @@
 #include "curves/harmonics.h"
 #include "surfaces/kinds/foot_search.h"
 #include "surfaces/kinds/formulas.h"
-#include "surfaces/pole_normal.h"
 #include "surfaces/kinds/sampled_net.h"
+#include "surfaces/pole_normal.h"
 #include "surfaces/surface_support.h"
 
 namespace {
