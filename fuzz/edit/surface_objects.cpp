@@ -122,16 +122,27 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       inside[axis] += step * std::max(1.0, std::abs(uv[axis]));
       Gk_Flat3 near(2);
       surface.eval(inside, &near);
-      if (!near.hasNormal() || near.isSingular()) return Gk_Def::KOVAPI;
+      // A little inside must still be the same stretch of the surface: a speed that changes by far there belongs to
+      // a span too short to see from there.
+      double const speed = near.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
+      double const speedHere = frame.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
+      // And far enough from the pole that the derivative along it is well above the rounding.
+      double const alongPole = near.elem(axis == 0 ? 0 : 1, axis == 0 ? 1 : 0).Length();
+      bool const isClear = alongPole > 1e-9 * (point.Length() + speedHere);
+      if (!near.hasNormal() || near.isSingular() || !isClear || !(speed < 2 * speedHere && speedHere < 2 * speed))
+        return Gk_Def::KOVAPI;
       KOVAPoint3D const normal = near.normal();
       return std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal());
     };
     // Which side is inside, a pole does not say: the normal must agree with that of one side. Near a pole the normals
-    // turn in proportion to the distance, so the limit is told from two distances.
+    // turn in proportion to the distance, so the limit is told from the two nearest distances that have a normal of
+    // their own.
     double nearest = Gk_Def::KOVAPI;
     for (double const side : {1.0, -1.0}) {
-      double const far = angleAt(side * 1e-6);
-      double const near = angleAt(side * 1e-7);
+      double step = 1e-12;
+      while (step < 1e-4 && angleAt(side * step) == Gk_Def::KOVAPI) step *= 10;
+      double const near = angleAt(side * step);
+      double const far = angleAt(side * step * 10);
       if (far < Gk_Def::KOVAPI && near < Gk_Def::KOVAPI) nearest = std::min(nearest, std::abs(10 * near - far) / 9);
     }
     if (nearest < Gk_Def::KOVAPI) requireWithin(nearest, 1e-3, "the normal at a pole is the limit of those inside");

@@ -55,6 +55,13 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside) {
   return {};
 }
 
+double towards(double t, Inside inside, Gk_Domain const& range) {
+  if (inside == Inside::Around || !std::isfinite(t)) return t;
+  double const step = 4 * Gk_Def::FuzzKnot * std::max(1.0, std::abs(t));
+  double const middle = range.isFinite() ? range.locate(0.5) : t + static_cast<int>(inside) * step;
+  return inside == Inside::Above ? std::min(t + step, std::max(middle, t)) : std::max(t - step, std::min(middle, t));
+}
+
 Inside insideOf(Gk_Domain const& range, double t) {
   if (range.isUnbounded()) return Inside::Around;
   Gk_Domain const bounds = orderedBounds(range);

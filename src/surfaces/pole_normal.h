@@ -65,8 +65,8 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside);
 
 /// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is a first
 /// derivative that counts as none whatever its length, as along a collapsed boundary, or `Neither`. Only there are
-/// `fill(PoleTable&)`, which writes the derivatives up to `poleOrder`, and `insideAlong(axis)`, which tells where the
-/// domain lies along that axis, called.
+/// `fill(PoleTable&, axis)`, which writes the derivatives up to `poleOrder` for the limit along `axis`, and
+/// `insideAlong(axis)`, which tells where the domain lies along that axis, called.
 template <class Fill, class InsideAlong>
 void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded, Fill const& fill,
                 InsideAlong const& insideAlong) {
@@ -78,7 +78,7 @@ void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded,
   if (vanishing == Vanishing::Both) return frame.setPoleNormal({});
   int const axis = static_cast<int>(vanishing);
   PoleTable table;
-  fill(table);
+  fill(table, 1 - axis);
   frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis)));
 }
 
@@ -88,6 +88,11 @@ void tabulatePole(PoleTable& table, Derivative const& derivative) {
   for (int i = 0; i <= poleOrder; ++i)
     for (int j = 0; i + j <= poleOrder; ++j) table[i * (poleOrder + 1) + j] = derivative(i, j);
 }
+
+/// `t` moved into the side `inside` by a little more than knots are told apart (4·`FuzzKnot`·max(1, |t|)), but not
+/// beyond the middle of `range`: so that a span that ends at `t` is left for the one on that side. `t` itself where
+/// the domain lies around it.
+double towards(double t, Inside inside, Gk_Domain const& range);
 
 /// Where `t` lies in `range` of a direction that is not periodic.
 Inside insideOf(Gk_Domain const& range, double t);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kova/curves/KOVABSCurve.h"
 #include "kova/curves/KOVACurve.h"
 #include "kova/curves/KOVAEllipse.h"
 #include "kova/curves/KOVALine.h"
@@ -128,6 +129,18 @@ std::vector<PoleCase> poleCases() {
        {{0, 0}, {0, 1}, {0, 2.5}, {0, 5}},
        0,
        1});
+  cases.push_back({"polyline spun up to the corner where it meets the axis",
+                   [] {
+                     double const corners[] = {2, 0, 0, 0, 0, 1, 3, 0, 3};
+                     double const breaks[] = {0, 1, 2};
+                     int const multiplicities[] = {1, 1, 1};
+                     KOVABSplineDef3D const polyline(1, 3, corners, 3, breaks, multiplicities, nullptr, false);
+                     return Gk_BaseSurface3Handle(new Gk_SpunSurface3(curveOf(new KOVABSCurve3D(polyline)), {0, 0, 0},
+                                                                      {0, 0, 1}, {1, 0, 0}, Gk_Domain(0, 1)));
+                   },
+                   {{1, 0}, {1, 2}},
+                   0,
+                   -1});
   for (double const inwards : {1.0, -1.0})
     cases.push_back({"horn torus at its axis",
                      [] {

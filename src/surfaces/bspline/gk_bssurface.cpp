@@ -54,13 +54,13 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
 
 /// Gives `frame`, filled at `uv`, the normal of a pole where a first derivative counts as none.
 void settlePole(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3& frame) {
+  auto const insideAlong = [&](int axis) {
+    return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
+  };
   kova::settlePole(
       frame, stepOf(net, 0), stepOf(net, 1), recordedPoleAt(net, uv),
-      [&](kova::PoleTable& table) { net.evalCartesian(uv, kova::poleOrder, table); },
-      [&](int axis) {
-        return net.isPeriodicAlong(axis) ? kova::Inside::Around
-                                         : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
-      });
+      // At an end of the domain the evaluation takes the span inside.
+      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong);
 }
 
 }  // namespace
