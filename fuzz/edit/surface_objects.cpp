@@ -126,9 +126,9 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       // a span too short to see from there.
       double const speed = near.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
       double const speedHere = frame.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
-      // And far enough from the pole that the derivative along it is well above the rounding.
+      // And far enough from the pole that the derivative along it, and so the normal, is well above the rounding.
       double const alongPole = near.elem(axis == 0 ? 0 : 1, axis == 0 ? 1 : 0).Length();
-      bool const isClear = alongPole > 1e-9 * (point.Length() + speedHere);
+      bool const isClear = alongPole > 1e-6 * (point.Length() + speedHere);
       if (!near.hasNormal() || near.isSingular() || !isClear || !(speed < 2 * speedHere && speedHere < 2 * speed))
         return Gk_Def::KOVAPI;
       KOVAPoint3D const normal = near.normal();
