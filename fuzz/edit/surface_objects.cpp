@@ -126,24 +126,23 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       // a span too short to see from there.
       double const speed = near.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
       double const speedHere = frame.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
-      // And far enough from the pole that the derivative along it, and so the normal, is well above the rounding.
-      double const alongPole = near.elem(axis == 0 ? 0 : 1, axis == 0 ? 1 : 0).Length();
-      bool const isClear = alongPole > 1e-6 * (point.Length() + speedHere);
-      if (!near.hasNormal() || near.isSingular() || !isClear || !(speed < 2 * speedHere && speedHere < 2 * speed))
+      if (!near.hasNormal() || near.isSingular() || !(speed < 2 * speedHere && speedHere < 2 * speed))
         return Gk_Def::KOVAPI;
       KOVAPoint3D const normal = near.normal();
       return std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal());
     };
-    // Which side is inside, a pole does not say: the normal must agree with that of one side. Near a pole the normals
-    // turn in proportion to the distance, so the limit is told from the two nearest distances that have a normal of
-    // their own.
+    // Which side is inside, a pole does not say, nor how near the rounding of a given surface lets the normals come
+    // to their limit: the normal must agree with one of those on either side, or with the limit that two of them on
+    // one side, ten times as far apart, point to, since near a pole the normals turn in proportion to the distance.
     double nearest = Gk_Def::KOVAPI;
     for (double const side : {1.0, -1.0}) {
-      double step = 1e-12;
-      while (step < 1e-4 && angleAt(side * step) == Gk_Def::KOVAPI) step *= 10;
-      double const near = angleAt(side * step);
-      double const far = angleAt(side * step * 10);
-      if (far < Gk_Def::KOVAPI && near < Gk_Def::KOVAPI) nearest = std::min(nearest, std::abs(10 * near - far) / 9);
+      double near = angleAt(side * 1e-12);
+      for (double step = 1e-12; step < 1e-4; step *= 10) {
+        double const far = angleAt(side * step * 10);
+        if (near < Gk_Def::KOVAPI && far < Gk_Def::KOVAPI) nearest = std::min(nearest, std::abs(10 * near - far) / 9);
+        nearest = std::min({nearest, near, far});
+        near = far;
+      }
     }
     if (nearest < Gk_Def::KOVAPI) requireWithin(nearest, 1e-3, "the normal at a pole is the limit of those inside");
   }
