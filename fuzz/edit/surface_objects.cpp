@@ -132,15 +132,14 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       return std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal());
     };
     // Which side is inside, a pole does not say, nor how near the rounding of a given surface lets the normals come
-    // to their limit: the normal must agree with one of those on either side, or with the limit that two of them on
-    // one side, ten times as far apart, point to, since near a pole the normals turn in proportion to the distance.
+    // to their limit: the normal must agree with the limit that two normals on one side, ten times as far apart, point
+    // to, for some such pair, since near a pole the normals turn in proportion to the distance.
     double nearest = Gk_Def::KOVAPI;
     for (double const side : {1.0, -1.0}) {
       double near = angleAt(side * 1e-12);
       for (double step = 1e-12; step < 1e-4; step *= 10) {
         double const far = angleAt(side * step * 10);
         if (near < Gk_Def::KOVAPI && far < Gk_Def::KOVAPI) nearest = std::min(nearest, std::abs(10 * near - far) / 9);
-        nearest = std::min({nearest, near, far});
         near = far;
       }
     }
