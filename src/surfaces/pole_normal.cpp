@@ -57,7 +57,7 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside) {
 
 double towards(double t, Inside inside, Gk_Domain const& range) {
   if (inside == Inside::Around || !std::isfinite(t)) return t;
-  double const step = 4 * Gk_Def::FuzzKnot * std::max(1.0, std::abs(t));
+  double const step = std::max(4 * Gk_Def::FuzzKnot, 4 * (std::nextafter(std::abs(t), HUGE_VAL) - std::abs(t)));
   double const middle = range.isFinite() ? range.locate(0.5) : t + static_cast<int>(inside) * step;
   return inside == Inside::Above ? std::min(t + step, std::max(middle, t)) : std::max(t - step, std::min(middle, t));
 }

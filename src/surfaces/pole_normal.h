@@ -89,7 +89,8 @@ void tabulatePole(PoleTable& table, Derivative const& derivative) {
     for (int j = 0; i + j <= poleOrder; ++j) table[i * (poleOrder + 1) + j] = derivative(i, j);
 }
 
-/// `t` moved into the side `inside` by a little more than knots are told apart (4·`FuzzKnot`·max(1, |t|)), but not
+/// `t` moved into the side `inside` by a little more than knots are told apart (4·`FuzzKnot`, or 4 units in the last
+/// place of `t` where that is more), but not
 /// beyond the middle of `range`: so that a span that ends at `t` is left for the one on that side. `t` itself where
 /// the domain lies around it.
 double towards(double t, Inside inside, Gk_Domain const& range);

@@ -215,17 +215,29 @@ TEST(PoleNormal, IsNoneWhereTheTwoSidesDisagree) {
 }
 
 TEST(PoleNormal, IsThatOfTheSideThatBoundsKeep) {
+  struct Cut {
+    Gk_BaseSurface3Handle surface;
+    int axis;        // The parameter that leads away from the pole.
+    double at;       // Its value there.
+    double inwards;  // The way into the bounds.
+  };
   Gk_BaseSurface3Handle const cone = sampleSurface("cone").make();
   double const apex = cone->getPoles()[0].start()[0];
-  for (double const inwards : {1.0, -1.0}) {
-    Gk_Span const bounds(inwards > 0 ? Gk_Domain(apex, apex + 3) : Gk_Domain(apex - 3, apex), {0, 5});
-    Gk_BaseSurface3Handle const bounded = new Gk_BoundedSurface3(cone, bounds);
-    for (double const v : {0.5, 2.0, 4.5}) {
-      Gk_Flat3 const frame = frameAt(*bounded, {apex, v}, 2);
-      ASSERT_TRUE(frame.hasNormal());
-      KOVAPoint3D const limit = normalInside(*cone, {apex, v}, 0, inwards * 1e-6);
-      EXPECT_LT(angleBetween(frame.normal(), limit), 1e-5) << v;
-      Gk_Flat3 const offset = frameAt(Gk_OffsetSurface3(bounded, 0.5), {apex, v}, 2);
+  Gk_BaseSurface3Handle const lemon =
+      new Gk_Torus3(KOVAEllipse3D(KOVAEllipseDef3D({1, 2, 3}, {1, 0, 0}, {0, 1, 0})), 2, false);
+  double const tip = lemon->getPoles()[0].start()[1];
+  for (Cut const& cut :
+       {Cut{cone, 0, apex, 1}, Cut{cone, 0, apex, -1}, Cut{lemon, 1, tip, 1}, Cut{lemon, 1, tip, -1}}) {
+    Gk_Domain const away = cut.inwards > 0 ? Gk_Domain(cut.at, cut.at + 1) : Gk_Domain(cut.at - 1, cut.at);
+    Gk_Span const bounds = cut.axis == 0 ? Gk_Span(away, {0, 5}) : Gk_Span({0, 5}, away);
+    Gk_BaseSurface3Handle const bounded = new Gk_BoundedSurface3(cut.surface, bounds);
+    for (double const along : {0.5, 2.0, 4.5}) {
+      KOVAPoint2D const uv = cut.axis == 0 ? KOVAPoint2D(cut.at, along) : KOVAPoint2D(along, cut.at);
+      Gk_Flat3 const frame = frameAt(*bounded, uv, 2);
+      ASSERT_TRUE(frame.hasNormal()) << uv;
+      KOVAPoint3D const limit = normalInside(*cut.surface, uv, cut.axis, cut.inwards * 1e-6);
+      EXPECT_LT(angleBetween(frame.normal(), limit), 1e-5) << uv;
+      Gk_Flat3 const offset = frameAt(Gk_OffsetSurface3(bounded, 0.5), uv, 2);
       EXPECT_THAT(offset.elem(0, 0), IsNear(frame.elem(0, 0) + 0.5 * limit, 1e-5));
     }
   }
