@@ -43,11 +43,16 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside) {
   for (int m = 1; m < terms; ++m) {
     KOVAPoint3D growth;
     double scale = 0;
+    double uncertainty = 0;
     for (int k = 0; k <= m; ++k) {
-      growth += cross(du[k], dv[m - k]);
-      scale += du[k].Length() * dv[m - k].Length();
+      int const l = m - k;
+      growth += cross(du[k], dv[l]);
+      scale += du[k].Length() * dv[l].Length();
+      uncertainty +=
+          sizeOfOrder[k + 1] / factorial(k) * dv[l].Length() + du[k].Length() * sizeOfOrder[l + 1] / factorial(l);
     }
-    if (!(growth.Length() > Gk_Def::FuzzReal * scale)) continue;
+    double const length = growth.Length();
+    if (!(length > Gk_Def::FuzzReal * scale) || !(length > rounding * uncertainty)) continue;
     if (inside == Inside::Around && m % 2 == 1) return {};
     double const sign = inside == Inside::Below && m % 2 == 1 ? -1 : 1;
     return sign * lengthAndDirection(growth).second;

@@ -22,7 +22,9 @@
 /// There the normal is the limit of the normals met coming in along the other parameter from inside the domain. Along
 /// that line, Pu × Pv grows like δ^m·C_m, where C_m is the first coefficient of its series in δ that is more than
 /// rounding: so the limit is C_m, turned over where δ^m is negative on the side the domain lies. With the domain on
-/// both sides and m odd, the normals on the two sides are opposite, and there is no limit.
+/// both sides and m odd, the normals on the two sides are opposite, and there is no limit. A coefficient is more than
+/// rounding where its terms make an angle by the rule of `Gk_Flat3::hasNormal`, and it is longer than the rounding of
+/// its terms, each of which is taken to be as uncertain as `poleRounding`·ε times the largest derivative of its order.
 
 namespace kova {
 

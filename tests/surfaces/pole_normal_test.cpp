@@ -269,13 +269,18 @@ TEST_F(CorpusPoles, HaveTheNormalOfTheirInside) {
         Gk_Flat3 const frame = frameAt(surface, uv, 2);
         ASSERT_TRUE(frame.hasNormal()) << uv;
         EXPECT_NEAR(frame.normal().Length(), 1, 1e-14);
-        // Rows of real models are collapsed only to about 1e-8, which the normals very near keep: the limit of the
-        // shape shows from a little farther in as well.
+        // Rows of real models are collapsed only to their tolerance, which the normals very near keep. Farther in,
+        // the normals turn in proportion to the distance, so two of them, ten times as far apart, point to the limit.
         double nearest = pi;
-        for (double const step : {1e-6, 1e-5, 1e-4})
-          nearest = std::min(
-              nearest, angleBetween(frame.normal(), normalInside(surface, uv, axis, inwards * step * across.length())));
-        EXPECT_LT(nearest, 1e-2) << uv;
+        double previous = -1;
+        for (double const step : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2}) {
+          double const angle =
+              angleBetween(frame.normal(), normalInside(surface, uv, axis, inwards * step * across.length()));
+          if (step <= 1e-4) nearest = std::min(nearest, angle);
+          if (previous >= 0) nearest = std::min(nearest, std::abs(10 * previous - angle) / 9);
+          previous = angle;
+        }
+        EXPECT_LT(nearest, 1e-3) << uv;
       }
     }
   }
