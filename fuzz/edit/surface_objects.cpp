@@ -126,11 +126,7 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       // a span too short to see from there.
       double const speed = near.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
       double const speedHere = frame.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
-      // Nor may the surface be all but a curve there, where its normal is lost in rounding.
-      KOVAPoint3D const& du = near.elem(1, 0);
-      KOVAPoint3D const& dv = near.elem(0, 1);
-      bool const hasShape = cross(du, dv).Length() > 1e-6 * du.Length() * dv.Length();
-      if (!near.hasNormal() || near.isSingular() || !hasShape || !(speed < 2 * speedHere && speedHere < 2 * speed))
+      if (!near.hasNormal() || near.isSingular() || !(speed < 2 * speedHere && speedHere < 2 * speed))
         return Gk_Def::KOVAPI;
       KOVAPoint3D const normal = near.normal();
       return std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal());

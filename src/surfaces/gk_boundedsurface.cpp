@@ -44,7 +44,7 @@ KOVAPoint3D normalWithin(Gk_BaseSurface3 const& surface, Gk_Span const& bounds, 
   if (inside == kova::Inside::Around) return {};
   kova::PoleTable table;
   kova::tabulatePole(table, [&](int i, int j) { return deep.elem(i, j); });
-  return kova::limitNormal(table, axis, inside);
+  return kova::limitNormal(table, axis, inside, 1, 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ double factorial(int n) {
 
 }  // namespace
 
-KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside) {
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep) {
   constexpr int terms = poleOrder;
   auto const at = [&](int i, int j) { return table[i * (poleOrder + 1) + j]; };
   // Along the other parameter, Pu(δ) = Σ δ^k·du[k] and Pv(δ) = Σ δ^l·dv[l].
@@ -30,14 +30,28 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside) {
     dv[k] = weight * (axis == 0 ? at(0, k + 1) : at(k, 1));
   }
   (axis == 0 ? du : dv)[0] = KOVAPoint3D();
-  // A term that is only the rounding of the others of its order is none either.
+  // How uncertain a derivative of order i in u and j in v is: the rounding of the others of its order, or that of the
+  // points, |P|/(uStep^i·vStep^j), whichever is more.
   std::array<double, poleOrder + 1> sizeOfOrder{};
   for (int i = 0; i <= poleOrder; ++i)
     for (int j = 0; i + j <= poleOrder; ++j) sizeOfOrder[i + j] = std::max(sizeOfOrder[i + j], at(i, j).Length());
+  auto const usable = [](double step) { return step > 0 && std::isfinite(step) ? step : 1; };
+  double const size = at(0, 0).Length();
+  auto const roundingOf = [&](int i, int j) {
+    return std::max(sizeOfOrder[i + j], size / (std::pow(usable(uStep), i) * std::pow(usable(vStep), j)));
+  };
+  // Those of the terms of Pu and of Pv, divided by the factorials of their place in the series.
+  std::array<double, terms> duRounding{};
+  std::array<double, terms> dvRounding{};
+  for (int k = 0; k < terms; ++k) {
+    duRounding[k] = (axis == 0 ? roundingOf(1, k) : roundingOf(k + 1, 0)) / factorial(k);
+    dvRounding[k] = (axis == 0 ? roundingOf(0, k + 1) : roundingOf(k, 1)) / factorial(k);
+  }
   double const rounding = poleRounding * std::numeric_limits<double>::epsilon();
+  // A term that is only rounding is none either.
   for (int k = 1; k < terms; ++k) {
-    if (du[k].Length() * factorial(k) <= rounding * sizeOfOrder[k + 1]) du[k] = KOVAPoint3D();
-    if (dv[k].Length() * factorial(k) <= rounding * sizeOfOrder[k + 1]) dv[k] = KOVAPoint3D();
+    if (du[k].Length() <= rounding * duRounding[k]) du[k] = KOVAPoint3D();
+    if (dv[k].Length() <= rounding * dvRounding[k]) dv[k] = KOVAPoint3D();
   }
 
   for (int m = 1; m < terms; ++m) {
@@ -48,8 +62,7 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside) {
       int const l = m - k;
       growth += cross(du[k], dv[l]);
       scale += du[k].Length() * dv[l].Length();
-      uncertainty +=
-          sizeOfOrder[k + 1] / factorial(k) * dv[l].Length() + du[k].Length() * sizeOfOrder[l + 1] / factorial(l);
+      uncertainty += duRounding[k] * dv[l].Length() + du[k].Length() * dvRounding[l];
     }
     double const length = growth.Length();
     if (!(length > Gk_Def::FuzzReal * scale) || !(length > rounding * uncertainty)) continue;

@@ -24,7 +24,9 @@
 /// rounding: so the limit is C_m, turned over where δ^m is negative on the side the domain lies. With the domain on
 /// both sides and m odd, the normals on the two sides are opposite, and there is no limit. A coefficient is more than
 /// rounding where its terms make an angle by the rule of `Gk_Flat3::hasNormal`, and it is longer than the rounding of
-/// its terms, each of which is taken to be as uncertain as `poleRounding`·ε times the largest derivative of its order.
+/// its terms. A derivative of order i in u and j in v is taken to be as uncertain as `poleRounding`·ε times the
+/// largest derivative of its order, or times |P|/(step_u^i·step_v^j), whichever is more: so that on a surface that is
+/// all but a curve, whose normals are decided by the last bits of its points, there is no limit.
 
 namespace kova {
 
@@ -62,8 +64,9 @@ inline Vanishing vanishingOf(Gk_Flat3 const& frame, double uStep, double vStep) 
 }
 
 /// The unit limit of the normals at the place of `table`, where the first derivative along `axis` counts as none,
-/// coming in along the other parameter from `inside`; zero where there is none.
-KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside);
+/// coming in along the other parameter from `inside`; zero where there is none. `uStep` and `vStep` are the steps of
+/// the parameters, as above.
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep);
 
 /// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is a first
 /// derivative that counts as none whatever its length, as along a collapsed boundary, or `Neither`. Only there are
@@ -81,7 +84,7 @@ void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded,
   int const axis = static_cast<int>(vanishing);
   PoleTable table;
   fill(table, 1 - axis);
-  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis)));
+  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), uStep, vStep));
 }
 
 /// Fills `table` with `derivative(i, j)` for i + j up to `poleOrder`.

@@ -243,6 +243,21 @@ TEST(PoleNormal, IsThatOfTheSideThatBoundsKeep) {
   }
 }
 
+TEST(PoleNormal, IsNoneWhereTheSurfaceIsAllButACurve) {
+  // Every point lies on one line far from the origin, up to less than their rounding: the normals around the pole,
+  // and the coefficients of their growth, are only the last bits of the points.
+  KOVAPoint3D const far(3e3, -2e3, 1e3);
+  KOVAPoint3D const along(0.3, 0.5, -0.2);
+  for (double const wobble : {0.0, 1e-13}) {
+    Gk_BSSurface3 const strip(netOf(even(3, 2), even(3, 3), [&](int i, int j) {
+      double const reach = 0.6 * i + 0.05 * i * i * std::sin(1.7 * j);
+      return far + reach * along + scatter(i, j, wobble);
+    }));
+    for (double const v : {0.0, 0.3, 0.71, 1.0})
+      EXPECT_FALSE(frameAt(strip, {0, v}, 2).hasNormal()) << wobble << " " << v;
+  }
+}
+
 TEST(PoleNormal, LeavesFastAndSlowParametersAlone) {
   // Speeds of 1e5 and 1e-6 make an angle all the same.
   Gk_BSSurface3 const plane(
