@@ -93,7 +93,7 @@ void invertOwnPoint(Input& in, Net const& net) {
   Gk_Flat3 frame(2);
   surface.eval(uv, &frame);
   // Without a normal, at a pole or where u and v run alike, the surface is all but a curve, and the search may give up.
-  if (!frame.hasNormal())
+  if (!frame.hasNormal() || frame.isSingular())
     surface.invert(frame.elem(0, 0), nullptr);
   else
     requireTrueInversion(surface, net, uv);
@@ -103,6 +103,52 @@ void invertOwnPoint(Input& in, Net const& net) {
 void requireUnitNormal(Gk_Flat3 const& frame) {
   double const length = frame.normal().Length();
   if (frame.hasNormal()) requireWithin(std::abs(length - 1), 1e-14, "a normal has length 1");
+}
+
+/// Requires that where a first derivative of `surface` is only rounding, on one of its poles, the normal, if there is
+/// one, is that which the normals a little inside along the other parameter tend to.
+void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
+  for (Gk_SurfacePole const& pole : surface.getPoles()) {
+    KOVAPoint2D const uv = pole.start() + (pole.end() - pole.start()) * 0.375;
+    Gk_Flat3 frame(2);
+    KOVAPoint3D const point = surface.eval(uv, &frame);
+    double const du = frame.elem(1, 0).Length();
+    double const dv = frame.elem(0, 1).Length();
+    bool const isRounding = std::min(du, dv) <= 1e-13 * (point.Length() + std::max(du, dv));
+    if (!isRounding || !frame.hasNormal() || !std::isfinite(point.Length())) continue;
+    int const axis = pole.isAlongU() ? 1 : 0;
+    auto const angleAt = [&](double step) {
+      KOVAPoint2D inside = uv;
+      inside[axis] += step * std::max(1.0, std::abs(uv[axis]));
+      Gk_Flat3 near(2);
+      surface.eval(inside, &near);
+      // A little inside must still be the same stretch of the surface: a speed that changes by far there belongs to
+      // a span too short to see from there.
+      double const speed = near.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
+      double const speedHere = frame.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
+      if (!near.hasNormal() || near.isSingular() || !(speed < 2 * speedHere && speedHere < 2 * speed))
+        return Gk_Def::KOVAPI;
+      KOVAPoint3D const normal = near.normal();
+      return std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal());
+    };
+    // Which side is inside, a pole does not say, nor how near the rounding of a given surface lets the normals come
+    // to their limit: the normal must agree with the limit that two normals on one side, ten times as far apart, point
+    // to, for some such pair, since near a pole the normals turn in proportion to the distance.
+    // At a knot that lies on the pole, the frame has the derivatives of the span on one side only, and the limit on
+    // the other side cannot be told from them: the law holds where the pole lies inside a span.
+    bool const isInsideSpan = angleAt(1e-8) < Gk_Def::KOVAPI && angleAt(-1e-8) < Gk_Def::KOVAPI;
+    double nearest = Gk_Def::KOVAPI;
+    for (double const side : {1.0, -1.0}) {
+      if (!isInsideSpan) break;
+      double near = angleAt(side * 1e-12);
+      for (double step = 1e-12; step < 1e-4; step *= 10) {
+        double const far = angleAt(side * step * 10);
+        if (near < Gk_Def::KOVAPI && far < Gk_Def::KOVAPI) nearest = std::min(nearest, std::abs(10 * near - far) / 9);
+        near = far;
+      }
+    }
+    if (nearest < Gk_Def::KOVAPI) requireWithin(nearest, 1e-3, "the normal at a pole is the limit of those inside");
+  }
 }
 
 /// The surface inside any wrappers around `surface`.
@@ -216,7 +262,7 @@ void requireSoundInversion(Gk_BaseSurface3 const& surface, KOVAPoint3D const& po
 void requireOwnPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Net const& net) {
   Gk_Flat3 frame(2);
   KOVAPoint3D const point = surface.eval(uv, &frame);
-  if (!frame.hasNormal() || !std::isfinite(point.Length())) return;
+  if (!frame.hasNormal() || frame.isSingular() || !std::isfinite(point.Length())) return;
   double slack = 0;
   if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(surface))) {
     Gk_Surface3 const& reference = *offset->ReferenceSurface();
@@ -269,6 +315,7 @@ Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   KOVAPoint3D const onSurface = surface->eval(rectangle.corner(0), frame);
   KOVAPoint3D const point = in.flag() ? in.point<3>() : onSurface;
   requireUnitNormal(room);
+  requirePoleNormalIsLimit(*surface);
   if (in.rarely(3)) requireOwnPointInverts(*surface, placed.home.stick(rectangle.corner(1)), net);
   if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(*surface)); offset && in.rarely(3))
     requireFlatOffset(in, *offset, placed.home);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "surfaces/pole_normal.h"
 #include "surfaces/surface_support.h"
 
 namespace {
@@ -31,13 +32,34 @@ Gk_Domain principalPart(Gk_Domain const& period, Gk_Domain const& bounds) {
   return isWhole ? bounds : Gk_Domain();
 }
 
+/// The normal at `uv` on a bound of `bounds`, where `surface` has a pole on whose two sides its normals disagree, as at
+/// the apex of a cone: the limit from inside the bounds. Zero where there is none.
+KOVAPoint3D normalWithin(Gk_BaseSurface3 const& surface, Gk_Span const& bounds, KOVAPoint2D const& uv) {
+  Gk_Flat3 deep(kova::poleOrder + 1);
+  surface.eval(uv, &deep);
+  kova::Vanishing const vanishing = kova::vanishingOf(deep, 1, 1);
+  if (vanishing != kova::Vanishing::Du && vanishing != kova::Vanishing::Dv) return {};
+  int const axis = static_cast<int>(vanishing);
+  kova::Inside const inside = kova::insideOf(bounds[1 - axis], uv[1 - axis]);
+  if (inside == kova::Inside::Around) return {};
+  kova::PoleTable table;
+  kova::tabulatePole(table, [&](int i, int j) { return deep.elem(i, j); });
+  return kova::limitNormal(table, axis, inside, 1, 1);
+}
+
 }  // namespace
 
 Gk_BoundedSurface3::Gk_BoundedSurface3(Gk_BaseSurface3Handle const& surface, Gk_Span const& span)
     : _surface(surface), _span(kova::orderedBounds(span.uDomain()), kova::orderedBounds(span.vDomain())) {}
 
 KOVAPoint3D Gk_BoundedSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
-  return _surface->eval(_span.stick(uv), frame);
+  KOVAPoint2D const inside = _span.stick(uv);
+  KOVAPoint3D const point = _surface->eval(inside, frame);
+  // A bound may cut the surface at a pole that has no normal for want of a side, which the bound now gives.
+  if (frame && frame->isSingular() && !frame->hasNormal())
+    if (KOVAPoint3D const normal = normalWithin(*_surface, _span, inside); normal.Length() > 0)
+      frame->setPoleNormal(normal);
+  return point;
 }
 
 KOVAPoint2D Gk_BoundedSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {

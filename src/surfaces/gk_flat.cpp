@@ -10,7 +10,7 @@
 #include "surfaces/surface_support.h"
 
 Gk_Flat3::Gk_Flat3(KOVAMatrixOfKOVAPoint3D const& derivatives, KOVAPoint3D const& normal)
-    : KOVAMatrixOfKOVAPoint3D(derivatives), _normal(normal), _isNormalKnown(true) {}
+    : KOVAMatrixOfKOVAPoint3D(derivatives), _normal(normal), _state(NormalState::Given) {}
 
 Gk_Flat3::Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D const& dv) : Gk_Flat3(2) {
   elem(0, 0) = point;
@@ -36,7 +36,7 @@ bool isAngle(KOVAPoint3D const& sine) { return sine.Length() > Gk_Def::FuzzReal;
 }  // namespace
 
 KOVAPoint3D Gk_Flat3::normal() const {
-  if (!_isNormalKnown) {
+  if (_state == NormalState::Unknown) {
     _normal = KOVAPoint3D();
     if (uSize() >= 2 && vSize() >= 2) {
       KOVAPoint3D const& du = elem(1, 0);
@@ -45,12 +45,24 @@ KOVAPoint3D Gk_Flat3::normal() const {
       KOVAPoint3D const sine = sineVector(du, dv);
       _normal = isAngle(sine) ? sine.Normalize() : cross(du, dv);
     }
-    _isNormalKnown = true;
+    _state = NormalState::Computed;
   }
   return _normal;
 }
 
-bool Gk_Flat3::hasNormal() const { return uSize() >= 2 && vSize() >= 2 && hasNormal(elem(1, 0), elem(0, 1)); }
+bool Gk_Flat3::hasNormal() const {
+  if (_state == NormalState::Given || _state == NormalState::Limit) {
+    double const length = _normal.Length();
+    return length > 0 && std::isfinite(length);
+  }
+  return _state != NormalState::NoLimit && uSize() >= 2 && vSize() >= 2 && hasNormal(elem(1, 0), elem(0, 1));
+}
+
+void Gk_Flat3::setPoleNormal(KOVAPoint3D const& normal) {
+  bool const isLimit = normal.Length() > 0;
+  _normal = isLimit || uSize() < 2 || vSize() < 2 ? normal : cross(elem(1, 0), elem(0, 1));
+  _state = isLimit ? NormalState::Limit : NormalState::NoLimit;
+}
 
 bool Gk_Flat3::hasNormal(KOVAPoint3D const& du, KOVAPoint3D const& dv) { return isAngle(sineVector(du, dv)); }
 
@@ -73,7 +85,7 @@ void Gk_Flat3::apply(Gk_BiLinMap const& map) {
 void Gk_Flat3::apply(KOVAMorph3D const& morph) {
   for (int i = 0; i < uSize(); ++i)
     for (int j = 0; j < vSize(); ++j) elem(i, j).Transform(morph, i + j > 0);
-  if (_isNormalKnown) _normal.Transform(morph.affine());
+  if (_state != NormalState::Unknown) _normal.Transform(morph.affine());
 }
 
 void Gk_Flat3::extractDeriv(KOVAMatrixOfKOVAWeightPoint3D const& homogeneous) {

@@ -162,7 +162,9 @@ class Iteration {
     KOVAPoint2D const& uv = from.uv;
     // While the target lies near the tangent plane, curvature only misleads, above all where u and v run nearly alike.
     Quadratic const flat = flatModel();
-    bool const isNearPlane = _frame.hasNormal() && -(flat.step() * flat.slope) > from.distance * from.distance / 2;
+    // The plane of the derivatives themselves: at a pole they span none, whatever the normal there.
+    bool const isNearPlane = Gk_Flat3::hasNormal(_frame.elem(1, 0), _frame.elem(0, 1)) &&
+                             -(flat.step() * flat.slope) > from.distance * from.distance / 2;
     Quadratic const here = model();
     Quadratic const bowl = isNearPlane ? flat : here.convex();
     if (bowl.isRegular() && !_limits.blocks(uv, bowl.step())) return bowl.step();

@@ -8,6 +8,7 @@
 #include "kova/exchange/KOVADocument.h"
 #include "kova/exporter/KOVAGkScaledGeometryExporter.h"
 #include "kova/surfaces/KOVAGkSurfCallBack.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
 
 #include "exporter/queries.h"
 #include "support/points.h"
@@ -314,6 +315,42 @@ TEST(Exporter, GivesUnitAxesAndTrueLengthsOfPlanesAndSpheresOfAnySize) {
     EXPECT_DOUBLE_EQ(radius, size);
     EXPECT_THAT(xAxis, IsNear(Y, 1e-15));
     EXPECT_THAT(zAxis, IsNear(X, 1e-15));
+  }
+}
+
+TEST(Exporter, GivesTheNormalAtAPoleAsTheLimitOfThoseAround) {
+  // A dome whose first row is its pole only to within 1e-11, far from the origin.
+  KOVAPolygonNetWeight3D rows;
+  for (int i = 0; i < 3; ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < 4; ++j) {
+      KOVAPoint3D const noise = i == 0 ? 1e-11 * KOVAPoint3D(std::sin(3.0 * j), std::cos(5.0 * j), 1) : KOVAPoint3D();
+      row.add(
+          {KOVAPoint3D(2e3 + i * std::cos(1.9 * j), i * std::sin(1.9 * j), 5 - 0.3 * i * (i - 1)) + noise, 1, true});
+    }
+    rows.add(row);
+  }
+  Gk_Partition const quadratic(2, {{0, 2}, {1, 2}}, Gk_Def::FuzzKnot);
+  Gk_Partition const cubic(3, {{0, 3}, {1, 3}}, Gk_Def::FuzzKnot);
+  Gk_Surface3Handle const dome = intern(new Gk_BSSurface3(KOVABSplineNetDef3D(quadratic, cubic, rows, false, false)));
+  Gk_Surface3Handle const offset = intern(new Gk_OffsetSurface3(Gk_OffsetSurface3Def(dome, 2)));
+  KOVAGkGeometryExporter exporter(nullptr);
+  for (double const v : {0.0, 0.4, 1.0}) {
+    auto const evalAt = [&](Gk_Surface3Handle const& surface, double u, KOVAPoint3D& point, KOVAPoint3D& normal) {
+      double uv[] = {u, v};
+      ASSERT_TRUE(
+          exporter.GetSurfaceEvalAtParam(named(surface), uv, point.components().data(), normal.components().data())
+              .IsSuccess());
+    };
+    KOVAPoint3D point, normal, inside, normalInside, lifted, itsNormal;
+    evalAt(dome, 0, point, normal);
+    evalAt(dome, 1e-5, inside, normalInside);
+    evalAt(offset, 0, lifted, itsNormal);
+    EXPECT_NEAR(normal.Length(), 1, 1e-14);
+    EXPECT_THAT(normal, IsNear(KOVAPoint3D(0, 0, 1), 1e-9));
+    EXPECT_THAT(normal, IsNear(normalInside, 1e-4));
+    EXPECT_THAT(itsNormal, IsNear(normal, 1e-14));
+    EXPECT_THAT(lifted, IsNear(point + 2 * normal, 1e-12));
   }
 }
 

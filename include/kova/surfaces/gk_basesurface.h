@@ -35,7 +35,9 @@ class Gk_BaseSurface3 : public KOVAReferenceCount {
   /// Whether the surface is given by a formula of its own kind, and not by a net or by other surfaces.
   virtual bool isAnalytic() const { return false; }
 
-  /// The point at `uv`. A square `frame` receives it with the derivatives that it has room for.
+  /// The point at `uv`. A square `frame` receives it with the derivatives that it has room for. Where a first
+  /// derivative counts as none, as at a pole, the surfaces that can have such points give the frame the limit of the
+  /// normals met along the other parameter from inside the domain, or say that it has none (`Gk_Flat3::setPoleNormal`).
   virtual KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const = 0;
   /// The parameters of `point`, or of a foot of it when it lies off the surface. `frame` is filled there.
   virtual KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const = 0;

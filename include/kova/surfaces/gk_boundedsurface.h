@@ -20,7 +20,8 @@ class Gk_BoundedSurface3 final : public Gk_BaseSurface3 {
   int GetGkSurfaceType3() const override { return _surface->GetGkSurfaceType3(); }
   bool IsRightHandedUV() const override { return _surface->IsRightHandedUV(); }
 
-  /// The underlying surface at `uv` clamped into the rectangle.
+  /// The underlying surface at `uv` clamped into the rectangle. Where a bound runs along a pole on whose two sides the
+  /// underlying normals disagree, as at the apex of a cone, the frame's normal is the limit from inside the rectangle.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// The underlying answer, moved by whole periods as near to the rectangle as it gets, and then clamped. It is
   /// only clamped where that moves its point less, as along an open curve.

@@ -23,23 +23,34 @@ class Gk_Flat3 : public KOVAMatrixOfKOVAPoint3D {
   Gk_Flat3(KOVAPoint3D const& point, KOVAPoint3D const& du, KOVAPoint3D const& dv, KOVAPoint3D const& normal);
 
   /// The normal that is known, or else, where the frame `hasNormal`, the unit vector along Pu × Pv. Where it has none,
-  /// as at a pole, the product is given as it is; a frame without first derivatives gives zero.
+  /// as at a pole without a limit, the product is given as it is; a frame without first derivatives gives zero.
   KOVAPoint3D normal() const;
-  /// Whether the first derivatives make an angle, so that the frame has a normal of its own: whether
+  /// Whether the frame has a normal. A normal that was set, by `setNormal` or `setPoleNormal`, decides: a frame has it
+  /// unless it is zero or not finite. Otherwise the first derivatives decide by their angle alone:
   /// |Pu × Pv| > `FuzzReal`·|Pu|·|Pv|. How fast either parameter runs does not matter; where a derivative vanishes, or
-  /// the two are parallel, there is none. A frame without first derivatives has none, and a known normal is not asked.
+  /// the two are parallel, there is none. A frame without first derivatives has none.
   bool hasNormal() const;
-  /// The same for the first derivatives `du` and `dv`.
+  /// Whether `du` and `dv` make an angle by the rule above.
   static bool hasNormal(KOVAPoint3D const& du, KOVAPoint3D const& dv);
   /// Makes `normal`, as it comes, the known normal.
   void setNormal(KOVAPoint3D const& normal) {
     _normal = normal;
-    _isNormalKnown = true;
+    _state = NormalState::Given;
   }
+  /// Says that a first derivative counts as none here, as at a pole, and makes `normal` the known normal: the unit
+  /// limit of the normals around, or zero where there is no limit. Without one, `normal()` gives Pu × Pv as it is.
+  void setPoleNormal(KOVAPoint3D const& normal);
+  /// Takes the normal of `other`, and whether it is known and where it comes from, as they stand.
+  void takeNormalOf(Gk_Flat3 const& other) {
+    _normal = other._normal;
+    _state = other._state;
+  }
+  /// Whether `setPoleNormal` said that a first derivative counts as none here.
+  bool isSingular() const { return _state == NormalState::Limit || _state == NormalState::NoLimit; }
   /// Reverses the normal and leaves the derivatives alone.
   void flipNormal();
   /// Lets the next `normal()` be computed from the entries. Whoever fills a frame calls this first.
-  void forgetNormal() { _isNormalKnown = false; }
+  void forgetNormal() { _state = NormalState::Unknown; }
 
   /// Re-expresses the frame in the parameters to which the straight or cross `map` leads. The normal turns over when
   /// the map does not keep the orientation of the parameter plane.
@@ -54,6 +65,15 @@ class Gk_Flat3 : public KOVAMatrixOfKOVAPoint3D {
   friend KOVAStreamFormatter& operator<<(KOVAStreamFormatter& out, Gk_Flat3 const& frame);
 
  private:
+  /// Where the normal comes from.
+  enum class NormalState : unsigned char {
+    Unknown,   ///< Not yet computed.
+    Computed,  ///< From the first derivatives, on demand.
+    Given,     ///< Set from outside.
+    Limit,     ///< A pole's limit.
+    NoLimit    ///< At a pole without a limit: the normal field holds Pu × Pv.
+  };
+
   mutable KOVAPoint3D _normal;
-  mutable bool _isNormalKnown = false;
+  mutable NormalState _state = NormalState::Unknown;
 };

@@ -1,11 +1,14 @@
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
+#include <cmath>
+#include <span>
 #include <utility>
 
 #include "kova/base/gk_errmgr.h"
 
 #include "foundation/point_kernel.h"
 #include "surfaces/bspline/net_inversion.h"
+#include "surfaces/pole_normal.h"
 #include "surfaces/surface_support.h"
 
 namespace {
@@ -21,6 +24,45 @@ KOVAPoint2D folded(KOVABSplineNetDef3D const& net, KOVAPoint2D uv) {
   return uv;
 }
 
+/// The mean span of the breaks along `axis` divided by the degree: the step of the parameter that a control point
+/// stands for.
+double stepOf(KOVABSplineNetDef3D const& net, int axis) {
+  std::span<Gk_BreakPt const> const breaks = net.knotsAlong(axis).breaks();
+  int const spans = std::max(static_cast<int>(breaks.size()) - 1, 1) * std::max(net.knotsAlong(axis).degree(), 1);
+  return breaks.empty() ? 1 : (breaks.back().value - breaks.front().value) / spans;
+}
+
+/// Whether `t` lies at the start, or at the end, of the domain along `axis`, whose ends are clamped.
+bool isAtEnd(KOVABSplineNetDef3D const& net, int axis, double t, bool atStart) {
+  std::span<Gk_BreakPt const> const breaks = net.knotsAlong(axis).breaks();
+  return !breaks.empty() && std::abs(t - (atStart ? breaks.front() : breaks.back()).value) <= Gk_Def::FuzzKnot;
+}
+
+/// The first derivative at `uv` that runs along a recorded pole, and so counts as none whatever its length.
+kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv) {
+  using Pole = KOVABSplineNetDef3D::Pole;
+  for (int const axis : {0, 1}) {
+    Pole const pole = net.poleAlong(axis);
+    if (pole == Pole::None || pole == Pole::Undecided) continue;
+    if ((net.hasPole(axis, Pole::Start) && isAtEnd(net, axis, uv[axis], true)) ||
+        (net.hasPole(axis, Pole::End) && isAtEnd(net, axis, uv[axis], false)))
+      // A collapsed line of constant u has no v derivative.
+      return axis == 0 ? kova::Vanishing::Dv : kova::Vanishing::Du;
+  }
+  return kova::Vanishing::Neither;
+}
+
+/// Gives `frame`, filled at `uv`, the normal of a pole where a first derivative counts as none.
+void settlePole(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3& frame) {
+  auto const insideAlong = [&](int axis) {
+    return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
+  };
+  kova::settlePole(
+      frame, stepOf(net, 0), stepOf(net, 1), recordedPoleAt(net, uv),
+      // At an end of the domain the evaluation takes the span inside.
+      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong);
+}
+
 }  // namespace
 
 Gk_BaseSurface3Handle Gk_BSSurface3::clone() const { return new Gk_BSSurface3(_net.Copy()); }
@@ -30,8 +72,10 @@ KOVAPoint3D Gk_BSSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
   KOVAPoint3D point;
   if (frame && frame->uSize() > 0 && KOVA_CHECK(frame->vSize() == frame->uSize())) {
     frame->forgetNormal();
-    _net.evalCartesian(folded(_net, uv), frame->uSize() - 1, frame->elements());
+    KOVAPoint2D const place = folded(_net, uv);
+    _net.evalCartesian(place, frame->uSize() - 1, frame->elements());
     point = frame->elem(0, 0);
+    settlePole(_net, place, *frame);
   } else {
     _net.evalCartesian(folded(_net, uv), 0, {&point, 1});
   }

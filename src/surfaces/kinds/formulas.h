@@ -4,6 +4,8 @@
 #include "kova/curves/snapping/KOVASnapper.h"
 #include "kova/surfaces/gk_basesurface.h"
 
+#include "surfaces/pole_normal.h"
+
 // What the surfaces that are given by a formula have in common.
 namespace kova {
 
@@ -16,6 +18,19 @@ KOVAPoint3D evalEveryOrder(Gk_Flat3* frame, Derivative const& derivative) {
       for (int j = 0; j < frame->vSize(); ++j) frame->elem(i, j) = derivative(i, j);
   }
   return derivative(0, 0);
+}
+
+/// The same, and where a first derivative counts as none, as at a pole, the frame's normal is the limit there (see
+/// `settlePole`), with parameter steps `uStep` and `vStep`; `insideAlong(axis)` tells where the domain lies.
+template <class Derivative, class InsideAlong>
+KOVAPoint3D evalEveryOrder(Gk_Flat3* frame, Derivative const& derivative, double uStep, double vStep,
+                           InsideAlong const& insideAlong) {
+  KOVAPoint3D const point = evalEveryOrder(frame, derivative);
+  if (frame)
+    settlePole(
+        *frame, uStep, vStep, Vanishing::Neither, [&](PoleTable& table, int) { tabulatePole(table, derivative); },
+        insideAlong);
+  return point;
 }
 
 /// Writes a point and its first derivatives to `frame`, as far as it has room, and leaves the other entries alone.

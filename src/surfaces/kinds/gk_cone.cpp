@@ -1,6 +1,7 @@
 #include "kova/surfaces/kinds/gk_cone.h"
 
 #include <array>
+#include <cmath>
 
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_errmgr.h"
@@ -78,12 +79,15 @@ KOVAPoint3D Gk_Cone3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
   kova::Harmonics const v(uv[1]);
   double const growth = growthOf(*this);
   KOVAPoint3D const advance = advanceOf(*this);
-  return kova::evalEveryOrder(frame, [&](int i, int j) {
+  auto const derivative = [&](int i, int j) {
     if (i > 1) return KOVAPoint3D();
     KOVAPoint3D const radial = v.mix(base().majorAxis(), base().minorAxis(), j) * (i == 0 ? 1 + growth * u : growth);
     if (j > 0) return radial;
     return i == 0 ? base().center() + radial + u * advance : radial + advance;
-  });
+  };
+  // The rulings run on through the apex to the other nappe, so the domain lies on both sides of it.
+  double const reach = std::abs(1 / growth);
+  return kova::evalEveryOrder(frame, derivative, reach, KOVA2PI, [](int) { return kova::Inside::Around; });
 }
 
 KOVAPoint2D Gk_Cone3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {

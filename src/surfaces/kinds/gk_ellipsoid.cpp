@@ -56,11 +56,17 @@ Gk_BaseSurface3Handle Gk_Ellipsoid3::clone() const { return new Gk_Ellipsoid3(*t
 KOVAPoint3D Gk_Ellipsoid3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
   kova::Harmonics const longitude(uv[0]);
   kova::Harmonics const latitude(uv[1]);
-  return kova::evalEveryOrder(frame, [&](int i, int j) {
+  auto const derivative = [&](int i, int j) {
     KOVAPoint3D const radial = longitude.mix(xAxis(), yAxis(), i);
     if (i > 0) return latitude.cos(j) * radial;
     return j > 0 ? latitude.mix(radial, zAxis(), j) : center() + latitude.mix(radial, zAxis());
-  });
+  };
+  // The latitudes run from −π/2 to π/2: a pole is approached from the side of the equator.
+  auto const insideAlong = [&](int axis) {
+    if (axis == 0) return kova::Inside::Around;
+    return latitude.sin() > 0 ? kova::Inside::Below : kova::Inside::Above;
+  };
+  return kova::evalEveryOrder(frame, derivative, KOVA2PI, Gk_Def::KOVAPI, insideAlong);
 }
 
 KOVAPoint2D Gk_Ellipsoid3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {

@@ -11,6 +11,7 @@
 #include "surfaces/kinds/foot_search.h"
 #include "surfaces/kinds/formulas.h"
 #include "surfaces/kinds/sampled_net.h"
+#include "surfaces/pole_normal.h"
 #include "surfaces/surface_support.h"
 
 namespace {
@@ -162,11 +163,39 @@ KOVAPoint3D Gk_SpunSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const 
   Rotation const rotation(axis());
   kova::Harmonics const angle(uv[1]);
   if (!frame) return rotation.turnPoint(RevolvedCurve()->eval(uv[0], nullptr), angle);
+  auto const turned = [&](KOVACurveDerivatives3D const& profile) {
+    return [&](int i, int j) {
+      return i == 0 ? rotation.turnPoint(profile[0], angle, j) : rotation.turnVector(profile[i], angle, j);
+    };
+  };
   KOVACurveDerivatives3D profile(std::max(frame->uSize(), 1));
   RevolvedCurve()->eval(uv[0], &profile);
-  return kova::evalEveryOrder(frame, [&](int i, int j) {
-    return i == 0 ? rotation.turnPoint(profile[0], angle, j) : rotation.turnVector(profile[i], angle, j);
-  });
+  KOVAPoint3D const point = kova::evalEveryOrder(frame, turned(profile));
+  // Where the profile meets the axis, the normal is the limit of those met along the profile from inside its stretch.
+  Gk_Domain const stretch = stretchOf(*this);
+  auto const insideAlong = [&](int axis) {
+    bool const isClosed = domain().isUnbounded() && periodOf(*RevolvedCurve()) > 0;
+    return axis == 0 && !isClosed ? kova::insideOf(stretch, uv[0]) : kova::Inside::Around;
+  };
+  kova::settlePole(
+      *frame, stretch.length(), KOVA2PI, kova::Vanishing::Neither,
+      [&](kova::PoleTable& table, int) {
+        // At a knot of the profile the derivatives are those of one span: take those of the span inside, a little
+        // inside, and carry them back by their Taylor series.
+        double const start = kova::towards(uv[0], insideAlong(0), stretch);
+        KOVACurveDerivatives3D deeper(kova::poleOrder + 1);
+        RevolvedCurve()->eval(start, &deeper);
+        KOVADynamicArray<KOVAPoint3D> back;
+        for (int k = 0; k <= kova::poleOrder; ++k) {
+          KOVAPoint3D sum;
+          double term = 1;
+          for (int j = 0; k + j <= kova::poleOrder; ++j, term *= (uv[0] - start) / j) sum += term * deeper[k + j];
+          back.add(sum);
+        }
+        kova::tabulatePole(table, turned(KOVACurveDerivatives3D(back)));
+      },
+      insideAlong);
+  return point;
 }
 
 KOVAPoint2D Gk_SpunSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {

@@ -61,12 +61,14 @@ KOVAPoint3D Gk_Torus3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
   kova::Harmonics const v(uv[1]);
   double const ratio = minorRadius() / base().majorRadius();
   KOVAPoint3D const up = minorRadius() * base().normal();
-  return kova::evalEveryOrder(frame, [&](int i, int j) {
+  auto const derivative = [&](int i, int j) {
     double const reach = (j == 0 ? 1 : 0) + ratio * v.cos(j);
     KOVAPoint3D const radial = reach * u.mix(base().majorAxis(), base().minorAxis(), i);
     if (i > 0) return radial;
     return j > 0 ? radial + v.sin(j) * up : base().center() + radial + v.sin() * up;
-  });
+  };
+  // Periodic both ways, so a tube that meets the axis has the domain on both sides of the circles where it does.
+  return kova::evalEveryOrder(frame, derivative, KOVA2PI, KOVA2PI, [](int) { return kova::Inside::Around; });
 }
 
 KOVAPoint2D Gk_Torus3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {

@@ -37,7 +37,8 @@ void moveAlongNormal(Gk_Flat3& frame, double distance) {
   if (!frame.hasNormal()) return;
   KOVAPoint3D const normal = frame.normal();
   frame.elem(0, 0) += distance * normal;
-  if (frame.uSize() < 3) return;
+  // At a pole W vanishes, and how the normal turns there is not taken from it: the derivatives stay those of the base.
+  if (frame.uSize() < 3 || frame.isSingular()) return;
 
   KOVAPoint3D const du = frame.elem(1, 0);
   KOVAPoint3D const dv = frame.elem(0, 1);
@@ -100,7 +101,7 @@ KOVAPoint3D Gk_OffsetSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) cons
 
   for (int i = 0; i < frame->uSize(); ++i)
     for (int j = 0; j < std::min(frame->vSize(), full.vSize()); ++j) frame->elem(i, j) = full.elem(i, j);
-  frame->setNormal(full.normal());
+  frame->takeNormalOf(full);
   return full.elem(0, 0);
 }
 

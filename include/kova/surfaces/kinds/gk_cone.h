@@ -61,7 +61,10 @@ class Gk_Cone3 final : public Gk_BaseSurface3, public Gk_Cone3Def {
   int GetGkSurfaceType3() const override;
   bool isAnalytic() const override { return true; }
 
-  /// Writes every entry of a frame. A negative sine or cosine is reported, and used all the same.
+  /// Writes every entry of a frame. A negative sine or cosine is reported, and used all the same. At the apex v has no
+  /// derivative (one no longer than 64·ε·(|P| + |Pu|·distance of the apex in u)/2π, in largest components, counts as
+  /// none); the rulings go on through it, so the normals on its two sides are opposite and it has none, unless a
+  /// bounded surface keeps one side.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// A circular cone is inverted in closed form: onto the nappe that holds its base and, unless that finds the point,
   /// onto the other one as well, the nearer foot winning. An elliptic one ends with `invertNewton`.

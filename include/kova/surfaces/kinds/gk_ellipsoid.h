@@ -48,7 +48,8 @@ class Gk_Ellipsoid3 final : public Gk_BaseSurface3, public Gk_Ellipsoid3Def {
   int GetGkSurfaceType3() const override { return Gk_SurfaceType3::Ellipsoid; }
   bool isAnalytic() const override { return true; }
 
-  /// Writes every entry of a frame.
+  /// Writes every entry of a frame. At a pole u has no derivative (one no longer than the rounding,
+  /// 64·ε·(|P| + |Pv|·π)/2π in largest components, counts as none), and the normal is that met from the equator.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// A sphere is inverted in closed form, to a longitude from −π to π; any other ellipsoid ends with `invertNewton`.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;

@@ -64,7 +64,10 @@ class Gk_Torus3 final : public Gk_BaseSurface3, public Gk_Torus3Def {
   int GetGkSurfaceType3() const override { return Gk_SurfaceType3::Torus; }
   bool isAnalytic() const override { return true; }
 
-  /// Writes every entry of a frame.
+  /// Writes every entry of a frame. Where the tube meets the axis, u has no derivative: one no longer than the
+  /// rounding, 64·ε·(|P| + |Pv|·2π)/2π in largest components, counts as none. Where the tube only touches the axis
+  /// the normals on both sides of that circle agree, and the frame has their limit; where it crosses, they are
+  /// opposite, and it has none.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// In closed form, refined when the spine is no circle. The angles are not folded into the principal ranges.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "kova/base/gk_domain.h"
+#include "kova/surfaces/gk_flat.h"
+
+/// @file
+/// The normal where a first derivative counts as none, as at a pole or an apex.
+///
+/// A first derivative counts as none where it vanishes or is only the rounding of the points: where its largest
+/// component, times the length of its parameter's step, is no more than `poleRounding` times the machine epsilon times
+/// the size of the points there, |P| + |P_other|·step_other (largest components). The step is the parameter range of
+/// a surface given by a formula, and the mean knot span divided by the degree for a B-spline net; a step that is not
+/// finite and positive counts as 1. Everywhere else the angle of the first derivatives alone decides, as
+/// `Gk_Flat3::hasNormal` says.
+///
+/// There the normal is the limit of the normals met coming in along the other parameter from inside the domain. Along
+/// that line, Pu × Pv grows like δ^m·C_m, where C_m is the first coefficient of its series in δ that is more than
+/// rounding: so the limit is C_m, turned over where δ^m is negative on the side the domain lies. With the domain on
+/// both sides and m odd, the normals on the two sides are opposite, and there is no limit. A coefficient is more than
+/// rounding where its terms make an angle by the rule of `Gk_Flat3::hasNormal`, and it is longer than the rounding of
+/// its terms. A derivative of order i in u and j in v is taken to be as uncertain as `poleRounding`·ε times the
+/// largest derivative of its order, or times |P|/(step_u^i·step_v^j), whichever is more: so that on a surface that is
+/// all but a curve, whose normals are decided by the last bits of its points, there is no limit.
+
+namespace kova {
+
+/// How many machine epsilons of the size of the points a first derivative may be and still count as none.
+inline constexpr double poleRounding = 64;
+/// The highest order of derivatives that the limit is sought from.
+inline constexpr int poleOrder = 6;
+/// The derivatives of total order up to `poleOrder`: (i, j) at i·(`poleOrder` + 1) + j.
+using PoleTable = std::array<KOVAPoint3D, (poleOrder + 1) * (poleOrder + 1)>;
+
+/// On which side of a parameter line the domain lies.
+enum class Inside : int {
+  Below = -1,  ///< The parameter decreases into the domain.
+  Around = 0,  ///< The domain lies on both sides.
+  Above = 1    ///< The parameter increases into the domain.
+};
+
+/// Which first derivatives of a frame count as none.
+enum class Vanishing : int { Neither = -1, Du = 0, Dv = 1, Both = 2 };
+
+/// Which first derivatives of `frame` count as none, by the rule above, with these steps of u and v.
+inline Vanishing vanishingOf(Gk_Flat3 const& frame, double uStep, double vStep) {
+  auto const largestOf = [](KOVAPoint3D const& vector) {
+    return std::max({std::abs(vector[0]), std::abs(vector[1]), std::abs(vector[2])});
+  };
+  auto const usable = [](double step) { return step > 0 && std::isfinite(step) ? step : 1; };
+  double const size = largestOf(frame.elem(0, 0));
+  double const du = largestOf(frame.elem(1, 0)) * usable(uStep);
+  double const dv = largestOf(frame.elem(0, 1)) * usable(vStep);
+  double const rounding = poleRounding * std::numeric_limits<double>::epsilon();
+  bool const isDuNone = !(du > rounding * (size + dv));
+  bool const isDvNone = !(dv > rounding * (size + du));
+  if (isDuNone) return isDvNone ? Vanishing::Both : Vanishing::Du;
+  return isDvNone ? Vanishing::Dv : Vanishing::Neither;
+}
+
+/// The unit limit of the normals at the place of `table`, where the first derivative along `axis` counts as none,
+/// coming in along the other parameter from `inside`; zero where there is none. `uStep` and `vStep` are the steps of
+/// the parameters, as above.
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep);
+
+/// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is a first
+/// derivative that counts as none whatever its length, as along a collapsed boundary, or `Neither`. Only there are
+/// `fill(PoleTable&, axis)`, which writes the derivatives up to `poleOrder` for the limit along `axis`, and
+/// `insideAlong(axis)`, which tells where the domain lies along that axis, called.
+template <class Fill, class InsideAlong>
+void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded, Fill const& fill,
+                InsideAlong const& insideAlong) {
+  if (frame.uSize() < 2 || frame.vSize() < 2) return;
+  Vanishing vanishing = vanishingOf(frame, uStep, vStep);
+  if (recorded != Vanishing::Neither)
+    vanishing = vanishing == Vanishing::Neither || vanishing == recorded ? recorded : Vanishing::Both;
+  if (vanishing == Vanishing::Neither) return;
+  if (vanishing == Vanishing::Both) return frame.setPoleNormal({});
+  int const axis = static_cast<int>(vanishing);
+  PoleTable table;
+  fill(table, 1 - axis);
+  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), uStep, vStep));
+}
+
+/// Fills `table` with `derivative(i, j)` for i + j up to `poleOrder`.
+template <class Derivative>
+void tabulatePole(PoleTable& table, Derivative const& derivative) {
+  for (int i = 0; i <= poleOrder; ++i)
+    for (int j = 0; i + j <= poleOrder; ++j) table[i * (poleOrder + 1) + j] = derivative(i, j);
+}
+
+/// `t` moved into the side `inside` by a little more than knots are told apart (4·`FuzzKnot`, or 4 units in the last
+/// place of `t` where that is more), but not
+/// beyond the middle of `range`: so that a span that ends at `t` is left for the one on that side. `t` itself where
+/// the domain lies around it.
+double towards(double t, Inside inside, Gk_Domain const& range);
+
+/// Where `t` lies in `range` of a direction that is not periodic.
+Inside insideOf(Gk_Domain const& range, double t);
+
+}  // namespace kova

@@ -1,0 +1,304 @@
+// The normal where a first derivative counts as none: at poles, apices and rows collapsed only to rounding.
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kova/curves/KOVABSCurve.h"
+#include "kova/curves/KOVACurve.h"
+#include "kova/curves/KOVAEllipse.h"
+#include "kova/curves/KOVALine.h"
+#include "kova/surfaces/bspline/gk_bssurface.h"
+#include "kova/surfaces/gk_boundedsurface.h"
+#include "kova/surfaces/gk_surface.h"
+#include "kova/surfaces/kinds/gk_ellipsoid.h"
+#include "kova/surfaces/kinds/gk_spunsurface.h"
+#include "kova/surfaces/kinds/gk_torus.h"
+#include "kova/surfaces/offset/gk_offsetsurface.h"
+
+#include "support/corpus_definitions.h"
+#include "support/corpus_test.h"
+#include "support/points.h"
+#include "support/sample_surfaces.h"
+#include "support/surface_checks.h"
+
+namespace {
+
+constexpr double pi = Gk_Def::KOVAPI;
+
+/// The unit normal at `uv` moved by `step` along `axis`, from the long double product of the first derivatives.
+KOVAPoint3D normalInside(Gk_BaseSurface3 const& surface, KOVAPoint2D uv, int axis, double step) {
+  uv[axis] += step;
+  Gk_Flat3 const frame = frameAt(surface, uv, 2);
+  KOVAPoint3D const& a = frame.elem(1, 0);
+  KOVAPoint3D const& b = frame.elem(0, 1);
+  long double const product[3] = {static_cast<long double>(a[1]) * b[2] - static_cast<long double>(a[2]) * b[1],
+                                  static_cast<long double>(a[2]) * b[0] - static_cast<long double>(a[0]) * b[2],
+                                  static_cast<long double>(a[0]) * b[1] - static_cast<long double>(a[1]) * b[0]};
+  long double const length = std::sqrt(product[0] * product[0] + product[1] * product[1] + product[2] * product[2]);
+  return {static_cast<double>(product[0] / length), static_cast<double>(product[1] / length),
+          static_cast<double>(product[2] / length)};
+}
+
+double angleBetween(KOVAPoint3D const& a, KOVAPoint3D const& b) { return std::atan2(cross(a, b).Length(), a * b); }
+
+/// A clamped knot vector of `spanCount` even spans over [0, 1].
+Gk_Partition even(int degree, int spanCount) {
+  std::vector<Gk_BreakPt> breaks;
+  for (int i = 0; i <= spanCount; ++i) breaks.emplace_back(static_cast<double>(i) / spanCount, 1);
+  breaks.front().multiplicity = breaks.back().multiplicity = degree;
+  return {degree, breaks, Gk_Def::FuzzKnot};
+}
+
+/// The net with control points `shape(i, j)`.
+KOVABSplineNetDef3D netOf(Gk_Partition const& u, Gk_Partition const& v,
+                          std::function<KOVAPoint3D(int, int)> const& shape) {
+  KOVAPolygonNetWeight3D rows;
+  for (int i = 0; i < u.pointCount(); ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < v.pointCount(); ++j) row.add({shape(i, j), 1, true});
+    rows.add(row);
+  }
+  return {u, v, rows, false, false};
+}
+
+/// The same small scatter wherever it is asked for, up to `size` in each coordinate.
+KOVAPoint3D scatter(int i, int j, double size) {
+  return size * KOVAPoint3D(std::sin(12.9898 * i + 78.233 * j), std::cos(4.1 * i + 9.7 * j), std::sin(3.3 * j + 1));
+}
+
+/// A dome of rows around a pole far from the origin, whose first row is the pole up to `noise`.
+KOVABSplineNetDef3D dome(double noise) {
+  KOVAPoint3D const far(3e3, -2e3, 1e3);
+  return netOf(even(3, 2), even(3, 3), [=](int i, int j) {
+    double const radius = 0.6 * i;
+    double const angle = 1.7 * j;
+    KOVAPoint3D const ring(radius * std::cos(angle), radius * std::sin(angle), 2 - 0.15 * i * (i - 1));
+    return far + ring + (i == 0 ? scatter(i, j, noise) : KOVAPoint3D());
+  });
+}
+
+/// A cone from an apex at the last row, along its lines: the normal turns along the apex.
+KOVABSplineNetDef3D coneNet() {
+  return netOf(even(1, 1), even(3, 2), [](int i, int j) {
+    double const angle = 1.1 * j;
+    return i == 1 ? KOVAPoint3D(1, 2, 3) : KOVAPoint3D(1 + std::cos(angle), 2 + std::sin(angle), 3.5 + 0.2 * j);
+  });
+}
+
+KOVACurve3DHandle curveOf(KOVABaseCurve3D* base) { return KOVACurve3D::Create(base, nullptr); }
+
+struct PoleCase {
+  std::string name;
+  std::function<Gk_BaseSurface3Handle()> make;
+  /// A point on the pole and the way into the domain from it: the parameter that moves, and the step that keeps it in.
+  std::vector<KOVAPoint2D> places;
+  int axis;
+  double inwards;
+  /// How far the normals near the pole stray from their limit by the pole's own noise.
+  double noise = 0;
+};
+
+std::vector<PoleCase> poleCases() {
+  std::vector<KOVAPoint2D> const alongV = {{0, 0}, {0, 0.3}, {0, 0.71}, {0, 1}};
+  std::vector<PoleCase> cases;
+  for (double const noise : {0.0, 1e-13, 1e-11, 1e-9})
+    cases.push_back({"dome with noise " + std::to_string(noise),
+                     [=] { return Gk_BaseSurface3Handle(new Gk_BSSurface3(dome(noise))); }, alongV, 0, 1, noise});
+  cases.push_back({"net of a cone, at its apex",
+                   [] { return Gk_BaseSurface3Handle(new Gk_BSSurface3(coneNet())); },
+                   {{1, 0}, {1, 0.4}, {1, 1}},
+                   0,
+                   -1});
+  cases.push_back(
+      {"quarter circle spun about an axis through its end",
+       [] {
+         KOVACurve3DHandle const arc = curveOf(new KOVAEllipse3D(KOVAEllipseDef3D({1, 2, 3}, {2, 0, 0}, {0, 0, 2})));
+         return Gk_BaseSurface3Handle(new Gk_SpunSurface3(arc, {1, 2, 3}, {0, 0, 1}, {1, 0, 0}, Gk_Domain(0, pi / 2)));
+       },
+       {{pi / 2, 0}, {pi / 2, 1}, {pi / 2, 4}},
+       0,
+       -1});
+  cases.push_back(
+      {"line spun from the axis",
+       [] {
+         KOVACurve3DHandle const line = curveOf(new KOVALine3D(KOVALineDef3D({5, 5, 7}, {1, 0, 2})));
+         return Gk_BaseSurface3Handle(new Gk_SpunSurface3(line, {5, 5, 7}, {0, 0, 1}, {1, 0, 0}, Gk_Domain(0, 3)));
+       },
+       {{0, 0}, {0, 1}, {0, 2.5}, {0, 5}},
+       0,
+       1});
+  cases.push_back({"polyline spun up to the corner where it meets the axis",
+                   [] {
+                     double const corners[] = {2, 0, 0, 0, 0, 1, 3, 0, 3};
+                     double const breaks[] = {0, 1, 2};
+                     int const multiplicities[] = {1, 1, 1};
+                     KOVABSplineDef3D const polyline(1, 3, corners, 3, breaks, multiplicities, nullptr, false);
+                     return Gk_BaseSurface3Handle(new Gk_SpunSurface3(curveOf(new KOVABSCurve3D(polyline)), {0, 0, 0},
+                                                                      {0, 0, 1}, {1, 0, 0}, Gk_Domain(0, 1)));
+                   },
+                   {{1, 0}, {1, 2}},
+                   0,
+                   -1});
+  for (double const inwards : {1.0, -1.0})
+    cases.push_back({"horn torus at its axis",
+                     [] {
+                       return Gk_BaseSurface3Handle(
+                           new Gk_Torus3(KOVAEllipse3D(KOVAEllipseDef3D({1, 2, 3}, {2, 0, 0}, {0, 2, 0})), 2, false));
+                     },
+                     {{0, pi}, {1, pi}, {4, pi}},
+                     1,
+                     inwards});
+  cases.push_back({"ellipsoid at its north pole",
+                   [] {
+                     return Gk_BaseSurface3Handle(
+                         new Gk_Ellipsoid3(Gk_Ellipsoid3Def({1, 2, 3}, {1, 1, 0}, {-2, 2, 0}, {0, 0.5, 3})));
+                   },
+                   {{0, pi / 2}, {2, pi / 2}},
+                   1,
+                   -1});
+  return cases;
+}
+
+class PoleNormal : public testing::TestWithParam<PoleCase> {};
+
+/// The normal a little inside tells the limit; a noisy pole is looked at from far enough in to see past its noise.
+double stepFor(PoleCase const& pole) { return std::max(1e-6, std::sqrt(pole.noise)); }
+double toleranceFor(PoleCase const& pole) { return 20 * (stepFor(pole) + pole.noise / stepFor(pole)); }
+
+TEST_P(PoleNormal, IsTheLimitOfTheNormalsInside) {
+  PoleCase const& pole = GetParam();
+  Gk_BaseSurface3Handle const surface = pole.make();
+  // Wrappers are interned by the surface they wrap, so this one wraps a surface of its own.
+  Gk_Surface3Handle const turned = Gk_Surface3::Create(pole.make(), false, Gk_BiLinMap({0, 2, 1}, {-3, 0, 5}));
+  for (KOVAPoint2D const& uv : pole.places) {
+    Gk_Flat3 const frame = frameAt(*surface, uv, 2);
+    ASSERT_TRUE(frame.hasNormal()) << uv;
+    EXPECT_NEAR(frame.normal().Length(), 1, 1e-14);
+    KOVAPoint3D const limit = normalInside(*surface, uv, pole.axis, pole.inwards * stepFor(pole));
+    EXPECT_LT(angleBetween(frame.normal(), limit), toleranceFor(pole)) << uv;
+
+    // A wrapper that crosses and turns the parameters over carries the normal through.
+    Gk_Flat3 const wrapped = frameAt(*turned, turned->map().apply(uv), 2);
+    ASSERT_TRUE(wrapped.hasNormal());
+    EXPECT_THAT(wrapped.normal(), IsNear(-frame.normal(), 1e-14));
+
+    // The exact offset lies along that normal, and has it too.
+    for (double const distance : {0.5, -0.25}) {
+      Gk_Flat3 const offset = frameAt(Gk_OffsetSurface3(surface, distance), uv, 3);
+      EXPECT_THAT(offset.elem(0, 0), IsNear(frame.elem(0, 0) + distance * limit, 2 * toleranceFor(pole)));
+      ASSERT_TRUE(offset.hasNormal());
+      EXPECT_THAT(offset.normal(), IsNear(frame.normal(), 1e-14));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Poles, PoleNormal, testing::ValuesIn(poleCases()),
+                         [](testing::TestParamInfo<PoleCase> const& info) { return std::to_string(info.index); });
+
+TEST(PoleNormal, TurnsWithTheParameterAtAnApex) {
+  Gk_BSSurface3 const cone(coneNet());
+  EXPECT_GT(angleBetween(frameAt(cone, {1, 0}, 2).normal(), frameAt(cone, {1, 1}, 2).normal()), 0.5);
+  Gk_BSSurface3 const pole(dome(1e-11));
+  EXPECT_LT(angleBetween(frameAt(pole, {0, 0}, 2).normal(), frameAt(pole, {0, 1}, 2).normal()), 1e-9);
+}
+
+TEST(PoleNormal, IsNoneWhereTheTwoSidesDisagree) {
+  // A lemon torus crosses its axis: across those circles the parameters' normal turns over.
+  Gk_Torus3 const lemon(KOVAEllipse3D(KOVAEllipseDef3D({1, 2, 3}, {1, 0, 0}, {0, 1, 0})), 2, false);
+  for (Gk_SurfacePole const& pole : lemon.getPoles()) {
+    Gk_Flat3 const frame = frameAt(lemon, pole.start(), 2);
+    EXPECT_FALSE(frame.hasNormal());
+    EXPECT_TRUE(frame.isSingular());
+  }
+}
+
+TEST(PoleNormal, IsThatOfTheSideThatBoundsKeep) {
+  struct Cut {
+    Gk_BaseSurface3Handle surface;
+    int axis;        // The parameter that leads away from the pole.
+    double at;       // Its value there.
+    double inwards;  // The way into the bounds.
+  };
+  Gk_BaseSurface3Handle const cone = sampleSurface("cone").make();
+  double const apex = cone->getPoles()[0].start()[0];
+  Gk_BaseSurface3Handle const lemon =
+      new Gk_Torus3(KOVAEllipse3D(KOVAEllipseDef3D({1, 2, 3}, {1, 0, 0}, {0, 1, 0})), 2, false);
+  double const tip = lemon->getPoles()[0].start()[1];
+  for (Cut const& cut :
+       {Cut{cone, 0, apex, 1}, Cut{cone, 0, apex, -1}, Cut{lemon, 1, tip, 1}, Cut{lemon, 1, tip, -1}}) {
+    Gk_Domain const away = cut.inwards > 0 ? Gk_Domain(cut.at, cut.at + 1) : Gk_Domain(cut.at - 1, cut.at);
+    Gk_Span const bounds = cut.axis == 0 ? Gk_Span(away, {0, 5}) : Gk_Span({0, 5}, away);
+    Gk_BaseSurface3Handle const bounded = new Gk_BoundedSurface3(cut.surface, bounds);
+    for (double const along : {0.5, 2.0, 4.5}) {
+      KOVAPoint2D const uv = cut.axis == 0 ? KOVAPoint2D(cut.at, along) : KOVAPoint2D(along, cut.at);
+      Gk_Flat3 const frame = frameAt(*bounded, uv, 2);
+      ASSERT_TRUE(frame.hasNormal()) << uv;
+      KOVAPoint3D const limit = normalInside(*cut.surface, uv, cut.axis, cut.inwards * 1e-6);
+      EXPECT_LT(angleBetween(frame.normal(), limit), 1e-5) << uv;
+      Gk_Flat3 const offset = frameAt(Gk_OffsetSurface3(bounded, 0.5), uv, 2);
+      EXPECT_THAT(offset.elem(0, 0), IsNear(frame.elem(0, 0) + 0.5 * limit, 1e-5));
+    }
+  }
+}
+
+TEST(PoleNormal, IsNoneWhereTheSurfaceIsAllButACurve) {
+  // Every point lies on one line far from the origin, up to less than their rounding: the normals around the pole,
+  // and the coefficients of their growth, are only the last bits of the points.
+  KOVAPoint3D const far(3e3, -2e3, 1e3);
+  KOVAPoint3D const along(0.3, 0.5, -0.2);
+  for (double const wobble : {0.0, 1e-13}) {
+    Gk_BSSurface3 const strip(netOf(even(3, 2), even(3, 3), [&](int i, int j) {
+      double const reach = 0.6 * i + 0.05 * i * i * std::sin(1.7 * j);
+      return far + reach * along + scatter(i, j, wobble);
+    }));
+    for (double const v : {0.0, 0.3, 0.71, 1.0})
+      EXPECT_FALSE(frameAt(strip, {0, v}, 2).hasNormal()) << wobble << " " << v;
+  }
+}
+
+TEST(PoleNormal, LeavesFastAndSlowParametersAlone) {
+  // Speeds of 1e5 and 1e-6 make an angle all the same.
+  Gk_BSSurface3 const plane(
+      netOf(even(1, 1), even(1, 1), [](int i, int j) { return KOVAPoint3D(1e5 * i, 1e-6 * j, 0); }));
+  Gk_Flat3 const frame = frameAt(plane, {0.5, 0.5}, 2);
+  EXPECT_FALSE(frame.isSingular());
+  EXPECT_THAT(frame.normal(), IsNear(KOVAPoint3D(0, 0, 1), 1e-14));
+}
+
+using CorpusPoles = CorpusTest;
+
+TEST_F(CorpusPoles, HaveTheNormalOfTheirInside) {
+  for (corpus::Surface const& record : surfaces()) {
+    SCOPED_TRACE(record.name);
+    Gk_BSSurface3 const surface(definitionOf(record));
+    Gk_Span const span = surface.net().span();
+    for (Gk_SurfacePole const& pole : surface.getPoles()) {
+      int const axis = pole.isAlongU() ? 1 : 0;
+      Gk_Domain const across = span[axis];
+      double const at = pole.start()[axis];
+      double const inwards = std::abs(at - across.low()) < std::abs(at - across.high()) ? 1 : -1;
+      for (int k = 0; k <= 16; ++k) {
+        KOVAPoint2D const uv = pole.start() + (pole.end() - pole.start()) * (k / 16.0);
+        Gk_Flat3 const frame = frameAt(surface, uv, 2);
+        ASSERT_TRUE(frame.hasNormal()) << uv;
+        EXPECT_NEAR(frame.normal().Length(), 1, 1e-14);
+        // Rows of real models are collapsed only to their tolerance, which the normals very near keep. Farther in,
+        // the normals turn in proportion to the distance, so two of them, ten times as far apart, point to the limit.
+        double nearest = pi;
+        double previous = -1;
+        for (double const step : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2}) {
+          double const angle =
+              angleBetween(frame.normal(), normalInside(surface, uv, axis, inwards * step * across.length()));
+          if (step <= 1e-4) nearest = std::min(nearest, angle);
+          if (previous >= 0) nearest = std::min(nearest, std::abs(10 * previous - angle) / 9);
+          previous = angle;
+        }
+        EXPECT_LT(nearest, 1e-3) << uv;
+      }
+    }
+  }
+}
+
+}  // namespace
