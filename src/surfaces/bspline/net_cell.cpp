@@ -1,7 +1,10 @@
 #include "surfaces/bspline/net_cell.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <span>
 
 #include "foundation/bezier_piece.h"
@@ -11,6 +14,8 @@ namespace {
 
 /// The cosine of the largest angle between the normal and a line of sight that counts as head-on.
 constexpr double steep = 0.9;
+/// What the test of convexity keeps back for rounding.
+constexpr double bowlSafety = 1e-6;
 
 KOVAPoint3D cartesian(Homogeneous<3> const& point) {
   return KOVAPoint3D(point[0], point[1], point[2]) * (1 / point[3]);
@@ -38,18 +43,25 @@ View::View(KOVAPoint3D const& target, Gk_Flat3 const& frame)
   if (_y * frame.elem(0, 1) < 0) _y = -_y;
 }
 
-void Hull::add(Homogeneous<3> const& point) {
-  KOVAPoint3D const position = cartesian(point);
-  std::array<double, 4> const values{position[0], position[1], position[2], point[3]};
+void Hull::add(Homogeneous<3> const& point) { add(cartesian(point), point[3]); }
+
+void Hull::add(KOVAPoint3D const& position, double weight) {
+  std::array<double, 4> const values{position[0], position[1], position[2], weight};
   for (int i = 0; i < 4; ++i) {
     _low[i] = std::min(_low[i], values[i]);
     _high[i] = std::max(_high[i], values[i]);
   }
 }
 
-bool Hull::isBeyond(double reach) const {
+double Hull::lowerBound() const {
+  if (!holdsSurface()) return 0;
   auto const gap = [&](int i) { return std::max({_low[i], -_high[i], 0.0}); };
-  return holdsSurface() && KOVAPoint3D(gap(0), gap(1), gap(2)).Length() > reach;
+  double const bound = KOVAPoint3D(gap(0), gap(1), gap(2)).Length();
+  return std::isfinite(bound) ? bound : 0;
+}
+
+double Hull::diameter() const {
+  return KOVAPoint3D(_high[0] - _low[0], _high[1] - _low[1], _high[2] - _low[2]).Length();
 }
 
 void BezierPatch::extract(Cell const& cell, View const& view) {
@@ -57,50 +69,169 @@ void BezierPatch::extract(Cell const& cell, View const& view) {
     for (int j = 0; j < _counts[1]; ++j)
       _points[indexOf(1, i, j)] = view(_net.controlPoint(cell[0].firstSpan + i, cell[1].firstSpan + j));
   for (int axis = 0; axis < 2; ++axis) narrow(axis, cell[axis]);
+  for (int i = 0; i < _points.size(); ++i) _cartesian[i] = cartesian(_points[i]);
 }
 
 Hull BezierPatch::hull() const {
   Hull hull;
-  for (int i = 0; i < _points.size(); ++i) hull.add(_points[i]);
+  for (int i = 0; i < _points.size(); ++i) hull.add(_cartesian[i], _points[i][3]);
   return hull;
 }
 
-template <class Action>
-void BezierPatch::forEachEdge(int axis, int line, Action action) const {
-  for (int k = 1; k < _counts[axis]; ++k) action(_points[indexOf(axis, line, k - 1)], _points[indexOf(axis, line, k)]);
-}
-
+// The first, middle and last lines stand for them all.
 int BezierPatch::longerAxis() const {
   std::array<double, 2> longest{};
   for (int axis = 0; axis < 2; ++axis) {
-    for (int line = 0; line < _counts[1 - axis]; ++line) {
+    int const last = _counts[1 - axis] - 1;
+    for (int const line : {0, last / 2, last}) {
       double length = 0;
-      forEachEdge(axis, line,
-                  [&](auto const& from, auto const& to) { length += cartesian(from).DistanceTo(cartesian(to)); });
+      for (int k = 1; k < _counts[axis]; ++k)
+        length += _cartesian[indexOf(axis, line, k - 1)].DistanceTo(_cartesian[indexOf(axis, line, k)]);
       longest[axis] = std::max(longest[axis], length);
     }
   }
   return longest[0] >= longest[1] ? 0 : 1;
 }
 
-// The patch meets the z axis where the polynomial map (w x, w y) is zero. Its derivatives lie in the cones of the
-// control polygons' edges, so it is one to one if every v edge lies to the left of every u edge.
-bool BezierPatch::meetsSightOnce() const {
-  bool areApart = true;
-  Gk_Domain uSlopes;
-  for (int line = 0; line < _counts[1]; ++line) {
-    forEachEdge(0, line, [&](auto const& from, auto const& to) {
-      areApart = areApart && to[0] > from[0];
-      uSlopes.extend((to[1] - from[1]) / (to[0] - from[0]));
-    });
+double BezierPatch::lowerBound(Hull const& hull) const {
+  double const boxBound = hull.lowerBound();
+  if (!hull.holdsSurface()) return boxBound;
+  KOVAPoint3D centroid;
+  for (int i = 0; i < _points.size(); ++i) centroid = centroid + _cartesian[i];
+  double const length = centroid.Length();
+  if (!(length > 0) || !std::isfinite(length)) return boxBound;
+  KOVAPoint3D const direction = centroid * (1 / length);
+  double planeBound = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < _points.size(); ++i) planeBound = std::min(planeBound, _cartesian[i] * direction);
+  return std::isfinite(planeBound) ? std::max(boxBound, planeBound) : boxBound;
+}
+
+// With the origin moved to the foot F, at (0, 0, d) in the view's coordinates, the patch is G / w with G and w
+// polynomials, and its distance from the target exceeds r where psi = |G|² + 2 w d Gz + w² (d² - r²) is positive.
+// Half the Hessian of psi is J'J + K + T + (d² - r²) (w' w'^T + w w''), where J holds the first derivatives of G, K the
+// products G·Guu, G·Guv, G·Gvv, and T = d (w'' Gz + w' Gz'^T + Gz' w'^T + w Gz''). Every derivative lies in the hull
+// of the control points' differences of its order, so J differs from a fixed pair of vectors by at most the spread of
+// those differences, which bounds its least singular value from below, and the other terms are bounded by the largest
+// differences. Near the foot G and Gz' are small, and what is left is d w Gz'', the surface's curvature seen from the
+// target.
+std::optional<double> BezierPatch::bowlOf(double distance, double radius) const {
+  int const p = _counts[0] - 1;
+  int const q = _counts[1] - 1;
+  if (p < 1 || q < 1) return std::nullopt;
+  double const sign = _points[0][3] < 0 ? -1 : 1;
+  double leastWeight = std::numeric_limits<double>::infinity();
+  double mostWeight = 0;
+  for (int i = 0; i < _points.size(); ++i) {
+    leastWeight = std::min(leastWeight, sign * _points[i][3]);
+    mostWeight = std::max(mostWeight, sign * _points[i][3]);
   }
-  for (int line = 0; line < _counts[0]; ++line) {
-    forEachEdge(1, line, [&](auto const& from, auto const& to) {
-      double const run = to[0] - from[0];
-      areApart = areApart && to[1] - from[1] > std::max(uSlopes.low() * run, uSlopes.high() * run);
-    });
+  if (!(leastWeight > 0) || !std::isfinite(mostWeight)) return std::nullopt;
+
+  auto const at = [&](int i, int j) {
+    Homogeneous<3> const& point = _points[indexOf(1, i, j)];
+    return KOVAPoint3D(point[0], point[1], point[2] - point[3] * distance) * sign;
+  };
+  auto const weightAt = [&](int i, int j) { return sign * _points[indexOf(1, i, j)][3]; };
+  double reach = 0;
+  double heightReach = 0;
+  for (int i = 0; i <= p; ++i) {
+    for (int j = 0; j <= q; ++j) {
+      reach = std::max(reach, at(i, j).Length());
+      heightReach = std::max(heightReach, std::abs(at(i, j)[2]));
+    }
   }
-  return areApart;
+
+  // The mean of the first differences along `axis`, how far they stray from it, and the largest of the weights' and
+  // the heights'.
+  struct Slopes {
+    KOVAPoint3D mean;
+    double spread = 0;
+    double weight = 0;
+    double height = 0;
+  };
+  auto const slopes = [&](int axis) {
+    int const count = axis == 0 ? p : q;
+    int const di = axis == 0 ? 1 : 0;
+    int const dj = 1 - di;
+    int const rows = p + 1 - di;
+    int const columns = q + 1 - dj;
+    Slopes result;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) result.mean = result.mean + (at(i + di, j + dj) - at(i, j)) * count;
+    result.mean = result.mean * (1.0 / (rows * columns));
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        KOVAPoint3D const difference = (at(i + di, j + dj) - at(i, j)) * count;
+        result.spread = std::max(result.spread, (difference - result.mean).Length());
+        result.height = std::max(result.height, std::abs(difference[2]));
+        result.weight = std::max(result.weight, std::abs(weightAt(i + di, j + dj) - weightAt(i, j)) * count);
+      }
+    }
+    return result;
+  };
+  Slopes u = slopes(0);
+  Slopes v = slopes(1);
+  // Convexity does not depend on the scale of each parameter; the bounds are best where the two slopes are alike.
+  double const uScale = 1 / u.mean.Length();
+  double const vScale = 1 / v.mean.Length();
+  if (!std::isfinite(uScale) || !std::isfinite(vScale)) return std::nullopt;
+  double const weightSlope = std::hypot(u.weight, v.weight);
+  for (auto [slope, scale] : {std::pair(&u, uScale), std::pair(&v, vScale)}) {
+    slope->mean = slope->mean * scale;
+    slope->spread *= scale;
+    slope->weight *= scale;
+    slope->height *= scale;
+  }
+
+  // The squared Frobenius norms of the bounds on the second derivatives of G, of its height and of w.
+  double bend = 0;
+  double heightBend = 0;
+  double weightBend = 0;
+  std::array<double, 3> leastHeightBend{};  // Of the heights' second differences uu, vv, and the largest |uv|.
+  auto const second = [&](int di0, int dj0, int di1, int dj1, double factor, double share) {
+    double most = 0;
+    double mostHeight = 0;
+    double leastHeight = std::numeric_limits<double>::infinity();
+    double mostWeight = 0;
+    for (int i = 0; i + di0 + di1 <= p; ++i) {
+      for (int j = 0; j + dj0 + dj1 <= q; ++j) {
+        KOVAPoint3D const difference =
+            (at(i + di0 + di1, j + dj0 + dj1) - at(i + di0, j + dj0) - at(i + di1, j + dj1) + at(i, j)) * factor;
+        most = std::max(most, difference.Length());
+        mostHeight = std::max(mostHeight, std::abs(difference[2]));
+        leastHeight = std::min(leastHeight, difference[2]);
+        mostWeight = std::max(mostWeight, std::abs(weightAt(i + di0 + di1, j + dj0 + dj1) - weightAt(i + di0, j + dj0) -
+                                                   weightAt(i + di1, j + dj1) + weightAt(i, j)) * factor);
+      }
+    }
+    bend += share * most * most;
+    heightBend += share * mostHeight * mostHeight;
+    weightBend += share * mostWeight * mostWeight;
+    return std::pair(std::isfinite(leastHeight) ? leastHeight : 0, mostHeight);
+  };
+  if (p >= 2) leastHeightBend[0] = second(1, 0, 1, 0, p * (p - 1) * uScale * uScale, 1).first;
+  if (q >= 2) leastHeightBend[1] = second(0, 1, 0, 1, q * (q - 1) * vScale * vScale, 1).first;
+  leastHeightBend[2] = second(1, 0, 0, 1, p * q * uScale * vScale, 2).second;
+  // The least eigenvalue of w Gz'', by Gershgorin's circles: where the patch curves away from the target, it helps.
+  double const heightCurving = std::min(leastHeightBend[0], leastHeightBend[1]) - leastHeightBend[2];
+  double const weightedHeightCurving = heightCurving * (heightCurving >= 0 ? leastWeight : mostWeight);
+
+  double const uu = u.mean * u.mean;
+  double const uv = u.mean * v.mean;
+  double const vv = v.mean * v.mean;
+  double const largest = (uu + vv) / 2 + std::hypot((uu - vv) / 2, uv);
+  if (!(largest > 0)) return std::nullopt;
+  double const least = std::max(0.0, (uu * vv - uv * uv) / largest);
+  double const spanned = std::sqrt(least) - std::hypot(u.spread, v.spread);
+  double const scaledWeightSlope = std::hypot(u.weight, v.weight);
+  double const heightSlope = std::hypot(u.height, v.height);
+  double const curving =
+      reach * std::sqrt(bend) - distance * weightedHeightCurving +
+      distance * (std::sqrt(weightBend) * heightReach + 2 * scaledWeightSlope * heightSlope) +
+      (distance * distance - radius * radius) * (scaledWeightSlope * scaledWeightSlope + mostWeight * std::sqrt(weightBend));
+  if (!(spanned > 0 && spanned * spanned > (1 + bowlSafety) * curving)) return std::nullopt;
+  // Within the unit square no two parameters are farther apart than the square root of 2.
+  return 2 * std::sqrt(2.0) * weightSlope / leastWeight;
 }
 
 void BezierPatch::narrow(int axis, Stretch const& stretch) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "kova/base/KOVAScratch.h"
 #include "kova/foundation/KOVABSplineNetDef3D.h"
@@ -65,10 +66,14 @@ class View {
 class Hull {
  public:
   void add(Homogeneous<3> const& point);
+  void add(KOVAPoint3D const& position, double weight);
   /// Whether the weights have one sign. Only then does a surface keep to the hull of its control points.
   bool holdsSurface() const { return _low[3] > 0 || _high[3] < 0; }
-  /// Whether the surface that the points shape is sure to stay farther than `reach` from the origin.
-  bool isBeyond(double reach) const;
+  /// A distance from the origin that no point of the surface that the points shape comes nearer than: that of the box,
+  /// or 0 where the box does not hold the surface.
+  double lowerBound() const;
+  /// The length of the box's diagonal.
+  double diameter() const;
 
  private:
   static constexpr double far = std::numeric_limits<double>::infinity();
@@ -84,16 +89,30 @@ class BezierPatch {
  public:
   /// Room for the cells of `net`, which must outlive it.
   explicit BezierPatch(KOVABSplineNetDef3D const& net)
-      : _net(net), _counts{net.uDegree() + 1, net.vDegree() + 1}, _points(_counts[0] * _counts[1]) {}
+      : _net(net),
+        _counts{net.uDegree() + 1, net.vDegree() + 1},
+        _points(_counts[0] * _counts[1]),
+        _cartesian(_counts[0] * _counts[1]) {}
 
   /// Becomes the patch of `cell`.
   void extract(Cell const& cell, View const& view);
 
   Hull hull() const;
+  /// The larger of the distances from the origin to the box and to the plane that separates the origin from the
+  /// control points across the line to their centroid; 0 where the weights do not have one sign.
+  double lowerBound(Hull const& hull) const;
+  /// The corner `k` (0 to 3: u low then high, v low then high), which is a point of the surface.
+  Homogeneous<3> const& corner(int k) const {
+    return _points[indexOf(1, (k & 1) * (_counts[0] - 1), (k >> 1) * (_counts[1] - 1))];
+  }
   /// The direction of the longest control polygon.
   int longerAxis() const;
-  /// Whether the patch is sure to meet the z axis at most once.
-  bool meetsSightOnce() const;
+  /// Whether the patch is sure to lie outside the ball of `radius` round the origin wherever a function that is
+  /// convex over it, and positive and stationary at its foot `distance` along the z axis, is positive: a function of
+  /// the parameters that lies above its tangent plane at the foot. Proved from the bounds that the control points set
+  /// on the first and second derivatives. If so, how much the weights vary: the largest distance between two
+  /// parameters of the unit square, times the ratio of the weights' slope to the least weight, twice.
+  std::optional<double> bowlOf(double distance, double radius) const;
 
  private:
   /// The points of a patch of degree 25 each way fit on the stack.
@@ -101,14 +120,12 @@ class BezierPatch {
 
   /// The index of point `k` of a control polygon that runs along `axis`.
   int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }
-  /// Calls `action(from, to)` for every edge of one control polygon.
-  template <class Action>
-  void forEachEdge(int axis, int line, Action action) const;
   void narrow(int axis, Stretch const& stretch);
 
   KOVABSplineNetDef3D const& _net;
   std::array<int, 2> _counts;
   KOVAScratch<Homogeneous<3>, stackPoints> _points;
+  KOVAScratch<KOVAPoint3D, stackPoints> _cartesian;  ///< The same points.
 };
 
 }  // namespace kova

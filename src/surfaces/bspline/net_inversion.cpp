@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "algorithms/search/net_proximity.h"
 #include "foundation/polygon_location.h"
@@ -100,55 +102,151 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
           net.vKnots().guessKnotCPData(node.vIndex, ratio(node.v))};
 }
 
-/// Improves on a foot by halving the net's rectangle again and again, and descending from the middles of the cells.
+/// The nearest point of the net's rectangle, by branch and bound: the rectangle is cut into cells, and a cell is given
+/// up once no point of it can be nearer than the best foot so far, less `margin`. Cells are searched in the order of
+/// that bound, least first; the corners of a patch, which lie on the surface, show where a descent finds a nearer foot.
 ///
-/// A cell is given up when its hull shows that none of its points is twice as near as the best foot so far, or when
-/// that foot is the only point of it on the line through the target. So a cell that holds the target is never given up,
-/// and the starts close in on it until one succeeds; while for a target off the surface the search soon ends.
-class SubdivisionSearch {
+/// The bound is the distance to the box, or to a separating plane, of the cell's control points. Next to the best foot
+/// such bounds close in only with the square of the cell's size, so there the search proves instead that the squared
+/// distance is convex over a patch round the foot, the foot's *basin*: then no point of it is nearer than the tangent
+/// plane of that function at the foot allows.
+class NearestSearch {
  public:
-  SubdivisionSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
+  NearestSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
       : _surface(surface),
         _net(surface.net()),
         _limits(limitsOf(_net)),
         _target(target),
         _best(descendToFoot(surface, target, start, _limits)),
-        _view(viewOfBest()),
+        _view(_target, frameAt(_best.uv)),
         _patch(_net) {}
 
   KOVAPoint2D run() {
-    if (std::isfinite(_best.distance)) searchSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
+    if (!std::isfinite(_best.distance)) return _best.uv;
+    settleBest();
+    KOVAScratch<Piece, maxPieces + 1> queue(maxPieces + 1);
+    _queue = queue.data();
+    pushCell({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())}, 1);
+    while (_queueSize > 0 && !isFound()) {
+      std::pop_heap(_queue, _queue + _queueSize, isLater);
+      Piece const piece = _queue[--_queueSize];
+      if (isOpen(piece.bound)) split(piece);
+    }
     return _best.uv;
   }
 
  private:
-  /// Ends the search in a span whose hulls never close in, as where the weight passes through zero. That may be so in
-  /// every span, so each that uses up its cells halves those of the later ones.
-  static constexpr int maxCellsInASpan = 4000;
-  static constexpr int minCellsInASpan = 32;
+  /// A cell, with a bound below on the distance of its points, the distance of its nearest corner, and the axis along
+  /// which a cell within one span is to be halved.
+  struct Piece {
+    Cell cell;
+    double bound;
+    double corner;
+    int nextAxis;
+
+    /// Between what the cell may hold and what it is sure to: a cell of the best foot's span, halved, goes before the
+    /// ones elsewhere whose bound alone is as low.
+    double order() const { return std::isfinite(corner) ? (bound + corner) / 2 : bound; }
+  };
+  static bool isLater(Piece const& a, Piece const& b) { return a.order() > b.order(); }
+
+  /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up.
+  static constexpr double margin = Gk_Def::FuzzPos;
+  /// The least ratio of the Hessian's eigenvalues at a foot that counts it a clear minimum.
+  static constexpr double conditioning = 1e-6;
+  /// Halvings of the foot's span in search of its basin.
+  static constexpr int maxBasinHalvings = 8;
 
   /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
   bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
-  double reach() const { return _best.distance / 2; }
+  /// Whether a cell with points as near as `bound` may still hold a nearer foot.
+  bool isOpen(double bound) const { return !(bound > _best.distance - margin); }
 
-  View viewOfBest() const {
-    Gk_Flat3 frame(2);
-    _surface.eval(_best.uv, &frame);
-    return {_target, frame};
+  Gk_Flat3 frameAt(KOVAPoint2D const& uv) const {
+    Gk_Flat3 frame(newtonFrameSize);
+    _surface.eval(uv, &frame);
+    return frame;
   }
 
-  void descendFrom(KOVAPoint2D const& start) {
-    Foot foot = descendToFoot(_surface, _target, start, _limits);
-    // Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a curved valley and stop
-    // short; from where it stopped, steps of the tangent plane close in on a point of the surface.
-    if (!foot.isTarget()) {
-      Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
-      if (onward.distance < foot.distance) foot = onward;
+  /// Looks from the new best foot, and finds its basin.
+  void settleBest() {
+    Gk_Flat3 const frame = frameAt(_best.uv);
+    _view = View(_target, frame);
+    KOVAPoint3D const gap = frame.elem(0, 0) - _target;
+    _squaredBest = gap * gap;
+    _slope = KOVAPoint2D(2 * (gap * frame.elem(1, 0)), 2 * (gap * frame.elem(0, 1)));
+    _hasBasin = false;
+    _isSettled = isMinimum(frame);
+    // The basin is sought as a rectangle round the foot, so that the cells next to it lie apart from the foot.
+    std::optional<Cell> const span = spanOf(_best.uv);
+    if (!span) return;
+    for (double share = 0.5; !_hasBasin && share > 0.5 / (1 << maxBasinHalvings); share /= 2) {
+      Cell cell = *span;
+      for (int axis = 0; axis < 2; ++axis) {
+        double const reach = share * ((*span)[axis].high - (*span)[axis].low);
+        cell[axis].low = std::max((*span)[axis].low, _best.uv[axis] - reach);
+        cell[axis].high = std::min((*span)[axis].high, _best.uv[axis] + reach);
+        if (!(cell[axis].low < cell[axis].high)) return;
+      }
+      _patch.extract(cell, _view);
+      std::optional<double> const weights = _patch.bowlOf(_best.distance, basinRadius());
+      if (!weights || !(*weights < 1)) continue;
+      _basin = cell;
+      _basinWeights = *weights;
+      _hasBasin = std::isfinite(_slope[0]) && std::isfinite(_slope[1]);
     }
-    if (!(foot.distance < _best.distance - Gk_Def::FuzzReal)) return;
-    _best = foot;
-    _view = viewOfBest();
   }
+
+  /// Whether the frame's point is a foot where the distance is least nearby, and clearly so: its gradient vanishes
+  /// and its Hessian is well away from singular, which it is not where u and v run nearly alike and descents stall.
+  bool isMinimum(Gk_Flat3 const& frame) const {
+    KOVAPoint3D const gap = frame.elem(0, 0) - _target;
+    KOVAPoint3D const& du = frame.elem(1, 0);
+    KOVAPoint3D const& dv = frame.elem(0, 1);
+    double const a = du * du + gap * frame.elem(2, 0);
+    double const b = du * dv + gap * frame.elem(1, 1);
+    double const c = dv * dv + gap * frame.elem(0, 2);
+    double const largest = (a + c) / 2 + std::hypot((a - c) / 2, b);
+    double const least = (a * c - b * b) / largest;
+    double const sliding = std::hypot(gap * du, gap * dv) / std::sqrt(largest);
+    return largest > 0 && least > conditioning * largest && sliding <= margin;
+  }
+
+  /// The cell of the single span each way that holds `uv`, if there is one.
+  std::optional<Cell> spanOf(KOVAPoint2D const& uv) const {
+    Cell cell;
+    for (int axis = 0; axis < 2; ++axis) {
+      Stretch stretch = Stretch::of(_net.knotsAlong(axis));
+      if (!stretch.holds(uv[axis])) return std::nullopt;
+      while (stretch.spanCount() > 1) {
+        std::array<Stretch, 2> const parts = stretch.halves(_net.knotsAlong(axis));
+        stretch = parts[0].holds(uv[axis]) ? parts[0] : parts[1];
+      }
+      cell[axis] = stretch;
+    }
+    return cell;
+  }
+
+  /// Whether `cell` lies within the basin, where |G|² - r² w² is convex, with r the best distance less the margin:
+  /// then that function lies above its tangent plane at the foot, which is where the squared distance f and its
+  /// gradient g are known. Over the basin's parameters x, that plane is w0² (f - r² + g·(x - x0)) less at most
+  /// w0² (f - r²) times the variation of the weights. Where it is positive, no point of the cell is nearer than r.
+  bool isInBasin(Cell const& cell) const {
+    for (int axis = 0; axis < 2; ++axis) {
+      Stretch const& part = cell[axis];
+      Stretch const& whole = _basin[axis];
+      if (part.firstSpan != whole.firstSpan || part.lastSpan != whole.lastSpan || part.low < whole.low ||
+          part.high > whole.high)
+        return false;
+    }
+    double const radius = basinRadius();
+    double plane = (_squaredBest - radius * radius) * (1 - _basinWeights);
+    for (int axis = 0; axis < 2; ++axis)
+      plane += std::min(_slope[axis] * (cell[axis].low - _best.uv[axis]),
+                        _slope[axis] * (cell[axis].high - _best.uv[axis]));
+    return plane >= 0;
+  }
+  double basinRadius() const { return std::max(0.0, _best.distance - margin); }
 
   std::array<Cell, 2> halves(Cell const& cell, int axis) const {
     std::array<Cell, 2> parts{cell, cell};
@@ -157,45 +255,95 @@ class SubdivisionSearch {
     return parts;
   }
 
-  /// Searches a cell of whole spans.
-  void searchSpans(Cell const& cell) {
-    if (isFound()) return;
+  void split(Piece const& piece) {
+    Cell const& cell = piece.cell;
+    int const axis = cell[0].spanCount() == 1 && cell[1].spanCount() == 1 ? piece.nextAxis
+                     : cell[0].spanCount() >= cell[1].spanCount()     ? 0
+                                                                      : 1;
+    for (Cell const& half : halves(cell, axis)) {
+      if (_pieces >= maxPieces || isFound()) return;
+      ++_pieces;
+      pushCell(half, axis);
+    }
+  }
+
+  void pushCell(Cell const& cell, int lastAxis) {
+    if (cell[0].spanCount() > 1 || cell[1].spanCount() > 1) {
+      pushSpans(cell);
+    } else {
+      pushPatch(cell, lastAxis);
+    }
+  }
+
+  /// A cell of several spans keeps to the hull of the control points of its spans.
+  void pushSpans(Cell const& cell) {
     Hull hull;
     for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
       for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
         hull.add(_view(_net.controlPoint(i, j)));
-    if (hull.isBeyond(reach())) return;
-
-    int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
-    if (cell[axis].spanCount() > 1) {
-      for (Cell const& half : halves(cell, axis)) searchSpans(half);
-    } else {
-      _cellsLeft = _cellsInASpan;
-      searchPatch(cell, 0);
-      if (_cellsLeft < 0) _cellsInASpan = std::max(_cellsInASpan / 2, minCellsInASpan);
-    }
+    double const bound = hull.lowerBound();
+    if (isOpen(bound)) push({cell, bound, infinity, 0});
   }
 
-  /// Searches a cell within one span, which came of halving another along `lastAxis`.
-  void searchPatch(Cell const& cell, int lastAxis) {
-    if (isFound() || --_cellsLeft < 0) return;
+  void pushPatch(Cell const& cell, int lastAxis) {
     _patch.extract(cell, _view);
     Hull const hull = _patch.hull();
-    if (hull.isBeyond(reach())) return;
-    bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
-    if (holdsBest && _view.isHeadOn() && _patch.meetsSightOnce()) return;
+    double const bound = _patch.lowerBound(hull);
+    // Along the longer control polygon where the weights keep the surface in the hull, else by turns.
+    int axis = hull.holdsSurface() ? _patch.longerAxis() : 1 - lastAxis;
+    if (!cell[axis].isDivisible()) axis = 1 - axis;
+    auto [nearest, corner] = nearestCorner(cell);
+    // A patch that may pass through the target is worth a descent from a corner nearer than the best foot, however
+    // little: where u and v run nearly alike, descents stop short along a valley, and one from nearer gets closer.
+    bool const mayHoldTarget = bound <= margin && !_isSettled;
+    if (nearest < _best.distance - margin || mayHoldTarget) {
+      descendFrom(corner, nearest);
+      nearest = std::min(nearest, _best.distance);
+    }
+    if (!isOpen(bound) || (_hasBasin && isInBasin(cell))) return;
+    // A speck is as good as its corners, which are no nearer than the best foot.
+    bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin;
+    if (isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
+    push({cell, bound, nearest, axis});
+  }
 
-    KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
-    if (!holdsBest || _surface.eval(middle, nullptr).DistanceTo(_target) < _best.distance) descendFrom(middle);
-    int const axis = hull.holdsSurface() ? _patch.longerAxis() : 1 - lastAxis;
-    if (!cell[axis].isDivisible()) return;
-    // The half whose middle lies nearer goes first, so that the cells close in on the target before they run out.
-    std::array<Cell, 2> parts = halves(cell, axis);
-    auto const gapAtMiddle = [&](Cell const& part) {
-      return _surface.eval({part[0].middle(), part[1].middle()}, nullptr).DistanceTo(_target);
-    };
-    if (gapAtMiddle(parts[1]) < gapAtMiddle(parts[0])) std::swap(parts[0], parts[1]);
-    for (Cell const& half : parts) searchPatch(half, axis);
+  /// The distance of the patch's nearest corner, and its parameters.
+  std::pair<double, KOVAPoint2D> nearestCorner(Cell const& cell) const {
+    std::pair<double, KOVAPoint2D> nearest{infinity, {}};
+    for (int k = 0; k < 4; ++k) {
+      Homogeneous<3> const& point = _patch.corner(k);
+      if (!(point[3] != 0)) continue;
+      double const distance = KOVAPoint3D(point[0], point[1], point[2]).Length() / std::abs(point[3]);
+      if (distance < nearest.first) {
+        nearest = {distance, {(k & 1) ? cell[0].high : cell[0].low, (k & 2) ? cell[1].high : cell[1].low}};
+      }
+    }
+    return nearest;
+  }
+
+  void push(Piece const& piece) {
+    _queue[_queueSize++] = piece;
+    std::push_heap(_queue, _queue + _queueSize, isLater);
+  }
+
+  /// A corner at `distance` is nearer than the best foot: the foot below it, once the budget of descents is spent the
+  /// corner itself.
+  void descendFrom(KOVAPoint2D const& start, double distance) {
+    Foot foot{start, distance};
+    if (_descents < maxDescents) {
+      ++_descents;
+      Foot const below = descendToFoot(_surface, _target, start, _limits);
+      if (below.distance <= foot.distance) foot = below;
+      // Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a curved valley and
+      // stop short; from where it stopped, steps of the tangent plane close in on a point of the surface.
+      if (!foot.isTarget()) {
+        Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
+        if (onward.distance < foot.distance) foot = onward;
+      }
+    }
+    if (!(foot.distance < _best.distance)) return;
+    _best = foot;
+    settleBest();
   }
 
   Gk_BSSurface3 const& _surface;
@@ -205,8 +353,16 @@ class SubdivisionSearch {
   Foot _best;
   View _view;
   BezierPatch _patch;
-  int _cellsLeft = 0;
-  int _cellsInASpan = maxCellsInASpan;
+  double _squaredBest = 0;
+  KOVAPoint2D _slope;  ///< Of the squared distance at the best foot.
+  Cell _basin{};
+  double _basinWeights = 0;  ///< How much the weights vary over the basin.
+  bool _hasBasin = false;
+  bool _isSettled = false;  ///< Whether the best foot is surely a local minimum.
+  Piece* _queue = nullptr;
+  int _queueSize = 0;
+  int _pieces = 0;
+  int _descents = 0;
 };
 
 }  // namespace
@@ -218,7 +374,7 @@ KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Fla
   Foot const first = firstOrderFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), frame);
   if (first.distance <= exactEnough) return first.uv;
 
-  KOVAPoint2D const uv = SubdivisionSearch(surface, target, first.uv).run();
+  KOVAPoint2D const uv = NearestSearch(surface, target, first.uv).run();
   if (frame) surface.eval(uv, frame);
   return uv;
 }

@@ -16,6 +16,7 @@
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
 #include "support/surface_checks.h"
+#include "support/surface_nearest_oracle.h"
 
 namespace {
 
@@ -296,6 +297,76 @@ TEST(BSplineInversion, EndsOnNetsWithoutAProperShape) {
   }
 }
 
+/// A net on which a foot found locally is often not the nearest point, with points where it is not.
+struct ManyFeet {
+  std::string name;
+  Net net;
+  std::vector<KOVAPoint3D> points;  ///< Beside random ones round the net.
+};
+
+std::vector<ManyFeet> netsOfManyFeet() {
+  std::mt19937 engine(5);
+  auto const random = [&] { return std::uniform_real_distribution<double>()(engine); };
+  auto const s = [](double s, double t) { return KOVAPoint3D(s, t, 0.25 * std::sin(KOVA2PI * s)); };
+  auto const u = [](double s, double t) {
+    return KOVAPoint3D(std::cos(KOVA2PI / 2 * s), t, -std::sin(KOVA2PI / 2 * s));
+  };
+  auto const spiral = [](double s, double t) {
+    double const radius = 1 - 0.5 * s;
+    return KOVAPoint3D(radius * std::cos(9 * s), radius * std::sin(9 * s), t * (1 + s));
+  };
+  // Rows that go out and come back 0.05 beside themselves.
+  auto const fold = [](double s, double t) {
+    double const angle = KOVA2PI / 2 * s;
+    return KOVAPoint3D(std::sin(angle) * (1 + 0.2 * t), 0.025 * (1 - std::cos(angle)), t);
+  };
+  auto const crumpled = [&](double, double) { return KOVAPoint3D{random(), random(), random()}; };
+  std::vector<KOVAPoint3D> const nearTheMiddleOfU{{0.02, 0.5, -0.05}, {-0.03, 0.3, -0.2}, {0.1, 0.7, -0.3}};
+  return {
+      {"S", netOf(even(3, 4), even(2, 1), s), {{0.5, 0.5, 0.3}, {0.5, 0.5, -0.3}, {0.3, 0.5, -0.2}, {0.7, 0.4, 0.2}}},
+      {"U", netOf(even(3, 6), even(1, 1), u), nearTheMiddleOfU},
+      {"rational U", netOf(even(2, 1), even(1, 1), u, [](double s, double) { return s == 0.5 ? 0.7 : 1; }),
+       nearTheMiddleOfU},
+      {"spiral", netOf(even(3, 12), even(2, 2), spiral), {{0.1, 0.1, 0.5}, {-0.6, 0.2, 1}}},
+      {"fold", netOf(even(3, 8), even(2, 2), fold), {{0.5, 0.02, 0.5}, {0.9, 0.03, 0.2}, {0.2, 0.026, 0.9}}},
+      {"periodic", knotForm("periodic unclamped").net(knotForm("periodic clamped")), {{0, 0, 0.1}, {0.3, 0, 0}}},
+      {"degree 9", netOf(even(9, 1), even(9, 1), crumpled), {{0.5, 0.5, 0.5}, {2, -1, 0.5}}},
+  };
+}
+
+/// Expects every point to invert no farther than the nearest point of the net, which the oracle finds.
+void expectNearest(Net const& net, std::vector<KOVAPoint3D> const& points) {
+  Gk_BSSurface3 const surface(net);
+  oracle::SurfaceNearest const nearest(net);
+  for (KOVAPoint3D const& point : points) {
+    KOVAPoint2D const found = surface.invert(point, nullptr);
+    ASSERT_EQ(found, net.span().stick(found));
+    oracle::SurfaceNearest::Answer const expected = nearest(point);
+    EXPECT_LE(nearest.point(found).DistanceTo(point), expected.distance + Gk_Def::FuzzPos)
+        << point << " gives " << found << " where " << expected.uv << " is nearer";
+  }
+}
+
+TEST(BSplineInversion, FindsTheNearestPointWhereALocalFootIsNot) {
+  for (auto const& [name, net, special] : netsOfManyFeet()) {
+    SCOPED_TRACE(name);
+    KOVABox3D box;
+    Gk_BSSurface3(net).GetBoundingBox({}, box);
+    std::mt19937 engine(11);
+    std::vector<KOVAPoint3D> points = special;
+    for (int k = 0; k < 60; ++k) {
+      KOVAPoint3D point;
+      for (int c = 0; c < 3; ++c) {
+        double const low = box.low()[c];
+        double const high = box.high()[c];
+        point[c] = std::uniform_real_distribution<double>(low - 0.2 * (high - low), high + 0.2 * (high - low))(engine);
+      }
+      points.push_back(point);
+    }
+    expectNearest(net, points);
+  }
+}
+
 using CorpusSurfaces = CorpusTest;
 
 TEST_F(CorpusSurfaces, HaveTheReferenceDerivatives) {
@@ -312,6 +383,22 @@ TEST_F(CorpusSurfaces, HaveTheReferenceDerivatives) {
       EXPECT_THAT(frame.elem(1, 1), IsNear(sample.duv, 1e-7 * record.scaleOf(sample.duv)));
       EXPECT_THAT(frame.elem(0, 2), IsNear(sample.dvv, 1e-7 * record.scaleOf(sample.dvv)));
     }
+  }
+}
+
+TEST_F(CorpusSurfaces, InversionOfPointsOffTheSurfaceFindsTheNearest) {
+  for (corpus::Surface const& record : surfaces()) {
+    SCOPED_TRACE(record.name);
+    Net const net = definitionOf(record);
+    Gk_BSSurface3 const surface(net);
+    std::vector<KOVAPoint3D> points;
+    int side = 1;
+    for (KOVAPoint2D const& uv : randomParameters(net.span(), 6)) {
+      Gk_Flat3 const frame = frameAt(surface, uv, 2);
+      for (double const lift : {1e-3, 3e-2, 1e-1})
+        points.push_back(frame.elem(0, 0) + (side = -side) * lift * record.size * frame.normal());
+    }
+    expectNearest(net, points);
   }
 }
 
