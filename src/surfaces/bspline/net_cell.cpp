@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <utility>
 #include <span>
+#include <utility>
 
 #include "foundation/bezier_piece.h"
 
@@ -69,7 +69,29 @@ void BezierPatch::extract(Cell const& cell, View const& view) {
     for (int j = 0; j < _counts[1]; ++j)
       _points[indexOf(1, i, j)] = view(_net.controlPoint(cell[0].firstSpan + i, cell[1].firstSpan + j));
   for (int axis = 0; axis < 2; ++axis) narrow(axis, cell[axis]);
+  findCartesian();
+}
+
+void BezierPatch::findCartesian() {
   for (int i = 0; i < _points.size(); ++i) _cartesian[i] = cartesian(_points[i]);
+}
+
+// De Casteljau's construction at the middle, on every line along `axis`.
+void BezierPatch::halve(int axis, BezierPatch& upper) {
+  int const p = _counts[axis] - 1;
+  for (int line = 0; line < _counts[1 - axis]; ++line) {
+    for (int level = 1; level <= p; ++level) {
+      upper._points[indexOf(axis, line, p - level + 1)] = _points[indexOf(axis, line, p)];
+      for (int k = p; k >= level; --k) {
+        Homogeneous<3>& point = _points[indexOf(axis, line, k)];
+        Homogeneous<3> const& before = _points[indexOf(axis, line, k - 1)];
+        for (int c = 0; c < 4; ++c) point[c] = (point[c] + before[c]) / 2;
+      }
+    }
+    upper._points[indexOf(axis, line, 0)] = _points[indexOf(axis, line, p)];
+  }
+  findCartesian();
+  upper.findCartesian();
 }
 
 Hull BezierPatch::hull() const {
@@ -114,6 +136,57 @@ double BezierPatch::lowerBound(Hull const& hull) const {
 // those differences, which bounds its least singular value from below, and the other terms are bounded by the largest
 // differences. Near the foot G and Gz' are small, and what is left is d w Gz'', the surface's curvature seen from the
 // target.
+KOVAPoint3D BezierPatch::fromFoot(int i, int j, double distance, double sign) const {
+  Homogeneous<3> const& point = _points[indexOf(1, i, j)];
+  return KOVAPoint3D(point[0], point[1], point[2] - point[3] * distance) * sign;
+}
+
+double BezierPatch::weightAt(int i, int j, double sign) const { return sign * _points[indexOf(1, i, j)][3]; }
+
+BezierPatch::Slopes BezierPatch::slopesOf(int axis, double distance, double sign) const {
+  int const count = _counts[axis] - 1;
+  int const di = axis == 0 ? 1 : 0;
+  int const dj = 1 - di;
+  int const rows = _counts[0] - di;
+  int const columns = _counts[1] - dj;
+  auto const difference = [&](int i, int j) {
+    return (fromFoot(i + di, j + dj, distance, sign) - fromFoot(i, j, distance, sign)) * count;
+  };
+  Slopes result;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) result.mean = result.mean + difference(i, j);
+  result.mean = result.mean * (1.0 / (rows * columns));
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      KOVAPoint3D const step = difference(i, j);
+      result.spread = std::max(result.spread, (step - result.mean).Length());
+      result.height = std::max(result.height, std::abs(step[2]));
+      result.weight = std::max(result.weight, std::abs(weightAt(i + di, j + dj, sign) - weightAt(i, j, sign)) * count);
+    }
+  }
+  return result;
+}
+
+BezierPatch::Bends BezierPatch::bendsOf(std::array<int, 4> const& steps, double factor, double distance,
+                                        double sign) const {
+  auto const [di0, dj0, di1, dj1] = steps;
+  Bends result;
+  for (int i = 0; i + di0 + di1 < _counts[0]; ++i) {
+    for (int j = 0; j + dj0 + dj1 < _counts[1]; ++j) {
+      auto const at = [&](int a, int b) { return fromFoot(i + a, j + b, distance, sign); };
+      auto const weight = [&](int a, int b) { return weightAt(i + a, j + b, sign); };
+      KOVAPoint3D const bend = (at(di0 + di1, dj0 + dj1) - at(di0, dj0) - at(di1, dj1) + at(0, 0)) * factor;
+      double const weightBend = weight(di0 + di1, dj0 + dj1) - weight(di0, dj0) - weight(di1, dj1) + weight(0, 0);
+      result.most = std::max(result.most, bend.Length());
+      result.mostHeight = std::max(result.mostHeight, std::abs(bend[2]));
+      result.leastHeight = std::min(result.leastHeight, bend[2]);
+      result.mostWeight = std::max(result.mostWeight, std::abs(weightBend) * factor);
+    }
+  }
+  if (!std::isfinite(result.leastHeight)) result.leastHeight = 0;
+  return result;
+}
+
 std::optional<double> BezierPatch::bowlOf(double distance, double radius) const {
   int const p = _counts[0] - 1;
   int const q = _counts[1] - 1;
@@ -121,56 +194,20 @@ std::optional<double> BezierPatch::bowlOf(double distance, double radius) const 
   double const sign = _points[0][3] < 0 ? -1 : 1;
   double leastWeight = std::numeric_limits<double>::infinity();
   double mostWeight = 0;
-  for (int i = 0; i < _points.size(); ++i) {
-    leastWeight = std::min(leastWeight, sign * _points[i][3]);
-    mostWeight = std::max(mostWeight, sign * _points[i][3]);
-  }
-  if (!(leastWeight > 0) || !std::isfinite(mostWeight)) return std::nullopt;
-
-  auto const at = [&](int i, int j) {
-    Homogeneous<3> const& point = _points[indexOf(1, i, j)];
-    return KOVAPoint3D(point[0], point[1], point[2] - point[3] * distance) * sign;
-  };
-  auto const weightAt = [&](int i, int j) { return sign * _points[indexOf(1, i, j)][3]; };
   double reach = 0;
   double heightReach = 0;
   for (int i = 0; i <= p; ++i) {
     for (int j = 0; j <= q; ++j) {
-      reach = std::max(reach, at(i, j).Length());
-      heightReach = std::max(heightReach, std::abs(at(i, j)[2]));
+      leastWeight = std::min(leastWeight, weightAt(i, j, sign));
+      mostWeight = std::max(mostWeight, weightAt(i, j, sign));
+      reach = std::max(reach, fromFoot(i, j, distance, sign).Length());
+      heightReach = std::max(heightReach, std::abs(fromFoot(i, j, distance, sign)[2]));
     }
   }
+  if (!(leastWeight > 0) || !std::isfinite(mostWeight)) return std::nullopt;
 
-  // The mean of the first differences along `axis`, how far they stray from it, and the largest of the weights' and
-  // the heights'.
-  struct Slopes {
-    KOVAPoint3D mean;
-    double spread = 0;
-    double weight = 0;
-    double height = 0;
-  };
-  auto const slopes = [&](int axis) {
-    int const count = axis == 0 ? p : q;
-    int const di = axis == 0 ? 1 : 0;
-    int const dj = 1 - di;
-    int const rows = p + 1 - di;
-    int const columns = q + 1 - dj;
-    Slopes result;
-    for (int i = 0; i < rows; ++i)
-      for (int j = 0; j < columns; ++j) result.mean = result.mean + (at(i + di, j + dj) - at(i, j)) * count;
-    result.mean = result.mean * (1.0 / (rows * columns));
-    for (int i = 0; i < rows; ++i) {
-      for (int j = 0; j < columns; ++j) {
-        KOVAPoint3D const difference = (at(i + di, j + dj) - at(i, j)) * count;
-        result.spread = std::max(result.spread, (difference - result.mean).Length());
-        result.height = std::max(result.height, std::abs(difference[2]));
-        result.weight = std::max(result.weight, std::abs(weightAt(i + di, j + dj) - weightAt(i, j)) * count);
-      }
-    }
-    return result;
-  };
-  Slopes u = slopes(0);
-  Slopes v = slopes(1);
+  Slopes u = slopesOf(0, distance, sign);
+  Slopes v = slopesOf(1, distance, sign);
   // Convexity does not depend on the scale of each parameter; the bounds are best where the two slopes are alike.
   double const uScale = 1 / u.mean.Length();
   double const vScale = 1 / v.mean.Length();
@@ -183,52 +220,31 @@ std::optional<double> BezierPatch::bowlOf(double distance, double radius) const 
     slope->height *= scale;
   }
 
-  // The squared Frobenius norms of the bounds on the second derivatives of G, of its height and of w.
-  double bend = 0;
-  double heightBend = 0;
-  double weightBend = 0;
-  std::array<double, 3> leastHeightBend{};  // Of the heights' second differences uu, vv, and the largest |uv|.
-  auto const second = [&](int di0, int dj0, int di1, int dj1, double factor, double share) {
-    double most = 0;
-    double mostHeight = 0;
-    double leastHeight = std::numeric_limits<double>::infinity();
-    double mostWeight = 0;
-    for (int i = 0; i + di0 + di1 <= p; ++i) {
-      for (int j = 0; j + dj0 + dj1 <= q; ++j) {
-        KOVAPoint3D const difference =
-            (at(i + di0 + di1, j + dj0 + dj1) - at(i + di0, j + dj0) - at(i + di1, j + dj1) + at(i, j)) * factor;
-        most = std::max(most, difference.Length());
-        mostHeight = std::max(mostHeight, std::abs(difference[2]));
-        leastHeight = std::min(leastHeight, difference[2]);
-        mostWeight = std::max(mostWeight, std::abs(weightAt(i + di0 + di1, j + dj0 + dj1) - weightAt(i + di0, j + dj0) -
-                                                   weightAt(i + di1, j + dj1) + weightAt(i, j)) * factor);
-      }
-    }
-    bend += share * most * most;
-    heightBend += share * mostHeight * mostHeight;
-    weightBend += share * mostWeight * mostWeight;
-    return std::pair(std::isfinite(leastHeight) ? leastHeight : 0, mostHeight);
+  // The bounds on the second derivatives of G, of its height and of w, with the Frobenius norms of their matrices.
+  Bends const uu = p >= 2 ? bendsOf({1, 0, 1, 0}, p * (p - 1) * uScale * uScale, distance, sign) : Bends{0, 0, 0, 0};
+  Bends const vv = q >= 2 ? bendsOf({0, 1, 0, 1}, q * (q - 1) * vScale * vScale, distance, sign) : Bends{0, 0, 0, 0};
+  Bends const uv = bendsOf({1, 0, 0, 1}, p * q * uScale * vScale, distance, sign);
+  auto const frobenius = [&](double Bends::*field) {
+    return std::sqrt(uu.*field * uu.*field + vv.*field * vv.*field + 2 * uv.*field * uv.*field);
   };
-  if (p >= 2) leastHeightBend[0] = second(1, 0, 1, 0, p * (p - 1) * uScale * uScale, 1).first;
-  if (q >= 2) leastHeightBend[1] = second(0, 1, 0, 1, q * (q - 1) * vScale * vScale, 1).first;
-  leastHeightBend[2] = second(1, 0, 0, 1, p * q * uScale * vScale, 2).second;
   // The least eigenvalue of w Gz'', by Gershgorin's circles: where the patch curves away from the target, it helps.
-  double const heightCurving = std::min(leastHeightBend[0], leastHeightBend[1]) - leastHeightBend[2];
+  double const heightCurving = std::min(uu.leastHeight, vv.leastHeight) - uv.mostHeight;
   double const weightedHeightCurving = heightCurving * (heightCurving >= 0 ? leastWeight : mostWeight);
 
-  double const uu = u.mean * u.mean;
-  double const uv = u.mean * v.mean;
-  double const vv = v.mean * v.mean;
-  double const largest = (uu + vv) / 2 + std::hypot((uu - vv) / 2, uv);
+  double const a = u.mean * u.mean;
+  double const b = u.mean * v.mean;
+  double const c = v.mean * v.mean;
+  double const largest = (a + c) / 2 + std::hypot((a - c) / 2, b);
   if (!(largest > 0)) return std::nullopt;
-  double const least = std::max(0.0, (uu * vv - uv * uv) / largest);
+  double const least = std::max(0.0, (a * c - b * b) / largest);
   double const spanned = std::sqrt(least) - std::hypot(u.spread, v.spread);
   double const scaledWeightSlope = std::hypot(u.weight, v.weight);
   double const heightSlope = std::hypot(u.height, v.height);
   double const curving =
-      reach * std::sqrt(bend) - distance * weightedHeightCurving +
-      distance * (std::sqrt(weightBend) * heightReach + 2 * scaledWeightSlope * heightSlope) +
-      (distance * distance - radius * radius) * (scaledWeightSlope * scaledWeightSlope + mostWeight * std::sqrt(weightBend));
+      reach * frobenius(&Bends::most) - distance * weightedHeightCurving +
+      distance * (frobenius(&Bends::mostWeight) * heightReach + 2 * scaledWeightSlope * heightSlope) +
+      (distance * distance - radius * radius) *
+          (scaledWeightSlope * scaledWeightSlope + mostWeight * frobenius(&Bends::mostWeight));
   if (!(spanned > 0 && spanned * spanned > (1 + bowlSafety) * curving)) return std::nullopt;
   // Within the unit square no two parameters are farther apart than the square root of 2.
   return 2 * std::sqrt(2.0) * weightSlope / leastWeight;

@@ -96,6 +96,8 @@ class BezierPatch {
 
   /// Becomes the patch of `cell`.
   void extract(Cell const& cell, View const& view);
+  /// Becomes the half of itself below the middle of `axis`, and makes `upper` the other half.
+  void halve(int axis, BezierPatch& upper);
 
   Hull hull() const;
   /// The larger of the distances from the origin to the box and to the plane that separates the origin from the
@@ -115,12 +117,35 @@ class BezierPatch {
   std::optional<double> bowlOf(double distance, double radius) const;
 
  private:
-  /// The points of a patch of degree 25 each way fit on the stack.
-  static constexpr int stackPoints = 26 * 26;
+  /// The points of a patch of degree 15 each way fit on the stack.
+  static constexpr int stackPoints = 16 * 16;
 
   /// The index of point `k` of a control polygon that runs along `axis`.
   int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }
   void narrow(int axis, Stretch const& stretch);
+  void findCartesian();
+
+  /// The mean of the first differences along an axis, how far they stray from it, and the largest of the weights'
+  /// and of the heights'.
+  struct Slopes {
+    KOVAPoint3D mean;
+    double spread = 0;
+    double weight = 0;
+    double height = 0;
+  };
+  /// The largest second differences of one kind, of the points and their heights and weights, and the least height.
+  struct Bends {
+    double most = 0;
+    double mostHeight = 0;
+    double mostWeight = 0;
+    double leastHeight = std::numeric_limits<double>::infinity();
+  };
+  /// Point (i, j) with the origin moved `distance` along z, and multiplied by `sign`, as its weight is.
+  KOVAPoint3D fromFoot(int i, int j, double distance, double sign) const;
+  double weightAt(int i, int j, double sign) const;
+  Slopes slopesOf(int axis, double distance, double sign) const;
+  /// Those of the differences `steps` (di, dj, then di, dj again), each multiplied by `factor`.
+  Bends bendsOf(std::array<int, 4> const& steps, double factor, double distance, double sign) const;
 
   KOVABSplineNetDef3D const& _net;
   std::array<int, 2> _counts;

@@ -119,7 +119,9 @@ class NearestSearch {
         _target(target),
         _best(descendToFoot(surface, target, start, _limits)),
         _view(_target, frameAt(_best.uv)),
-        _patch(_net) {}
+        _patch(_net),
+        _upper(_net),
+        _basinPatch(_net) {}
 
   KOVAPoint2D run() {
     if (!std::isfinite(_best.distance)) return _best.uv;
@@ -188,8 +190,8 @@ class NearestSearch {
         cell[axis].high = std::min((*span)[axis].high, _best.uv[axis] + reach);
         if (!(cell[axis].low < cell[axis].high)) return;
       }
-      _patch.extract(cell, _view);
-      std::optional<double> const weights = _patch.bowlOf(_best.distance, basinRadius());
+      _basinPatch.extract(cell, _view);
+      std::optional<double> const weights = _basinPatch.bowlOf(_best.distance, basinRadius());
       if (!weights || !(*weights < 1)) continue;
       _basin = cell;
       _basinWeights = *weights;
@@ -242,8 +244,8 @@ class NearestSearch {
     double const radius = basinRadius();
     double plane = (_squaredBest - radius * radius) * (1 - _basinWeights);
     for (int axis = 0; axis < 2; ++axis)
-      plane += std::min(_slope[axis] * (cell[axis].low - _best.uv[axis]),
-                        _slope[axis] * (cell[axis].high - _best.uv[axis]));
+      plane +=
+          std::min(_slope[axis] * (cell[axis].low - _best.uv[axis]), _slope[axis] * (cell[axis].high - _best.uv[axis]));
     return plane >= 0;
   }
   double basinRadius() const { return std::max(0.0, _best.distance - margin); }
@@ -258,9 +260,21 @@ class NearestSearch {
   void split(Piece const& piece) {
     Cell const& cell = piece.cell;
     int const axis = cell[0].spanCount() == 1 && cell[1].spanCount() == 1 ? piece.nextAxis
-                     : cell[0].spanCount() >= cell[1].spanCount()     ? 0
-                                                                      : 1;
-    for (Cell const& half : halves(cell, axis)) {
+                     : cell[0].spanCount() >= cell[1].spanCount()         ? 0
+                                                                          : 1;
+    std::array<Cell, 2> const parts = halves(cell, axis);
+    if (cell[0].spanCount() == 1 && cell[1].spanCount() == 1) {
+      // The halves of a patch are the halves of its control points.
+      _patch.extract(cell, _view);
+      _patch.halve(axis, _upper);
+      for (int i = 0; i < 2; ++i) {
+        if (_pieces >= maxPieces || isFound()) return;
+        ++_pieces;
+        pushPatch(parts[i], axis, i == 0 ? _patch : _upper);
+      }
+      return;
+    }
+    for (Cell const& half : parts) {
       if (_pieces >= maxPieces || isFound()) return;
       ++_pieces;
       pushCell(half, axis);
@@ -271,7 +285,8 @@ class NearestSearch {
     if (cell[0].spanCount() > 1 || cell[1].spanCount() > 1) {
       pushSpans(cell);
     } else {
-      pushPatch(cell, lastAxis);
+      _patch.extract(cell, _view);
+      pushPatch(cell, lastAxis, _patch);
     }
   }
 
@@ -285,14 +300,14 @@ class NearestSearch {
     if (isOpen(bound)) push({cell, bound, infinity, 0});
   }
 
-  void pushPatch(Cell const& cell, int lastAxis) {
-    _patch.extract(cell, _view);
-    Hull const hull = _patch.hull();
-    double const bound = _patch.lowerBound(hull);
+  /// Queues the cell of `patch`, unless it is shown to hold nothing nearer; its corners may lead to a nearer foot.
+  void pushPatch(Cell const& cell, int lastAxis, BezierPatch const& patch) {
+    Hull const hull = patch.hull();
+    double const bound = patch.lowerBound(hull);
     // Along the longer control polygon where the weights keep the surface in the hull, else by turns.
-    int axis = hull.holdsSurface() ? _patch.longerAxis() : 1 - lastAxis;
+    int axis = hull.holdsSurface() ? patch.longerAxis() : 1 - lastAxis;
     if (!cell[axis].isDivisible()) axis = 1 - axis;
-    auto [nearest, corner] = nearestCorner(cell);
+    auto [nearest, corner] = nearestCorner(cell, patch);
     // A patch that may pass through the target is worth a descent from a corner nearer than the best foot, however
     // little: where u and v run nearly alike, descents stop short along a valley, and one from nearer gets closer.
     bool const mayHoldTarget = bound <= margin && !_isSettled;
@@ -308,10 +323,10 @@ class NearestSearch {
   }
 
   /// The distance of the patch's nearest corner, and its parameters.
-  std::pair<double, KOVAPoint2D> nearestCorner(Cell const& cell) const {
+  static std::pair<double, KOVAPoint2D> nearestCorner(Cell const& cell, BezierPatch const& patch) {
     std::pair<double, KOVAPoint2D> nearest{infinity, {}};
     for (int k = 0; k < 4; ++k) {
-      Homogeneous<3> const& point = _patch.corner(k);
+      Homogeneous<3> const& point = patch.corner(k);
       if (!(point[3] != 0)) continue;
       double const distance = KOVAPoint3D(point[0], point[1], point[2]).Length() / std::abs(point[3]);
       if (distance < nearest.first) {
@@ -353,6 +368,8 @@ class NearestSearch {
   Foot _best;
   View _view;
   BezierPatch _patch;
+  BezierPatch _upper;       ///< The other half of a patch that is halved.
+  BezierPatch _basinPatch;  ///< Of the best foot's basin.
   double _squaredBest = 0;
   KOVAPoint2D _slope;  ///< Of the squared distance at the best foot.
   Cell _basin{};
