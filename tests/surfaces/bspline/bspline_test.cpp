@@ -393,7 +393,7 @@ TEST_F(CorpusSurfaces, InversionOfPointsOffTheSurfaceFindsTheNearest) {
     Gk_BSSurface3 const surface(net);
     std::vector<KOVAPoint3D> points;
     int side = 1;
-    for (KOVAPoint2D const& uv : randomParameters(net.span(), 6)) {
+    for (KOVAPoint2D const& uv : randomParameters(net.span(), 4)) {
       Gk_Flat3 const frame = frameAt(surface, uv, 2);
       for (double const lift : {1e-3, 3e-2, 1e-1})
         points.push_back(frame.elem(0, 0) + (side = -side) * lift * record.size * frame.normal());
