@@ -99,6 +99,40 @@ void invertOwnPoint(Input& in, Net const& net) {
     requireTrueInversion(surface, net, uv);
 }
 
+/// Asks the frame for its normal, and requires one that it has to be of length 1.
+void requireUnitNormal(Gk_Flat3 const& frame) {
+  double const length = frame.normal().Length();
+  if (frame.hasNormal()) requireWithin(std::abs(length - 1), 1e-14, "a normal has length 1");
+}
+
+/// The surface inside any wrappers around `surface`.
+Gk_BaseSurface3 const& unwrapped(Gk_BaseSurface3 const& surface) {
+  auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(&surface);
+  return wrapper ? unwrapped(*wrapper->surface()) : surface;
+}
+
+/// A cone whose cosine and sine are as the caller must keep them, or any other surface.
+bool isSound(Gk_BaseSurface3 const& surface) {
+  auto const* cone = dynamic_cast<Gk_Cone3 const*>(&surface);
+  return !cone || (cone->sine() >= 0 && cone->cosine() >= 0);
+}
+
+/// Whether the offset of `surface` is flattened to an exact surface of its kind.
+bool hasExactOffset(Gk_BaseSurface3 const& surface) {
+  if (auto const* cone = dynamic_cast<Gk_Cone3 const*>(&surface)) return isSound(*cone) && cone->base().isCircle();
+  if (auto const* torus = dynamic_cast<Gk_Torus3 const*>(&surface)) return torus->base().isCircle();
+  if (auto const* ellipsoid = dynamic_cast<Gk_Ellipsoid3 const*>(&surface)) return ellipsoid->isSphere();
+  return dynamic_cast<Gk_Plane3 const*>(&surface) != nullptr;
+}
+
+/// A distance by which an offset is sound enough to be measured, however much it folds.
+bool isTame(double distance) { return std::abs(distance) < 1e3; }
+
+/// How near a point of a tame surface the same point, computed another way, is bound to be.
+double roundingAt(KOVAPoint3D const& point, double distance = 0) {
+  return 1e-10 * (1 + point.Length() + std::abs(distance));
+}
+
 /// Requires that a point off a B-spline surface, along its normal by a few hundredths of the net's size or more,
 /// inverts no farther than the nearest of a grid of the surface's points, refined by the bounded Newton iteration: the
 /// inversion promises the nearest point, within `FuzzPos`. Where the surface is all but a curve the search may stop.
@@ -134,40 +168,6 @@ void requireNearestInversion(Input& in, Net const& net) {
   double const found = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
   requireWithin(std::max(found - nearest, 0.0), Gk_Def::FuzzPos + slack + roundingAt(point),
                 "a point off a surface inverts to its nearest point");
-}
-
-/// Asks the frame for its normal, and requires one that it has to be of length 1.
-void requireUnitNormal(Gk_Flat3 const& frame) {
-  double const length = frame.normal().Length();
-  if (frame.hasNormal()) requireWithin(std::abs(length - 1), 1e-14, "a normal has length 1");
-}
-
-/// The surface inside any wrappers around `surface`.
-Gk_BaseSurface3 const& unwrapped(Gk_BaseSurface3 const& surface) {
-  auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(&surface);
-  return wrapper ? unwrapped(*wrapper->surface()) : surface;
-}
-
-/// A cone whose cosine and sine are as the caller must keep them, or any other surface.
-bool isSound(Gk_BaseSurface3 const& surface) {
-  auto const* cone = dynamic_cast<Gk_Cone3 const*>(&surface);
-  return !cone || (cone->sine() >= 0 && cone->cosine() >= 0);
-}
-
-/// Whether the offset of `surface` is flattened to an exact surface of its kind.
-bool hasExactOffset(Gk_BaseSurface3 const& surface) {
-  if (auto const* cone = dynamic_cast<Gk_Cone3 const*>(&surface)) return isSound(*cone) && cone->base().isCircle();
-  if (auto const* torus = dynamic_cast<Gk_Torus3 const*>(&surface)) return torus->base().isCircle();
-  if (auto const* ellipsoid = dynamic_cast<Gk_Ellipsoid3 const*>(&surface)) return ellipsoid->isSphere();
-  return dynamic_cast<Gk_Plane3 const*>(&surface) != nullptr;
-}
-
-/// A distance by which an offset is sound enough to be measured, however much it folds.
-bool isTame(double distance) { return std::abs(distance) < 1e3; }
-
-/// How near a point of a tame surface the same point, computed another way, is bound to be.
-double roundingAt(KOVAPoint3D const& point, double distance = 0) {
-  return 1e-10 * (1 + point.Length() + std::abs(distance));
 }
 
 /// How far the rounding of parameters as large as those of `uv` or `found` can move the points of the frames there. A
