@@ -103,8 +103,8 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
 }
 
 /// The nearest point of the net's rectangle, by branch and bound: the rectangle is cut into cells, and a cell is given
-/// up once no point of it can be nearer than the best foot so far, less `margin`. Cells are searched in the order of
-/// that bound, least first; the corners of a patch, which lie on the surface, show where a descent finds a nearer foot.
+/// up once no point of it can be nearer than the best foot so far, less `margin`. The corners of a patch lie on the
+/// surface, and show where a descent finds a nearer foot.
 ///
 /// The bound is the distance to the box, or to a separating plane, of the cell's control points. Next to the best foot
 /// such bounds close in only with the square of the cell's size, so there the search proves instead that the squared
@@ -146,8 +146,8 @@ class NearestSearch {
     double corner;
     int nextAxis;
 
-    /// Between what the cell may hold and what it is sure to: a cell of the best foot's span, halved, goes before the
-    /// ones elsewhere whose bound alone is as low.
+    /// Cells go first by the mean of what they may hold and what they are sure to: of the many whose bound is all but
+    /// 0, as along a patch that is all but a curve, the small ones round the target go first, and close in on it.
     double order() const { return std::isfinite(corner) ? (bound + corner) / 2 : bound; }
   };
   static bool isLater(Piece const& a, Piece const& b) { return a.order() > b.order(); }
