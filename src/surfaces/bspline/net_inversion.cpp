@@ -182,7 +182,7 @@ class NearestSearch {
     // The basin is sought as a rectangle round the foot, so that the cells next to it lie apart from the foot.
     std::optional<Cell> const span = spanOf(_best.uv);
     if (!span) return;
-    for (double share = 0.5; !_hasBasin && share > 0.5 / (1 << maxBasinHalvings); share /= 2) {
+    for (double share = 0.25; !_hasBasin && share > 0.5 / (1 << maxBasinHalvings); share /= 2) {
       Cell cell = *span;
       for (int axis = 0; axis < 2; ++axis) {
         double const reach = share * ((*span)[axis].high - (*span)[axis].low);
