@@ -38,7 +38,11 @@ std::array<Stretch, 2> Stretch::halves(Gk_Partition const& knots) const {
 
 View::View(KOVAPoint3D const& target, Gk_Flat3 const& frame)
     : _origin(target), _z((frame.elem(0, 0) - target).Normalize()), _isHeadOn(std::abs(_z * frame.normal()) > steep) {
-  _x = _isHeadOn ? cross(cross(_z, frame.elem(1, 0)), _z).Normalize() : _z.Orthogonalize();
+  // At a pole the u derivative may vanish even where the normal has a limit; then it cannot set the x axis.
+  KOVAPoint3D const& du = frame.elem(1, 0);
+  KOVAPoint3D const across = cross(cross(_z, du), _z);
+  bool const isUAcross = across.Length() > du.Length() / 2 && std::isfinite(across.Length());
+  _x = _isHeadOn && isUAcross ? across.Normalize() : _z.Orthogonalize();
   _y = cross(_z, _x);
   if (_y * frame.elem(0, 1) < 0) _y = -_y;
 }
