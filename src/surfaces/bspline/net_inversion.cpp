@@ -152,8 +152,9 @@ class NearestSearch {
   };
   static bool isLater(Piece const& a, Piece const& b) { return a.order() > b.order(); }
 
-  /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up.
-  static constexpr double margin = Gk_Def::FuzzPos;
+  /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up, and
+  /// so is a speck of this size whose corners are. So the answer comes within `FuzzPos` of the nearest point.
+  static constexpr double margin = Gk_Def::FuzzPos / 2;
   /// The least ratio of the Hessian's eigenvalues at a foot that counts it a clear minimum.
   static constexpr double conditioning = 1e-6;
   /// Halvings of the foot's span in search of its basin.
@@ -316,7 +317,7 @@ class NearestSearch {
       nearest = std::min(nearest, _best.distance);
     }
     if (!isOpen(bound) || (_hasBasin && isInBasin(cell))) return;
-    // A speck is as good as its corners, which are no nearer than the best foot.
+    // A speck is all but as good as its corners, which are no nearer than the best foot, less the margin.
     bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin;
     if (isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
     push({cell, bound, nearest, axis});

@@ -106,6 +106,35 @@ Net nearlyOnALine() {
           Gk_Partition(4, {{0, 4}, {0.5, 3}, {1.5, 1}}, Gk_Def::FuzzKnot), net, false, false};
 }
 
+/// The net of these rows of Cartesian points, all of weight 1.
+Net netOfRows(Gk_Partition const& u, Gk_Partition const& v, std::vector<std::vector<KOVAPoint3D>> const& points,
+              bool isVPeriodic = false) {
+  KOVAPolygonNetWeight3D rows;
+  for (auto const& line : points) {
+    KOVAPolygonWeight3D row;
+    for (KOVAPoint3D const& point : line) row.add({point, 1, true});
+    rows.add(row);
+  }
+  return {u, v, rows, false, isVPeriodic};
+}
+
+/// Bilinear and closed in v, with a crease at its seam: beside the seam, a point of the span across it has a foot in
+/// the span on this side that is only a little more than `FuzzPos` away.
+Net creasedAtItsSeam() {
+  KOVAPoint3D const p0(0.041041041041041039, 0.68368368368368371, 0.16116116116116116);
+  KOVAPoint3D const q0(0.27127127127127126, 0.79479479479479476, 0.88688688688688688);
+  return netOfRows(clamped(1, {-500, 0}), Gk_Partition(1, {{0, 1}, {1750, 1}, {2750, 1}, {3250, 1}}, Gk_Def::FuzzKnot),
+                   {{p0,
+                     {0.74774774774774777, 0.14914914914914915, 0.91391391391391397},
+                     {0.37237237237237236, 0.18518518518518517, 0.5805805805805806},
+                     p0},
+                    {q0,
+                     {0.69169169169169165, 0.83183183183183185, 0.37137137137137138},
+                     {0.96996996996996998, 0.79479479479479476, 0.8238238238238238},
+                     q0}},
+                   true);
+}
+
 /// Surfaces on which a guess from the control net, or Newton's iteration from it, often goes astray.
 std::vector<std::pair<std::string, Net>> hardNets() {
   std::mt19937 engine(1);
@@ -247,6 +276,13 @@ TEST(BSplineInversion, FindsEveryPointOfHardSurfaces) {
   }
 }
 
+TEST(BSplineInversion, FindsAPointBesideAFootAlmostAsNear) {
+  std::vector<KOVAPoint2D> parameters;
+  for (double const u : {0.0, -1.0, -250.0, -500.0})
+    for (double const v : {3249.9999, 3249.999, 3249.99, 3249.9, 0.001, 0.01}) parameters.emplace_back(u, v);
+  expectInversionFinds(creasedAtItsSeam(), parameters, Gk_Def::FuzzPos);
+}
+
 TEST(BSplineInversion, GivesAFootForAPointOffTheSurface) {
   for (Net const& net : {netOf(even(3, 5), even(3, 5), wave), netOf(even(3, 3), even(3, 6), ball)}) {
     Gk_BSSurface3 const surface(net);
@@ -321,6 +357,8 @@ std::vector<ManyFeet> netsOfManyFeet() {
     return KOVAPoint3D(std::sin(angle) * (1 + 0.2 * t), 0.025 * (1 - std::cos(angle)), t);
   };
   auto const crumpled = [&](double, double) { return KOVAPoint3D{random(), random(), random()}; };
+  KOVAPoint3D const pole(0.27127127127127126, 0.79479479479479476, 0.88688688688688688);
+  KOVAPoint3D const otherPole(0.74774774774774777, 0.14914914914914915, 0.91391391391391397);
   std::vector<KOVAPoint3D> const nearTheMiddleOfU{{0.02, 0.5, -0.05}, {-0.03, 0.3, -0.2}, {0.1, 0.7, -0.3}};
   return {
       {"S", netOf(even(3, 4), even(2, 1), s), {{0.5, 0.5, 0.3}, {0.5, 0.5, -0.3}, {0.3, 0.5, -0.2}, {0.7, 0.4, 0.2}}},
@@ -331,6 +369,12 @@ std::vector<ManyFeet> netsOfManyFeet() {
       {"fold", netOf(even(3, 8), even(2, 2), fold), {{0.5, 0.02, 0.5}, {0.9, 0.03, 0.2}, {0.2, 0.026, 0.9}}},
       {"periodic", knotForm("periodic unclamped").net(knotForm("periodic clamped")), {{0, 0, 0.1}, {0.3, 0, 0}}},
       {"degree 9", netOf(even(9, 1), even(9, 1), crumpled), {{0.5, 0.5, 0.5}, {2, -1, 0.5}}},
+      // The first and last columns collapse, and the nearest point is the first pole.
+      {"poles",
+       netOfRows(even(1, 1), even(2, 1),
+                 {{pole, {0.041041041041041039, 0.68368368368368371, 0.16116116116116116}, otherPole},
+                  {pole, {0.69169169169169165, 0.83183183183183185, 0.37137137137137138}, otherPole}}),
+       {{0.29528711148771253, 0.67385778301310839, 0.89778394213928092}, {0.3, 0.8, 1}}},
   };
 }
 
