@@ -119,8 +119,7 @@ class NearestSearch {
         _target(target),
         _best(descendToFoot(surface, target, start, _limits)),
         _view(_target, frameAt(_best.uv)),
-        _patch(_net),
-        _upper(_net),
+        _patches{BezierPatch(_net), BezierPatch(_net)},
         _basinPatch(_net) {}
 
   KOVAPoint2D run() {
@@ -265,13 +264,18 @@ class NearestSearch {
                                                                           : 1;
     std::array<Cell, 2> const parts = halves(cell, axis);
     if (cell[0].spanCount() == 1 && cell[1].spanCount() == 1) {
-      // The halves of a patch are the halves of its control points.
-      _patch.extract(cell, _view);
-      _patch.halve(axis, _upper);
+      // The halves of a patch are the halves of its control points. The search often goes on with a half that it has
+      // just made, whose points are still at hand.
+      int const held = heldPatchOf(cell);
+      int const lower = held < 0 ? 0 : held;
+      if (held < 0) _patches[lower].extract(cell, _view);
+      _patches[lower].halve(axis, _patches[1 - lower]);
+      _heldCells[lower] = parts[0];
+      _heldCells[1 - lower] = parts[1];
       for (int i = 0; i < 2; ++i) {
         if (_pieces >= maxPieces || isFound()) return;
         ++_pieces;
-        pushPatch(parts[i], axis, i == 0 ? _patch : _upper);
+        pushPatch(parts[i], axis, _patches[i == 0 ? lower : 1 - lower]);
       }
       return;
     }
@@ -286,9 +290,25 @@ class NearestSearch {
     if (cell[0].spanCount() > 1 || cell[1].spanCount() > 1) {
       pushSpans(cell);
     } else {
-      _patch.extract(cell, _view);
-      pushPatch(cell, lastAxis, _patch);
+      _patches[0].extract(cell, _view);
+      _heldCells[0] = cell;
+      pushPatch(cell, lastAxis, _patches[0]);
     }
+  }
+
+  /// Which of the patches at hand is that of `cell`; -1 if neither is. Those made before the view last moved serve as
+  /// well, since every view has its origin at the target and keeps distances.
+  int heldPatchOf(Cell const& cell) const {
+    auto const isSame = [](Cell const& a, Cell const& b) {
+      for (int axis = 0; axis < 2; ++axis)
+        if (a[axis].firstSpan != b[axis].firstSpan || a[axis].lastSpan != b[axis].lastSpan ||
+            a[axis].low != b[axis].low || a[axis].high != b[axis].high)
+          return false;
+      return true;
+    };
+    for (int k = 0; k < 2; ++k)
+      if (_heldCells[k] && isSame(*_heldCells[k], cell)) return k;
+    return -1;
   }
 
   /// A cell of several spans keeps to the hull of the control points of its spans.
@@ -368,9 +388,9 @@ class NearestSearch {
   KOVAPoint3D const& _target;
   Foot _best;
   View _view;
-  BezierPatch _patch;
-  BezierPatch _upper;       ///< The other half of a patch that is halved.
-  BezierPatch _basinPatch;  ///< Of the best foot's basin.
+  std::array<BezierPatch, 2> _patches;           ///< The halves of the patch halved last.
+  std::array<std::optional<Cell>, 2> _heldCells;  ///< Their cells.
+  BezierPatch _basinPatch;                        ///< Of the best foot's basin.
   double _squaredBest = 0;
   KOVAPoint2D _slope;  ///< Of the squared distance at the best foot.
   Cell _basin{};
