@@ -104,7 +104,7 @@ Hull BezierPatch::hull() const {
   return hull;
 }
 
-// The first, middle and last lines stand for them all.
+// The first, middle and last lines stand for them all, and the sum of the coordinates' changes for the length.
 int BezierPatch::longerAxis() const {
   std::array<double, 2> longest{};
   for (int axis = 0; axis < 2; ++axis) {
@@ -112,7 +112,8 @@ int BezierPatch::longerAxis() const {
     for (int const line : {0, last / 2, last}) {
       double length = 0;
       for (int k = 1; k < _counts[axis]; ++k)
-        length += _cartesian[indexOf(axis, line, k - 1)].DistanceTo(_cartesian[indexOf(axis, line, k)]);
+        for (int c = 0; c < 3; ++c)
+          length += std::abs(_cartesian[indexOf(axis, line, k)][c] - _cartesian[indexOf(axis, line, k - 1)][c]);
       longest[axis] = std::max(longest[axis], length);
     }
   }

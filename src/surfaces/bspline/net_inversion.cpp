@@ -156,8 +156,10 @@ class NearestSearch {
   static constexpr double margin = Gk_Def::FuzzPos / 2;
   /// The least ratio of the Hessian's eigenvalues at a foot that counts it a clear minimum.
   static constexpr double conditioning = 1e-6;
-  /// Halvings of the foot's span in search of its basin.
-  static constexpr int maxBasinHalvings = 8;
+  /// The share of the foot's span each way that is first tried as its basin, and the halvings of it that follow. A
+  /// larger first try seldom holds a convex bowl, and costs a cut and a test more than the cells it spares.
+  static constexpr double firstBasinShare = 1.0 / 16;
+  static constexpr int maxBasinHalvings = 4;
 
   /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
   bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
@@ -182,7 +184,7 @@ class NearestSearch {
     // The basin is sought as a rectangle round the foot, so that the cells next to it lie apart from the foot.
     std::optional<Cell> const span = spanOf(_best.uv);
     if (!span) return;
-    for (double share = 0.25; !_hasBasin && share > 0.5 / (1 << maxBasinHalvings); share /= 2) {
+    for (double share = firstBasinShare; !_hasBasin && share > firstBasinShare / (2 << maxBasinHalvings); share /= 2) {
       Cell cell = *span;
       for (int axis = 0; axis < 2; ++axis) {
         double const reach = share * ((*span)[axis].high - (*span)[axis].low);
