@@ -73,11 +73,6 @@ void BezierPatch::extract(Cell const& cell, View const& view) {
     for (int j = 0; j < _counts[1]; ++j)
       _points[indexOf(1, i, j)] = view(_net.controlPoint(cell[0].firstSpan + i, cell[1].firstSpan + j));
   for (int axis = 0; axis < 2; ++axis) narrow(axis, cell[axis]);
-  findCartesian();
-}
-
-void BezierPatch::findCartesian() {
-  for (int i = 0; i < _points.size(); ++i) _cartesian[i] = cartesian(_points[i]);
 }
 
 // De Casteljau's construction at the middle, on every line along `axis`.
@@ -94,18 +89,18 @@ void BezierPatch::halve(int axis, BezierPatch& upper) {
     }
     upper._points[indexOf(axis, line, 0)] = _points[indexOf(axis, line, p)];
   }
-  findCartesian();
-  upper.findCartesian();
 }
 
-Hull BezierPatch::hull() const {
-  Hull hull;
-  for (int i = 0; i < _points.size(); ++i) hull.add(_cartesian[i], _points[i][3]);
-  return hull;
-}
+// The first, middle and last lines stand for all in choosing the axis, and the sum of the coordinates' changes for the
+// length.
+BezierPatch::Measures BezierPatch::measures() const {
+  KOVAScratch<KOVAPoint3D, stackPoints> points(_points.size());
+  Measures result{{}, 0, 0};
+  for (int i = 0; i < _points.size(); ++i) {
+    points[i] = cartesian(_points[i]);
+    result.hull.add(points[i], _points[i][3]);
+  }
 
-// The first, middle and last lines stand for them all, and the sum of the coordinates' changes for the length.
-int BezierPatch::longerAxis() const {
   std::array<double, 2> longest{};
   for (int axis = 0; axis < 2; ++axis) {
     int const last = _counts[1 - axis] - 1;
@@ -113,24 +108,24 @@ int BezierPatch::longerAxis() const {
       double length = 0;
       for (int k = 1; k < _counts[axis]; ++k)
         for (int c = 0; c < 3; ++c)
-          length += std::abs(_cartesian[indexOf(axis, line, k)][c] - _cartesian[indexOf(axis, line, k - 1)][c]);
+          length += std::abs(points[indexOf(axis, line, k)][c] - points[indexOf(axis, line, k - 1)][c]);
       longest[axis] = std::max(longest[axis], length);
     }
   }
-  return longest[0] >= longest[1] ? 0 : 1;
-}
+  result.longerAxis = longest[0] >= longest[1] ? 0 : 1;
 
-double BezierPatch::lowerBound(Hull const& hull) const {
-  double const boxBound = hull.lowerBound();
-  if (!hull.holdsSurface()) return boxBound;
+  double const boxBound = result.hull.lowerBound();
+  result.lowerBound = boxBound;
+  if (!result.hull.holdsSurface()) return result;
   KOVAPoint3D centroid;
-  for (int i = 0; i < _points.size(); ++i) centroid = centroid + _cartesian[i];
+  for (int i = 0; i < points.size(); ++i) centroid = centroid + points[i];
   double const length = centroid.Length();
-  if (!(length > 0) || !std::isfinite(length)) return boxBound;
+  if (!(length > 0) || !std::isfinite(length)) return result;
   KOVAPoint3D const direction = centroid * (1 / length);
   double planeBound = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < _points.size(); ++i) planeBound = std::min(planeBound, _cartesian[i] * direction);
-  return std::isfinite(planeBound) ? std::max(boxBound, planeBound) : boxBound;
+  for (int i = 0; i < points.size(); ++i) planeBound = std::min(planeBound, points[i] * direction);
+  if (std::isfinite(planeBound)) result.lowerBound = std::max(boxBound, planeBound);
+  return result;
 }
 
 // With the origin moved to the foot F, at (0, 0, d) in the view's coordinates, the patch is G / w with G and w

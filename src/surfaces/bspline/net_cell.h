@@ -91,24 +91,27 @@ class BezierPatch {
   explicit BezierPatch(KOVABSplineNetDef3D const& net)
       : _net(net),
         _counts{net.uDegree() + 1, net.vDegree() + 1},
-        _points(_counts[0] * _counts[1]),
-        _cartesian(_counts[0] * _counts[1]) {}
+        _points(_counts[0] * _counts[1]) {}
 
   /// Becomes the patch of `cell`.
   void extract(Cell const& cell, View const& view);
   /// Becomes the half of itself below the middle of `axis`, and makes `upper` the other half.
   void halve(int axis, BezierPatch& upper);
 
-  Hull hull() const;
-  /// The larger of the distances from the origin to the box and to the plane that separates the origin from the
-  /// control points across the line to their centroid; 0 where the weights do not have one sign.
-  double lowerBound(Hull const& hull) const;
+  /// The box of the control points, a bound below on the distance of the patch from the origin, and where to halve it.
+  struct Measures {
+    Hull hull;
+    /// The larger of the distances from the origin to the box and to the plane that separates the origin from the
+    /// control points across the line to their centroid; 0 where the weights do not have one sign.
+    double lowerBound;
+    /// The direction of the longest control polygon.
+    int longerAxis;
+  };
+  Measures measures() const;
   /// The corner `k` (0 to 3: u low then high, v low then high), which is a point of the surface.
   Homogeneous<3> const& corner(int k) const {
     return _points[indexOf(1, (k & 1) * (_counts[0] - 1), (k >> 1) * (_counts[1] - 1))];
   }
-  /// The direction of the longest control polygon.
-  int longerAxis() const;
   /// Whether the patch is sure to lie outside the ball of `radius` round the origin wherever a function that is
   /// convex over it, and positive and stationary at its foot `distance` along the z axis, is positive: a function of
   /// the parameters that lies above its tangent plane at the foot. Proved from the bounds that the control points set
@@ -123,7 +126,6 @@ class BezierPatch {
   /// The index of point `k` of a control polygon that runs along `axis`.
   int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }
   void narrow(int axis, Stretch const& stretch);
-  void findCartesian();
 
   /// The mean of the first differences along an axis, how far they stray from it, and the largest of the weights'
   /// and of the heights'.
@@ -150,7 +152,6 @@ class BezierPatch {
   KOVABSplineNetDef3D const& _net;
   std::array<int, 2> _counts;
   KOVAScratch<Homogeneous<3>, stackPoints> _points;
-  KOVAScratch<KOVAPoint3D, stackPoints> _cartesian;  ///< The same points.
 };
 
 }  // namespace kova

@@ -325,10 +325,9 @@ class NearestSearch {
 
   /// Queues the cell of `patch`, unless it is shown to hold nothing nearer; its corners may lead to a nearer foot.
   void pushPatch(Cell const& cell, int lastAxis, BezierPatch const& patch) {
-    Hull const hull = patch.hull();
-    double const bound = patch.lowerBound(hull);
+    auto const [hull, bound, longerAxis] = patch.measures();
     // Along the longer control polygon where the weights keep the surface in the hull, else by turns.
-    int axis = hull.holdsSurface() ? patch.longerAxis() : 1 - lastAxis;
+    int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
     if (!cell[axis].isDivisible()) axis = 1 - axis;
     auto [nearest, corner] = nearestCorner(cell, patch);
     // A patch that may pass through the target is worth a descent from a corner nearer than the best foot, however
