@@ -125,11 +125,13 @@ class NearestSearch {
   KOVAPoint2D run() {
     if (!std::isfinite(_best.distance)) return _best.uv;
     settleBest();
-    KOVAScratch<Piece, maxPieces + 1> queue(maxPieces + 1);
+    KOVAScratch<Piece, maxWaiting> queue(maxWaiting);
     _queue = queue.data();
     pushCell({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())}, 1);
     while (_queueSize > 0 && !isFound()) {
-      std::pop_heap(_queue, _queue + _queueSize, isLater);
+      // Where the queue could not take both halves of a cell, the search goes on with its last entry, a leaf of the
+      // heap, whose removal keeps it one, and so deepens until cells drop out.
+      if (_queueSize + 1 < maxWaiting) std::pop_heap(_queue, _queue + _queueSize, isLater);
       Piece const piece = _queue[--_queueSize];
       if (isOpen(piece.bound)) split(piece);
     }
@@ -358,7 +360,12 @@ class NearestSearch {
     return nearest;
   }
 
+  /// Where the queue is full, the budget counts as spent.
   void push(Piece const& piece) {
+    if (_queueSize == maxWaiting) {
+      _pieces = maxPieces;
+      return;
+    }
     _queue[_queueSize++] = piece;
     std::push_heap(_queue, _queue + _queueSize, isLater);
   }
