@@ -94,11 +94,14 @@ void BezierPatch::halve(int axis, BezierPatch& upper) {
 // The first, middle and last lines stand for all in choosing the axis, and the sum of the coordinates' changes for the
 // length.
 BezierPatch::Measures BezierPatch::measures() const {
-  KOVAScratch<KOVAPoint3D, stackPoints> points(_points.size());
+  // Of a type that the room is not cleared for.
+  KOVAScratch<std::array<double, 3>, stackPoints> room(_points.size());
+  auto const point = [&](int i) { return KOVAPoint3D(room[i][0], room[i][1], room[i][2]); };
   Measures result{{}, 0, 0};
   for (int i = 0; i < _points.size(); ++i) {
-    points[i] = cartesian(_points[i]);
-    result.hull.add(points[i], _points[i][3]);
+    KOVAPoint3D const position = cartesian(_points[i]);
+    room[i] = {position[0], position[1], position[2]};
+    result.hull.add(position, _points[i][3]);
   }
 
   std::array<double, 2> longest{};
@@ -108,7 +111,7 @@ BezierPatch::Measures BezierPatch::measures() const {
       double length = 0;
       for (int k = 1; k < _counts[axis]; ++k)
         for (int c = 0; c < 3; ++c)
-          length += std::abs(points[indexOf(axis, line, k)][c] - points[indexOf(axis, line, k - 1)][c]);
+          length += std::abs(room[indexOf(axis, line, k)][c] - room[indexOf(axis, line, k - 1)][c]);
       longest[axis] = std::max(longest[axis], length);
     }
   }
@@ -118,12 +121,12 @@ BezierPatch::Measures BezierPatch::measures() const {
   result.lowerBound = boxBound;
   if (!result.hull.holdsSurface()) return result;
   KOVAPoint3D centroid;
-  for (int i = 0; i < points.size(); ++i) centroid = centroid + points[i];
+  for (int i = 0; i < room.size(); ++i) centroid = centroid + point(i);
   double const length = centroid.Length();
   if (!(length > 0) || !std::isfinite(length)) return result;
   KOVAPoint3D const direction = centroid * (1 / length);
   double planeBound = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < points.size(); ++i) planeBound = std::min(planeBound, points[i] * direction);
+  for (int i = 0; i < room.size(); ++i) planeBound = std::min(planeBound, point(i) * direction);
   if (std::isfinite(planeBound)) result.lowerBound = std::max(boxBound, planeBound);
   return result;
 }

@@ -89,9 +89,7 @@ class BezierPatch {
  public:
   /// Room for the cells of `net`, which must outlive it.
   explicit BezierPatch(KOVABSplineNetDef3D const& net)
-      : _net(net),
-        _counts{net.uDegree() + 1, net.vDegree() + 1},
-        _points(_counts[0] * _counts[1]) {}
+      : _net(net), _counts{net.uDegree() + 1, net.vDegree() + 1}, _points(_counts[0] * _counts[1]) {}
 
   /// Becomes the patch of `cell`.
   void extract(Cell const& cell, View const& view);

@@ -396,7 +396,7 @@ class NearestSearch {
   KOVAPoint3D const& _target;
   Foot _best;
   View _view;
-  std::array<BezierPatch, 2> _patches;           ///< The halves of the patch halved last.
+  std::array<BezierPatch, 2> _patches;            ///< The halves of the patch halved last.
   std::array<std::optional<Cell>, 2> _heldCells;  ///< Their cells.
   BezierPatch _basinPatch;                        ///< Of the best foot's basin.
   double _squaredBest = 0;
