@@ -60,6 +60,8 @@ Ratio const invertLarge("surfaces: invert on a bicubic of 100 x 100 / evaluate<2
                         [] { return inversion({generatedSurface(3, 100)}, 0); });
 Ratio const invertOff("surfaces: invert off the surface / evaluate<2>", std::nullopt,
                       [] { return inversion(models().surfaces, 1e-5); });
+Ratio const invertFarOff("surfaces: invert 3e-2 of the size off the surface / evaluate<2>", std::nullopt,
+                         [] { return inversion(models().surfaces, 3e-2); });
 
 Count const sameNets("surfaces of every group: distance to the yardstick, in 1e-15 of size", 100, [] {
   auto const reference = [](auto const& net, KOVAPoint2D const& uv) {

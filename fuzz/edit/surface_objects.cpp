@@ -179,6 +179,43 @@ double roundingAt(KOVAPoint3D const& point, double distance = 0) {
   return 1e-10 * (1 + point.Length() + std::abs(distance));
 }
 
+/// Requires that a point off a B-spline surface, along its normal by a few hundredths of the net's size or more,
+/// inverts no farther than the nearest of a grid of the surface's points, refined by the bounded Newton iteration: the
+/// inversion promises the nearest point, within `FuzzPos`. Where the surface is all but a curve the search may stop.
+void requireNearestInversion(Input& in, Net const& net) {
+  constexpr int grid = 12;
+  double const slack = slackOf(net);
+  if (slack > Gk_Def::FuzzPos) return;
+  Gk_BSSurface3 const surface(net);
+  Gk_Span const span = net.span();
+  KOVAPoint2D const uv = span.stick({in.parameter(net.uKnots()), in.parameter(net.vKnots())});
+  Gk_Flat3 frame(2);
+  KOVAPoint3D const on = surface.eval(uv, &frame);
+  KOVABox3D box;
+  surface.GetBoundingBox(span, box);
+  double const size = box.high().DistanceTo(box.low());
+  KOVAPoint3D const point = on + in.oneOf({-0.1, -0.03, 0.03, 0.1, 0.5}) * size * frame.normal();
+  if (!frame.hasNormal() || !std::isfinite(point.Length()) || !(size > 0)) return;
+
+  double nearest = std::numeric_limits<double>::infinity();
+  KOVAPoint2D start;
+  for (int i = 0; i < grid; ++i) {
+    for (int j = 0; j < grid; ++j) {
+      KOVAPoint2D const sample(span[0].locate(i / (grid - 1.0)), span[1].locate(j / (grid - 1.0)));
+      double const gap = surface.eval(sample, nullptr).DistanceTo(point);
+      if (gap < nearest) {
+        nearest = gap;
+        start = sample;
+      }
+    }
+  }
+  nearest =
+      std::min(nearest, surface.eval(surface.invertNewtonBounded(point, nullptr, start), nullptr).DistanceTo(point));
+  double const found = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
+  requireWithin(std::max(found - nearest, 0.0), Gk_Def::FuzzPos + slack + roundingAt(point),
+                "a point off a surface inverts to its nearest point");
+}
+
 /// How far the rounding of parameters as large as those of `uv` or `found` can move the points of the frames there. A
 /// wrapper rounds the inner surface's answer to its own parameter, and far from 0 that moves the point of a fast
 /// surface by more than the tolerance.
@@ -306,6 +343,7 @@ void requireFlatOffset(Input& in, Gk_OffsetSurface3 const& offset, Gk_Span const
 
 Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   if (in.rarely(4)) invertOwnPoint(in, net);
+  if (in.rarely(4)) requireNearestInversion(in, net);
   PlacedSurface const placed = makeSurface(in, net, curve);
   Gk_BaseSurface3Handle const& surface = placed.surface;
   Gk_Span const rectangle = placed.rectangle(in);

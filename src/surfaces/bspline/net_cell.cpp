@@ -1,8 +1,11 @@
 #include "surfaces/bspline/net_cell.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <span>
+#include <utility>
 
 #include "foundation/bezier_piece.h"
 
@@ -11,6 +14,8 @@ namespace {
 
 /// The cosine of the largest angle between the normal and a line of sight that counts as head-on.
 constexpr double steep = 0.9;
+/// What the test of convexity keeps back for rounding.
+constexpr double bowlSafety = 1e-6;
 
 KOVAPoint3D cartesian(Homogeneous<3> const& point) {
   return KOVAPoint3D(point[0], point[1], point[2]) * (1 / point[3]);
@@ -33,23 +38,34 @@ std::array<Stretch, 2> Stretch::halves(Gk_Partition const& knots) const {
 
 View::View(KOVAPoint3D const& target, Gk_Flat3 const& frame)
     : _origin(target), _z((frame.elem(0, 0) - target).Normalize()), _isHeadOn(std::abs(_z * frame.normal()) > steep) {
-  _x = _isHeadOn ? cross(cross(_z, frame.elem(1, 0)), _z).Normalize() : _z.Orthogonalize();
+  // At a pole the u derivative may vanish even where the normal has a limit; then it cannot set the x axis.
+  KOVAPoint3D const& du = frame.elem(1, 0);
+  KOVAPoint3D const across = cross(cross(_z, du), _z);
+  bool const isUAcross = across.Length() > du.Length() / 2 && std::isfinite(across.Length());
+  _x = _isHeadOn && isUAcross ? across.Normalize() : _z.Orthogonalize();
   _y = cross(_z, _x);
   if (_y * frame.elem(0, 1) < 0) _y = -_y;
 }
 
-void Hull::add(Homogeneous<3> const& point) {
-  KOVAPoint3D const position = cartesian(point);
-  std::array<double, 4> const values{position[0], position[1], position[2], point[3]};
+void Hull::add(Homogeneous<3> const& point) { add(cartesian(point), point[3]); }
+
+void Hull::add(KOVAPoint3D const& position, double weight) {
+  std::array<double, 4> const values{position[0], position[1], position[2], weight};
   for (int i = 0; i < 4; ++i) {
     _low[i] = std::min(_low[i], values[i]);
     _high[i] = std::max(_high[i], values[i]);
   }
 }
 
-bool Hull::isBeyond(double reach) const {
+double Hull::lowerBound() const {
+  if (!holdsSurface()) return 0;
   auto const gap = [&](int i) { return std::max({_low[i], -_high[i], 0.0}); };
-  return holdsSurface() && KOVAPoint3D(gap(0), gap(1), gap(2)).Length() > reach;
+  double const bound = KOVAPoint3D(gap(0), gap(1), gap(2)).Length();
+  return std::isfinite(bound) ? bound : 0;
+}
+
+double Hull::diameter() const {
+  return KOVAPoint3D(_high[0] - _low[0], _high[1] - _low[1], _high[2] - _low[2]).Length();
 }
 
 void BezierPatch::extract(Cell const& cell, View const& view) {
@@ -59,48 +75,182 @@ void BezierPatch::extract(Cell const& cell, View const& view) {
   for (int axis = 0; axis < 2; ++axis) narrow(axis, cell[axis]);
 }
 
-Hull BezierPatch::hull() const {
-  Hull hull;
-  for (int i = 0; i < _points.size(); ++i) hull.add(_points[i]);
-  return hull;
+// De Casteljau's construction at the middle, on every line along `axis`.
+void BezierPatch::halve(int axis, BezierPatch& upper) {
+  int const p = _counts[axis] - 1;
+  for (int line = 0; line < _counts[1 - axis]; ++line) {
+    for (int level = 1; level <= p; ++level) {
+      upper._points[indexOf(axis, line, p - level + 1)] = _points[indexOf(axis, line, p)];
+      for (int k = p; k >= level; --k) {
+        Homogeneous<3>& point = _points[indexOf(axis, line, k)];
+        Homogeneous<3> const& before = _points[indexOf(axis, line, k - 1)];
+        for (int c = 0; c < 4; ++c) point[c] = (point[c] + before[c]) / 2;
+      }
+    }
+    upper._points[indexOf(axis, line, 0)] = _points[indexOf(axis, line, p)];
+  }
 }
 
-template <class Action>
-void BezierPatch::forEachEdge(int axis, int line, Action action) const {
-  for (int k = 1; k < _counts[axis]; ++k) action(_points[indexOf(axis, line, k - 1)], _points[indexOf(axis, line, k)]);
-}
+// The first, middle and last lines stand for all in choosing the axis, and the sum of the coordinates' changes for the
+// length.
+BezierPatch::Measures BezierPatch::measures() const {
+  // Of a type that the room is not cleared for.
+  KOVAScratch<std::array<double, 3>, stackPoints> room(_points.size());
+  auto const point = [&](int i) { return KOVAPoint3D(room[i][0], room[i][1], room[i][2]); };
+  Measures result{{}, 0, 0};
+  for (int i = 0; i < _points.size(); ++i) {
+    KOVAPoint3D const position = cartesian(_points[i]);
+    room[i] = {position[0], position[1], position[2]};
+    result.hull.add(position, _points[i][3]);
+  }
 
-int BezierPatch::longerAxis() const {
   std::array<double, 2> longest{};
   for (int axis = 0; axis < 2; ++axis) {
-    for (int line = 0; line < _counts[1 - axis]; ++line) {
+    int const last = _counts[1 - axis] - 1;
+    for (int const line : {0, last / 2, last}) {
       double length = 0;
-      forEachEdge(axis, line,
-                  [&](auto const& from, auto const& to) { length += cartesian(from).DistanceTo(cartesian(to)); });
+      for (int k = 1; k < _counts[axis]; ++k)
+        for (int c = 0; c < 3; ++c)
+          length += std::abs(room[indexOf(axis, line, k)][c] - room[indexOf(axis, line, k - 1)][c]);
       longest[axis] = std::max(longest[axis], length);
     }
   }
-  return longest[0] >= longest[1] ? 0 : 1;
+  result.longerAxis = longest[0] >= longest[1] ? 0 : 1;
+
+  double const boxBound = result.hull.lowerBound();
+  result.lowerBound = boxBound;
+  if (!result.hull.holdsSurface()) return result;
+  KOVAPoint3D centroid;
+  for (int i = 0; i < room.size(); ++i) centroid = centroid + point(i);
+  double const length = centroid.Length();
+  if (!(length > 0) || !std::isfinite(length)) return result;
+  KOVAPoint3D const direction = centroid * (1 / length);
+  double planeBound = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < room.size(); ++i) planeBound = std::min(planeBound, point(i) * direction);
+  if (std::isfinite(planeBound)) result.lowerBound = std::max(boxBound, planeBound);
+  return result;
 }
 
-// The patch meets the z axis where the polynomial map (w x, w y) is zero. Its derivatives lie in the cones of the
-// control polygons' edges, so it is one to one if every v edge lies to the left of every u edge.
-bool BezierPatch::meetsSightOnce() const {
-  bool areApart = true;
-  Gk_Domain uSlopes;
-  for (int line = 0; line < _counts[1]; ++line) {
-    forEachEdge(0, line, [&](auto const& from, auto const& to) {
-      areApart = areApart && to[0] > from[0];
-      uSlopes.extend((to[1] - from[1]) / (to[0] - from[0]));
-    });
+// With the origin moved to the foot F, at (0, 0, d) in the view's coordinates, the patch is G / w with G and w
+// polynomials, and its distance from the target exceeds r where psi = |G|² + 2 w d Gz + w² (d² - r²) is positive.
+// Half the Hessian of psi is J'J + K + T + (d² - r²) (w' w'^T + w w''), where J holds the first derivatives of G, K the
+// products G·Guu, G·Guv, G·Gvv, and T = d (w'' Gz + w' Gz'^T + Gz' w'^T + w Gz''). Every derivative lies in the hull
+// of the control points' differences of its order, so J differs from a fixed pair of vectors by at most the spread of
+// those differences, which bounds its least singular value from below, and the other terms are bounded by the largest
+// differences. Near the foot G and Gz' are small, and what is left is d w Gz'', the surface's curvature seen from the
+// target.
+KOVAPoint3D BezierPatch::fromFoot(int i, int j, double distance, double sign) const {
+  Homogeneous<3> const& point = _points[indexOf(1, i, j)];
+  return KOVAPoint3D(point[0], point[1], point[2] - point[3] * distance) * sign;
+}
+
+double BezierPatch::weightAt(int i, int j, double sign) const { return sign * _points[indexOf(1, i, j)][3]; }
+
+BezierPatch::Slopes BezierPatch::slopesOf(int axis, double distance, double sign) const {
+  int const count = _counts[axis] - 1;
+  int const di = axis == 0 ? 1 : 0;
+  int const dj = 1 - di;
+  int const rows = _counts[0] - di;
+  int const columns = _counts[1] - dj;
+  auto const difference = [&](int i, int j) {
+    return (fromFoot(i + di, j + dj, distance, sign) - fromFoot(i, j, distance, sign)) * count;
+  };
+  Slopes result;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) result.mean = result.mean + difference(i, j);
+  result.mean = result.mean * (1.0 / (rows * columns));
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      KOVAPoint3D const step = difference(i, j);
+      result.spread = std::max(result.spread, (step - result.mean).Length());
+      result.height = std::max(result.height, std::abs(step[2]));
+      result.weight = std::max(result.weight, std::abs(weightAt(i + di, j + dj, sign) - weightAt(i, j, sign)) * count);
+    }
   }
-  for (int line = 0; line < _counts[0]; ++line) {
-    forEachEdge(1, line, [&](auto const& from, auto const& to) {
-      double const run = to[0] - from[0];
-      areApart = areApart && to[1] - from[1] > std::max(uSlopes.low() * run, uSlopes.high() * run);
-    });
+  return result;
+}
+
+BezierPatch::Bends BezierPatch::bendsOf(std::array<int, 4> const& steps, double factor, double distance,
+                                        double sign) const {
+  auto const [di0, dj0, di1, dj1] = steps;
+  Bends result;
+  for (int i = 0; i + di0 + di1 < _counts[0]; ++i) {
+    for (int j = 0; j + dj0 + dj1 < _counts[1]; ++j) {
+      auto const at = [&](int a, int b) { return fromFoot(i + a, j + b, distance, sign); };
+      auto const weight = [&](int a, int b) { return weightAt(i + a, j + b, sign); };
+      KOVAPoint3D const bend = (at(di0 + di1, dj0 + dj1) - at(di0, dj0) - at(di1, dj1) + at(0, 0)) * factor;
+      double const weightBend = weight(di0 + di1, dj0 + dj1) - weight(di0, dj0) - weight(di1, dj1) + weight(0, 0);
+      result.most = std::max(result.most, bend.Length());
+      result.mostHeight = std::max(result.mostHeight, std::abs(bend[2]));
+      result.leastHeight = std::min(result.leastHeight, bend[2]);
+      result.mostWeight = std::max(result.mostWeight, std::abs(weightBend) * factor);
+    }
   }
-  return areApart;
+  if (!std::isfinite(result.leastHeight)) result.leastHeight = 0;
+  return result;
+}
+
+std::optional<double> BezierPatch::bowlOf(double distance, double radius) const {
+  int const p = _counts[0] - 1;
+  int const q = _counts[1] - 1;
+  if (p < 1 || q < 1) return std::nullopt;
+  double const sign = _points[0][3] < 0 ? -1 : 1;
+  double leastWeight = std::numeric_limits<double>::infinity();
+  double mostWeight = 0;
+  double reach = 0;
+  double heightReach = 0;
+  for (int i = 0; i <= p; ++i) {
+    for (int j = 0; j <= q; ++j) {
+      leastWeight = std::min(leastWeight, weightAt(i, j, sign));
+      mostWeight = std::max(mostWeight, weightAt(i, j, sign));
+      reach = std::max(reach, fromFoot(i, j, distance, sign).Length());
+      heightReach = std::max(heightReach, std::abs(fromFoot(i, j, distance, sign)[2]));
+    }
+  }
+  if (!(leastWeight > 0) || !std::isfinite(mostWeight)) return std::nullopt;
+
+  Slopes u = slopesOf(0, distance, sign);
+  Slopes v = slopesOf(1, distance, sign);
+  // Convexity does not depend on the scale of each parameter; the bounds are best where the two slopes are alike.
+  double const uScale = 1 / u.mean.Length();
+  double const vScale = 1 / v.mean.Length();
+  if (!std::isfinite(uScale) || !std::isfinite(vScale)) return std::nullopt;
+  double const weightSlope = std::hypot(u.weight, v.weight);
+  for (auto [slope, scale] : {std::pair(&u, uScale), std::pair(&v, vScale)}) {
+    slope->mean = slope->mean * scale;
+    slope->spread *= scale;
+    slope->weight *= scale;
+    slope->height *= scale;
+  }
+
+  // The bounds on the second derivatives of G, of its height and of w, with the Frobenius norms of their matrices.
+  Bends const uu = p >= 2 ? bendsOf({1, 0, 1, 0}, p * (p - 1) * uScale * uScale, distance, sign) : Bends{0, 0, 0, 0};
+  Bends const vv = q >= 2 ? bendsOf({0, 1, 0, 1}, q * (q - 1) * vScale * vScale, distance, sign) : Bends{0, 0, 0, 0};
+  Bends const uv = bendsOf({1, 0, 0, 1}, p * q * uScale * vScale, distance, sign);
+  auto const frobenius = [&](double Bends::*field) {
+    return std::sqrt(uu.*field * uu.*field + vv.*field * vv.*field + 2 * uv.*field * uv.*field);
+  };
+  // The least eigenvalue of w Gz'', by Gershgorin's circles: where the patch curves away from the target, it helps.
+  double const heightCurving = std::min(uu.leastHeight, vv.leastHeight) - uv.mostHeight;
+  double const weightedHeightCurving = heightCurving * (heightCurving >= 0 ? leastWeight : mostWeight);
+
+  double const a = u.mean * u.mean;
+  double const b = u.mean * v.mean;
+  double const c = v.mean * v.mean;
+  double const largest = (a + c) / 2 + std::hypot((a - c) / 2, b);
+  if (!(largest > 0)) return std::nullopt;
+  double const least = std::max(0.0, (a * c - b * b) / largest);
+  double const spanned = std::sqrt(least) - std::hypot(u.spread, v.spread);
+  double const scaledWeightSlope = std::hypot(u.weight, v.weight);
+  double const heightSlope = std::hypot(u.height, v.height);
+  double const curving =
+      reach * frobenius(&Bends::most) - distance * weightedHeightCurving +
+      distance * (frobenius(&Bends::mostWeight) * heightReach + 2 * scaledWeightSlope * heightSlope) +
+      (distance * distance - radius * radius) *
+          (scaledWeightSlope * scaledWeightSlope + mostWeight * frobenius(&Bends::mostWeight));
+  if (!(spanned > 0 && spanned * spanned > (1 + bowlSafety) * curving)) return std::nullopt;
+  // Within the unit square no two parameters are farther apart than the square root of 2.
+  return 2 * std::sqrt(2.0) * weightSlope / leastWeight;
 }
 
 void BezierPatch::narrow(int axis, Stretch const& stretch) {

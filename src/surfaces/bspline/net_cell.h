@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "kova/base/KOVAScratch.h"
 #include "kova/foundation/KOVABSplineNetDef3D.h"
@@ -65,10 +66,14 @@ class View {
 class Hull {
  public:
   void add(Homogeneous<3> const& point);
+  void add(KOVAPoint3D const& position, double weight);
   /// Whether the weights have one sign. Only then does a surface keep to the hull of its control points.
   bool holdsSurface() const { return _low[3] > 0 || _high[3] < 0; }
-  /// Whether the surface that the points shape is sure to stay farther than `reach` from the origin.
-  bool isBeyond(double reach) const;
+  /// A distance from the origin that no point of the surface that the points shape comes nearer than: that of the box,
+  /// or 0 where the box does not hold the surface.
+  double lowerBound() const;
+  /// The length of the box's diagonal.
+  double diameter() const;
 
  private:
   static constexpr double far = std::numeric_limits<double>::infinity();
@@ -88,23 +93,59 @@ class BezierPatch {
 
   /// Becomes the patch of `cell`.
   void extract(Cell const& cell, View const& view);
+  /// Becomes the half of itself below the middle of `axis`, and makes `upper` the other half.
+  void halve(int axis, BezierPatch& upper);
 
-  Hull hull() const;
-  /// The direction of the longest control polygon.
-  int longerAxis() const;
-  /// Whether the patch is sure to meet the z axis at most once.
-  bool meetsSightOnce() const;
+  /// The box of the control points, a bound below on the distance of the patch from the origin, and where to halve it.
+  struct Measures {
+    Hull hull;
+    /// The larger of the distances from the origin to the box and to the plane that separates the origin from the
+    /// control points across the line to their centroid; 0 where the weights do not have one sign.
+    double lowerBound;
+    /// The direction of the longest control polygon.
+    int longerAxis;
+  };
+  Measures measures() const;
+  /// The corner `k` (0 to 3: u low then high, v low then high), which is a point of the surface.
+  Homogeneous<3> const& corner(int k) const {
+    return _points[indexOf(1, (k & 1) * (_counts[0] - 1), (k >> 1) * (_counts[1] - 1))];
+  }
+  /// Whether the patch is sure to lie outside the ball of `radius` round the origin wherever a function that is
+  /// convex over it, and positive and stationary at its foot `distance` along the z axis, is positive: a function of
+  /// the parameters that lies above its tangent plane at the foot. Proved from the bounds that the control points set
+  /// on the first and second derivatives. If so, how much the weights vary: the largest distance between two
+  /// parameters of the unit square, times the ratio of the weights' slope to the least weight, twice.
+  std::optional<double> bowlOf(double distance, double radius) const;
 
  private:
-  /// The points of a patch of degree 25 each way fit on the stack.
-  static constexpr int stackPoints = 26 * 26;
+  /// The points of a patch of degree 15 each way fit on the stack.
+  static constexpr int stackPoints = 16 * 16;
 
   /// The index of point `k` of a control polygon that runs along `axis`.
   int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }
-  /// Calls `action(from, to)` for every edge of one control polygon.
-  template <class Action>
-  void forEachEdge(int axis, int line, Action action) const;
   void narrow(int axis, Stretch const& stretch);
+
+  /// The mean of the first differences along an axis, how far they stray from it, and the largest of the weights'
+  /// and of the heights'.
+  struct Slopes {
+    KOVAPoint3D mean;
+    double spread = 0;
+    double weight = 0;
+    double height = 0;
+  };
+  /// The largest second differences of one kind, of the points and their heights and weights, and the least height.
+  struct Bends {
+    double most = 0;
+    double mostHeight = 0;
+    double mostWeight = 0;
+    double leastHeight = std::numeric_limits<double>::infinity();
+  };
+  /// Point (i, j) with the origin moved `distance` along z, and multiplied by `sign`, as its weight is.
+  KOVAPoint3D fromFoot(int i, int j, double distance, double sign) const;
+  double weightAt(int i, int j, double sign) const;
+  Slopes slopesOf(int axis, double distance, double sign) const;
+  /// Those of the differences `steps` (di, dj, then di, dj again), each multiplied by `factor`.
+  Bends bendsOf(std::array<int, 4> const& steps, double factor, double distance, double sign) const;
 
   KOVABSplineNetDef3D const& _net;
   std::array<int, 2> _counts;

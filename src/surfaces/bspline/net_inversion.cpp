@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "algorithms/search/net_proximity.h"
 #include "foundation/polygon_location.h"
@@ -100,55 +102,157 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
           net.vKnots().guessKnotCPData(node.vIndex, ratio(node.v))};
 }
 
-/// Improves on a foot by halving the net's rectangle again and again, and descending from the middles of the cells.
+/// The nearest point of the net's rectangle, by branch and bound: the rectangle is cut into cells, and a cell is given
+/// up once no point of it can be nearer than the best foot so far, less `margin`. The corners of a patch lie on the
+/// surface, and show where a descent finds a nearer foot.
 ///
-/// A cell is given up when its hull shows that none of its points is twice as near as the best foot so far, or when
-/// that foot is the only point of it on the line through the target. So a cell that holds the target is never given up,
-/// and the starts close in on it until one succeeds; while for a target off the surface the search soon ends.
-class SubdivisionSearch {
+/// The bound is the distance to the box, or to a separating plane, of the cell's control points. Next to the best foot
+/// such bounds close in only with the square of the cell's size, so there the search proves instead that the squared
+/// distance is convex over a patch round the foot, the foot's *basin*: then no point of it is nearer than the tangent
+/// plane of that function at the foot allows.
+class NearestSearch {
  public:
-  SubdivisionSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
+  NearestSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
       : _surface(surface),
         _net(surface.net()),
         _limits(limitsOf(_net)),
         _target(target),
         _best(descendToFoot(surface, target, start, _limits)),
-        _view(viewOfBest()),
-        _patch(_net) {}
+        _view(_target, frameAt(_best.uv)),
+        _patches{BezierPatch(_net), BezierPatch(_net)},
+        _basinPatch(_net) {}
 
   KOVAPoint2D run() {
-    if (std::isfinite(_best.distance)) searchSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
+    if (!std::isfinite(_best.distance)) return _best.uv;
+    settleBest();
+    KOVAScratch<Piece, maxWaiting> queue(maxWaiting);
+    _queue = queue.data();
+    pushCell({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())}, 1);
+    while (_queueSize > 0 && !isFound()) {
+      // Where the queue could not take both halves of a cell, the search goes on with its last entry, a leaf of the
+      // heap, whose removal keeps it one, and so deepens until cells drop out.
+      if (_queueSize + 1 < maxWaiting) std::pop_heap(_queue, _queue + _queueSize, isLater);
+      Piece const piece = _queue[--_queueSize];
+      if (isOpen(piece.bound)) split(piece);
+    }
     return _best.uv;
   }
 
  private:
-  /// Ends the search in a span whose hulls never close in, as where the weight passes through zero. That may be so in
-  /// every span, so each that uses up its cells halves those of the later ones.
-  static constexpr int maxCellsInASpan = 4000;
-  static constexpr int minCellsInASpan = 32;
+  /// A cell, with a bound below on the distance of its points, the distance of its nearest corner, and the axis along
+  /// which a cell within one span is to be halved.
+  struct Piece {
+    Cell cell;
+    double bound;
+    double corner;
+    int nextAxis;
+
+    /// Cells go first by the mean of what they may hold and what they are sure to: of the many whose bound is all but
+    /// 0, as along a patch that is all but a curve, the small ones round the target go first, and close in on it.
+    double order() const { return std::isfinite(corner) ? (bound + corner) / 2 : bound; }
+  };
+  static bool isLater(Piece const& a, Piece const& b) { return a.order() > b.order(); }
+
+  /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up, and
+  /// so is a speck of this size whose corners are. So the answer comes within `FuzzPos` of the nearest point.
+  static constexpr double margin = Gk_Def::FuzzPos / 2;
+  /// The least ratio of the Hessian's eigenvalues at a foot that counts it a clear minimum.
+  static constexpr double conditioning = 1e-6;
+  /// The share of the foot's span each way that is first tried as its basin, and the halvings of it that follow. A
+  /// larger first try seldom holds a convex bowl, and costs a cut and a test more than the cells it spares.
+  static constexpr double firstBasinShare = 1.0 / 16;
+  static constexpr int maxBasinHalvings = 4;
 
   /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
   bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
-  double reach() const { return _best.distance / 2; }
+  /// Whether a cell with points as near as `bound` may still hold a nearer foot.
+  bool isOpen(double bound) const { return !(bound > _best.distance - margin); }
 
-  View viewOfBest() const {
-    Gk_Flat3 frame(2);
-    _surface.eval(_best.uv, &frame);
-    return {_target, frame};
+  Gk_Flat3 frameAt(KOVAPoint2D const& uv) const {
+    Gk_Flat3 frame(newtonFrameSize);
+    _surface.eval(uv, &frame);
+    return frame;
   }
 
-  void descendFrom(KOVAPoint2D const& start) {
-    Foot foot = descendToFoot(_surface, _target, start, _limits);
-    // Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a curved valley and stop
-    // short; from where it stopped, steps of the tangent plane close in on a point of the surface.
-    if (!foot.isTarget()) {
-      Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
-      if (onward.distance < foot.distance) foot = onward;
+  /// Looks from the new best foot, and finds its basin.
+  void settleBest() {
+    Gk_Flat3 const frame = frameAt(_best.uv);
+    _view = View(_target, frame);
+    KOVAPoint3D const gap = frame.elem(0, 0) - _target;
+    _squaredBest = gap * gap;
+    _slope = KOVAPoint2D(2 * (gap * frame.elem(1, 0)), 2 * (gap * frame.elem(0, 1)));
+    _hasBasin = false;
+    _isSettled = isMinimum(frame);
+    // The basin is sought as a rectangle round the foot, so that the cells next to it lie apart from the foot.
+    std::optional<Cell> const span = spanOf(_best.uv);
+    if (!span) return;
+    for (double share = firstBasinShare; !_hasBasin && share > firstBasinShare / (2 << maxBasinHalvings); share /= 2) {
+      Cell cell = *span;
+      for (int axis = 0; axis < 2; ++axis) {
+        double const reach = share * ((*span)[axis].high - (*span)[axis].low);
+        cell[axis].low = std::max((*span)[axis].low, _best.uv[axis] - reach);
+        cell[axis].high = std::min((*span)[axis].high, _best.uv[axis] + reach);
+        if (!(cell[axis].low < cell[axis].high)) return;
+      }
+      _basinPatch.extract(cell, _view);
+      std::optional<double> const weights = _basinPatch.bowlOf(_best.distance, basinRadius());
+      if (!weights || !(*weights < 1)) continue;
+      _basin = cell;
+      _basinWeights = *weights;
+      _hasBasin = std::isfinite(_slope[0]) && std::isfinite(_slope[1]);
     }
-    if (!(foot.distance < _best.distance - Gk_Def::FuzzReal)) return;
-    _best = foot;
-    _view = viewOfBest();
   }
+
+  /// Whether the frame's point is a foot where the distance is least nearby, and clearly so: its gradient vanishes
+  /// and its Hessian is well away from singular, which it is not where u and v run nearly alike and descents stall.
+  bool isMinimum(Gk_Flat3 const& frame) const {
+    KOVAPoint3D const gap = frame.elem(0, 0) - _target;
+    KOVAPoint3D const& du = frame.elem(1, 0);
+    KOVAPoint3D const& dv = frame.elem(0, 1);
+    double const a = du * du + gap * frame.elem(2, 0);
+    double const b = du * dv + gap * frame.elem(1, 1);
+    double const c = dv * dv + gap * frame.elem(0, 2);
+    double const largest = (a + c) / 2 + std::hypot((a - c) / 2, b);
+    double const least = (a * c - b * b) / largest;
+    double const sliding = std::hypot(gap * du, gap * dv) / std::sqrt(largest);
+    return largest > 0 && least > conditioning * largest && sliding <= margin;
+  }
+
+  /// The cell of the single span each way that holds `uv`, if there is one.
+  std::optional<Cell> spanOf(KOVAPoint2D const& uv) const {
+    Cell cell;
+    for (int axis = 0; axis < 2; ++axis) {
+      Stretch stretch = Stretch::of(_net.knotsAlong(axis));
+      if (!stretch.holds(uv[axis])) return std::nullopt;
+      while (stretch.spanCount() > 1) {
+        std::array<Stretch, 2> const parts = stretch.halves(_net.knotsAlong(axis));
+        stretch = parts[0].holds(uv[axis]) ? parts[0] : parts[1];
+      }
+      cell[axis] = stretch;
+    }
+    return cell;
+  }
+
+  /// Whether `cell` lies within the basin, where |G|² - r² w² is convex, with r the best distance less the margin:
+  /// then that function lies above its tangent plane at the foot, which is where the squared distance f and its
+  /// gradient g are known. Over the basin's parameters x, that plane is w0² (f - r² + g·(x - x0)) less at most
+  /// w0² (f - r²) times the variation of the weights. Where it is positive, no point of the cell is nearer than r.
+  bool isInBasin(Cell const& cell) const {
+    for (int axis = 0; axis < 2; ++axis) {
+      Stretch const& part = cell[axis];
+      Stretch const& whole = _basin[axis];
+      if (part.firstSpan != whole.firstSpan || part.lastSpan != whole.lastSpan || part.low < whole.low ||
+          part.high > whole.high)
+        return false;
+    }
+    double const radius = basinRadius();
+    double plane = (_squaredBest - radius * radius) * (1 - _basinWeights);
+    for (int axis = 0; axis < 2; ++axis)
+      plane +=
+          std::min(_slope[axis] * (cell[axis].low - _best.uv[axis]), _slope[axis] * (cell[axis].high - _best.uv[axis]));
+    return plane >= 0;
+  }
+  double basinRadius() const { return std::max(0.0, _best.distance - margin); }
 
   std::array<Cell, 2> halves(Cell const& cell, int axis) const {
     std::array<Cell, 2> parts{cell, cell};
@@ -157,45 +261,133 @@ class SubdivisionSearch {
     return parts;
   }
 
-  /// Searches a cell of whole spans.
-  void searchSpans(Cell const& cell) {
-    if (isFound()) return;
+  void split(Piece const& piece) {
+    Cell const& cell = piece.cell;
+    int const axis = cell[0].spanCount() == 1 && cell[1].spanCount() == 1 ? piece.nextAxis
+                     : cell[0].spanCount() >= cell[1].spanCount()         ? 0
+                                                                          : 1;
+    std::array<Cell, 2> const parts = halves(cell, axis);
+    if (cell[0].spanCount() == 1 && cell[1].spanCount() == 1) {
+      // The halves of a patch are the halves of its control points. The search often goes on with a half that it has
+      // just made, whose points are still at hand.
+      int const held = heldPatchOf(cell);
+      int const lower = held < 0 ? 0 : held;
+      if (held < 0) _patches[lower].extract(cell, _view);
+      _patches[lower].halve(axis, _patches[1 - lower]);
+      _heldCells[lower] = parts[0];
+      _heldCells[1 - lower] = parts[1];
+      for (int i = 0; i < 2; ++i) {
+        if (_pieces >= maxPieces || isFound()) return;
+        ++_pieces;
+        pushPatch(parts[i], axis, _patches[i == 0 ? lower : 1 - lower]);
+      }
+      return;
+    }
+    for (Cell const& half : parts) {
+      if (_pieces >= maxPieces || isFound()) return;
+      ++_pieces;
+      pushCell(half, axis);
+    }
+  }
+
+  void pushCell(Cell const& cell, int lastAxis) {
+    if (cell[0].spanCount() > 1 || cell[1].spanCount() > 1) {
+      pushSpans(cell);
+    } else {
+      _patches[0].extract(cell, _view);
+      _heldCells[0] = cell;
+      pushPatch(cell, lastAxis, _patches[0]);
+    }
+  }
+
+  /// Which of the patches at hand is that of `cell`; -1 if neither is. Those made before the view last moved serve as
+  /// well, since every view has its origin at the target and keeps distances.
+  int heldPatchOf(Cell const& cell) const {
+    auto const isSame = [](Cell const& a, Cell const& b) {
+      for (int axis = 0; axis < 2; ++axis)
+        if (a[axis].firstSpan != b[axis].firstSpan || a[axis].lastSpan != b[axis].lastSpan ||
+            a[axis].low != b[axis].low || a[axis].high != b[axis].high)
+          return false;
+      return true;
+    };
+    for (int k = 0; k < 2; ++k)
+      if (_heldCells[k] && isSame(*_heldCells[k], cell)) return k;
+    return -1;
+  }
+
+  /// A cell of several spans keeps to the hull of the control points of its spans.
+  void pushSpans(Cell const& cell) {
     Hull hull;
     for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
       for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
         hull.add(_view(_net.controlPoint(i, j)));
-    if (hull.isBeyond(reach())) return;
-
-    int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
-    if (cell[axis].spanCount() > 1) {
-      for (Cell const& half : halves(cell, axis)) searchSpans(half);
-    } else {
-      _cellsLeft = _cellsInASpan;
-      searchPatch(cell, 0);
-      if (_cellsLeft < 0) _cellsInASpan = std::max(_cellsInASpan / 2, minCellsInASpan);
-    }
+    double const bound = hull.lowerBound();
+    if (isOpen(bound)) push({cell, bound, infinity, 0});
   }
 
-  /// Searches a cell within one span, which came of halving another along `lastAxis`.
-  void searchPatch(Cell const& cell, int lastAxis) {
-    if (isFound() || --_cellsLeft < 0) return;
-    _patch.extract(cell, _view);
-    Hull const hull = _patch.hull();
-    if (hull.isBeyond(reach())) return;
-    bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
-    if (holdsBest && _view.isHeadOn() && _patch.meetsSightOnce()) return;
+  /// Queues the cell of `patch`, unless it is shown to hold nothing nearer; its corners may lead to a nearer foot.
+  void pushPatch(Cell const& cell, int lastAxis, BezierPatch const& patch) {
+    auto const [hull, bound, longerAxis] = patch.measures();
+    // Along the longer control polygon where the weights keep the surface in the hull, else by turns.
+    int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
+    if (!cell[axis].isDivisible()) axis = 1 - axis;
+    auto [nearest, corner] = nearestCorner(cell, patch);
+    // A patch that may pass through the target is worth a descent from a corner nearer than the best foot, however
+    // little: where u and v run nearly alike, descents stop short along a valley, and one from nearer gets closer.
+    bool const mayHoldTarget = bound <= margin && !_isSettled;
+    if (nearest < _best.distance - margin || mayHoldTarget) {
+      descendFrom(corner, nearest);
+      nearest = std::min(nearest, _best.distance);
+    }
+    if (!isOpen(bound) || (_hasBasin && isInBasin(cell))) return;
+    // A speck is all but as good as its corners, which are no nearer than the best foot, less the margin.
+    bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin;
+    if (isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
+    push({cell, bound, nearest, axis});
+  }
 
-    KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
-    if (!holdsBest || _surface.eval(middle, nullptr).DistanceTo(_target) < _best.distance) descendFrom(middle);
-    int const axis = hull.holdsSurface() ? _patch.longerAxis() : 1 - lastAxis;
-    if (!cell[axis].isDivisible()) return;
-    // The half whose middle lies nearer goes first, so that the cells close in on the target before they run out.
-    std::array<Cell, 2> parts = halves(cell, axis);
-    auto const gapAtMiddle = [&](Cell const& part) {
-      return _surface.eval({part[0].middle(), part[1].middle()}, nullptr).DistanceTo(_target);
-    };
-    if (gapAtMiddle(parts[1]) < gapAtMiddle(parts[0])) std::swap(parts[0], parts[1]);
-    for (Cell const& half : parts) searchPatch(half, axis);
+  /// The distance of the patch's nearest corner, and its parameters.
+  static std::pair<double, KOVAPoint2D> nearestCorner(Cell const& cell, BezierPatch const& patch) {
+    std::pair<double, KOVAPoint2D> nearest{infinity, {}};
+    for (int k = 0; k < 4; ++k) {
+      Homogeneous<3> const& point = patch.corner(k);
+      if (!(point[3] != 0)) continue;
+      double const distance = KOVAPoint3D(point[0], point[1], point[2]).Length() / std::abs(point[3]);
+      if (distance < nearest.first) {
+        nearest = {distance, {(k & 1) ? cell[0].high : cell[0].low, (k & 2) ? cell[1].high : cell[1].low}};
+      }
+    }
+    return nearest;
+  }
+
+  /// Where the queue is full, the budget counts as spent.
+  void push(Piece const& piece) {
+    if (_queueSize == maxWaiting) {
+      _pieces = maxPieces;
+      return;
+    }
+    _queue[_queueSize++] = piece;
+    std::push_heap(_queue, _queue + _queueSize, isLater);
+  }
+
+  /// A corner at `distance` is nearer than the best foot: the foot below it, once the budget of descents is spent the
+  /// corner itself.
+  void descendFrom(KOVAPoint2D const& start, double distance) {
+    Foot foot{start, distance};
+    if (_descents < maxDescents) {
+      ++_descents;
+      Foot const below = descendToFoot(_surface, _target, start, _limits);
+      if (below.distance <= foot.distance) foot = below;
+      // Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a curved valley and
+      // stop short; from where it stopped, steps of the tangent plane close in on a point of the surface.
+      if (!foot.isTarget()) {
+        Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
+        if (onward.distance < foot.distance) foot = onward;
+      }
+    }
+    if (!(foot.distance < _best.distance)) return;
+    _best = foot;
+    settleBest();
   }
 
   Gk_BSSurface3 const& _surface;
@@ -204,9 +396,19 @@ class SubdivisionSearch {
   KOVAPoint3D const& _target;
   Foot _best;
   View _view;
-  BezierPatch _patch;
-  int _cellsLeft = 0;
-  int _cellsInASpan = maxCellsInASpan;
+  std::array<BezierPatch, 2> _patches;            ///< The halves of the patch halved last.
+  std::array<std::optional<Cell>, 2> _heldCells;  ///< Their cells.
+  BezierPatch _basinPatch;                        ///< Of the best foot's basin.
+  double _squaredBest = 0;
+  KOVAPoint2D _slope;  ///< Of the squared distance at the best foot.
+  Cell _basin{};
+  double _basinWeights = 0;  ///< How much the weights vary over the basin.
+  bool _hasBasin = false;
+  bool _isSettled = false;  ///< Whether the best foot is surely a local minimum.
+  Piece* _queue = nullptr;
+  int _queueSize = 0;
+  int _pieces = 0;
+  int _descents = 0;
 };
 
 }  // namespace
@@ -218,7 +420,7 @@ KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Fla
   Foot const first = firstOrderFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), frame);
   if (first.distance <= exactEnough) return first.uv;
 
-  KOVAPoint2D const uv = SubdivisionSearch(surface, target, first.uv).run();
+  KOVAPoint2D const uv = NearestSearch(surface, target, first.uv).run();
   if (frame) surface.eval(uv, frame);
   return uv;
 }

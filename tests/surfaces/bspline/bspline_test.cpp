@@ -16,6 +16,7 @@
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
 #include "support/surface_checks.h"
+#include "support/surface_nearest_oracle.h"
 
 namespace {
 
@@ -103,6 +104,35 @@ Net nearlyOnALine() {
   }
   return {Gk_Partition(5, {{-1, 1}, {0, 4}, {0.5, 5}}, Gk_Def::FuzzKnot),
           Gk_Partition(4, {{0, 4}, {0.5, 3}, {1.5, 1}}, Gk_Def::FuzzKnot), net, false, false};
+}
+
+/// The net of these rows of Cartesian points, all of weight 1.
+Net netOfRows(Gk_Partition const& u, Gk_Partition const& v, std::vector<std::vector<KOVAPoint3D>> const& points,
+              bool isVPeriodic = false) {
+  KOVAPolygonNetWeight3D rows;
+  for (auto const& line : points) {
+    KOVAPolygonWeight3D row;
+    for (KOVAPoint3D const& point : line) row.add({point, 1, true});
+    rows.add(row);
+  }
+  return {u, v, rows, false, isVPeriodic};
+}
+
+/// Bilinear and closed in v, with a crease at its seam: beside the seam, a point of the span across it has a foot in
+/// the span on this side that is only a little more than `FuzzPos` away.
+Net creasedAtItsSeam() {
+  KOVAPoint3D const p0(0.041041041041041039, 0.68368368368368371, 0.16116116116116116);
+  KOVAPoint3D const q0(0.27127127127127126, 0.79479479479479476, 0.88688688688688688);
+  return netOfRows(clamped(1, {-500, 0}), Gk_Partition(1, {{0, 1}, {1750, 1}, {2750, 1}, {3250, 1}}, Gk_Def::FuzzKnot),
+                   {{p0,
+                     {0.74774774774774777, 0.14914914914914915, 0.91391391391391397},
+                     {0.37237237237237236, 0.18518518518518517, 0.5805805805805806},
+                     p0},
+                    {q0,
+                     {0.69169169169169165, 0.83183183183183185, 0.37137137137137138},
+                     {0.96996996996996998, 0.79479479479479476, 0.8238238238238238},
+                     q0}},
+                   true);
 }
 
 /// Surfaces on which a guess from the control net, or Newton's iteration from it, often goes astray.
@@ -246,6 +276,13 @@ TEST(BSplineInversion, FindsEveryPointOfHardSurfaces) {
   }
 }
 
+TEST(BSplineInversion, FindsAPointBesideAFootAlmostAsNear) {
+  std::vector<KOVAPoint2D> parameters;
+  for (double const u : {0.0, -1.0, -250.0, -500.0})
+    for (double const v : {3249.9999, 3249.999, 3249.99, 3249.9, 0.001, 0.01}) parameters.emplace_back(u, v);
+  expectInversionFinds(creasedAtItsSeam(), parameters, Gk_Def::FuzzPos);
+}
+
 TEST(BSplineInversion, GivesAFootForAPointOffTheSurface) {
   for (Net const& net : {netOf(even(3, 5), even(3, 5), wave), netOf(even(3, 3), even(3, 6), ball)}) {
     Gk_BSSurface3 const surface(net);
@@ -296,6 +333,84 @@ TEST(BSplineInversion, EndsOnNetsWithoutAProperShape) {
   }
 }
 
+/// A net on which a foot found locally is often not the nearest point, with points where it is not.
+struct ManyFeet {
+  std::string name;
+  Net net;
+  std::vector<KOVAPoint3D> points;  ///< Beside random ones round the net.
+};
+
+std::vector<ManyFeet> netsOfManyFeet() {
+  std::mt19937 engine(5);
+  auto const random = [&] { return std::uniform_real_distribution<double>()(engine); };
+  auto const s = [](double s, double t) { return KOVAPoint3D(s, t, 0.25 * std::sin(KOVA2PI * s)); };
+  auto const u = [](double s, double t) {
+    return KOVAPoint3D(std::cos(KOVA2PI / 2 * s), t, -std::sin(KOVA2PI / 2 * s));
+  };
+  auto const spiral = [](double s, double t) {
+    double const radius = 1 - 0.5 * s;
+    return KOVAPoint3D(radius * std::cos(9 * s), radius * std::sin(9 * s), t * (1 + s));
+  };
+  // Rows that go out and come back 0.05 beside themselves.
+  auto const fold = [](double s, double t) {
+    double const angle = KOVA2PI / 2 * s;
+    return KOVAPoint3D(std::sin(angle) * (1 + 0.2 * t), 0.025 * (1 - std::cos(angle)), t);
+  };
+  auto const crumpled = [&](double, double) { return KOVAPoint3D{random(), random(), random()}; };
+  KOVAPoint3D const pole(0.27127127127127126, 0.79479479479479476, 0.88688688688688688);
+  KOVAPoint3D const otherPole(0.74774774774774777, 0.14914914914914915, 0.91391391391391397);
+  std::vector<KOVAPoint3D> const nearTheMiddleOfU{{0.02, 0.5, -0.05}, {-0.03, 0.3, -0.2}, {0.1, 0.7, -0.3}};
+  return {
+      {"S", netOf(even(3, 4), even(2, 1), s), {{0.5, 0.5, 0.3}, {0.5, 0.5, -0.3}, {0.3, 0.5, -0.2}, {0.7, 0.4, 0.2}}},
+      {"U", netOf(even(3, 6), even(1, 1), u), nearTheMiddleOfU},
+      {"rational U", netOf(even(2, 1), even(1, 1), u, [](double s, double) { return s == 0.5 ? 0.7 : 1; }),
+       nearTheMiddleOfU},
+      {"spiral", netOf(even(3, 12), even(2, 2), spiral), {{0.1, 0.1, 0.5}, {-0.6, 0.2, 1}}},
+      {"fold", netOf(even(3, 8), even(2, 2), fold), {{0.5, 0.02, 0.5}, {0.9, 0.03, 0.2}, {0.2, 0.026, 0.9}}},
+      {"periodic", knotForm("periodic unclamped").net(knotForm("periodic clamped")), {{0, 0, 0.1}, {0.3, 0, 0}}},
+      {"degree 9", netOf(even(9, 1), even(9, 1), crumpled), {{0.5, 0.5, 0.5}, {2, -1, 0.5}}},
+      // The first and last columns collapse, and the nearest point is the first pole.
+      {"poles",
+       netOfRows(even(1, 1), even(2, 1),
+                 {{pole, {0.041041041041041039, 0.68368368368368371, 0.16116116116116116}, otherPole},
+                  {pole, {0.69169169169169165, 0.83183183183183185, 0.37137137137137138}, otherPole}}),
+       {{0.29528711148771253, 0.67385778301310839, 0.89778394213928092}, {0.3, 0.8, 1}}},
+  };
+}
+
+/// Expects every point to invert no farther than the nearest point of the net, which the oracle finds.
+void expectNearest(Net const& net, std::vector<KOVAPoint3D> const& points) {
+  Gk_BSSurface3 const surface(net);
+  oracle::SurfaceNearest const nearest(net);
+  for (KOVAPoint3D const& point : points) {
+    KOVAPoint2D const found = surface.invert(point, nullptr);
+    ASSERT_EQ(found, net.span().stick(found));
+    oracle::SurfaceNearest::Answer const expected = nearest(point);
+    EXPECT_LE(nearest.point(found).DistanceTo(point), expected.distance + Gk_Def::FuzzPos)
+        << point << " gives " << found << " where " << expected.uv << " is nearer";
+  }
+}
+
+TEST(BSplineInversion, FindsTheNearestPointWhereALocalFootIsNot) {
+  for (auto const& [name, net, special] : netsOfManyFeet()) {
+    SCOPED_TRACE(name);
+    KOVABox3D box;
+    Gk_BSSurface3(net).GetBoundingBox({}, box);
+    std::mt19937 engine(11);
+    std::vector<KOVAPoint3D> points = special;
+    for (int k = 0; k < 60; ++k) {
+      KOVAPoint3D point;
+      for (int c = 0; c < 3; ++c) {
+        double const low = box.low()[c];
+        double const high = box.high()[c];
+        point[c] = std::uniform_real_distribution<double>(low - 0.2 * (high - low), high + 0.2 * (high - low))(engine);
+      }
+      points.push_back(point);
+    }
+    expectNearest(net, points);
+  }
+}
+
 using CorpusSurfaces = CorpusTest;
 
 TEST_F(CorpusSurfaces, HaveTheReferenceDerivatives) {
@@ -312,6 +427,22 @@ TEST_F(CorpusSurfaces, HaveTheReferenceDerivatives) {
       EXPECT_THAT(frame.elem(1, 1), IsNear(sample.duv, 1e-7 * record.scaleOf(sample.duv)));
       EXPECT_THAT(frame.elem(0, 2), IsNear(sample.dvv, 1e-7 * record.scaleOf(sample.dvv)));
     }
+  }
+}
+
+TEST_F(CorpusSurfaces, InversionOfPointsOffTheSurfaceFindsTheNearest) {
+  for (corpus::Surface const& record : surfaces()) {
+    SCOPED_TRACE(record.name);
+    Net const net = definitionOf(record);
+    Gk_BSSurface3 const surface(net);
+    std::vector<KOVAPoint3D> points;
+    int side = 1;
+    for (KOVAPoint2D const& uv : randomParameters(net.span(), 4)) {
+      Gk_Flat3 const frame = frameAt(surface, uv, 2);
+      for (double const lift : {1e-3, 3e-2, 1e-1})
+        points.push_back(frame.elem(0, 0) + (side = -side) * lift * record.size * frame.normal());
+    }
+    expectNearest(net, points);
   }
 }
 
