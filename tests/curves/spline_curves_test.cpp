@@ -9,6 +9,7 @@
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
 #include "support/cox_de_boor.h"
+#include "support/curve_nearest_oracle.h"
 #include "support/reports.h"
 
 namespace {
@@ -155,6 +156,120 @@ TEST(SplineInversion, TakesNoFootWhereTheContinuationIsLostInRounding) {
     double const nearerEnd = std::min(curve->eval(range.low(), nullptr).DistanceTo(point),
                                       curve->eval(range.high(), nullptr).DistanceTo(point));
     EXPECT_LE(curve->eval(curve->invert(point, nullptr), nullptr).DistanceTo(point), nearerEnd + 1e-9);
+  }
+}
+
+/// A curve on which Newton's iteration from the nearest control point can settle at a foot that is not the nearest.
+struct Winding {
+  char const* name;
+  int degree;
+  std::vector<KOVAPoint2D> corners;
+  std::vector<double> weights = {};
+
+  /// In 3D the corners rise and fall, so that the curve leaves its plane.
+  template <int Dim>
+  KOVABSplineDefOf<Dim> draw() const {
+    int const count = static_cast<int>(corners.size());
+    std::vector<Gk_BreakPt> breaks{{0, degree}};
+    for (int i = 1; i < count - degree; ++i) breaks.emplace_back(i, 1);
+    breaks.emplace_back(count - degree, degree);
+    KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygon;
+    for (int i = 0; i < count; ++i) {
+      KOVAPointOf<Dim> point;
+      for (int c = 0; c < 2; ++c) point[c] = corners[i][c];
+      if constexpr (Dim == 3) point[2] = 0.3 * std::sin(i);
+      polygon.add(KOVAWeightPointOf<Dim>(point, weights.empty() ? 1 : weights[i], true));
+    }
+    return {Gk_Partition(degree, breaks, Gk_Def::FuzzKnot), polygon, false};
+  }
+};
+
+/// Points on a grid over the box of the curve's control points, widened by a third.
+template <int Dim>
+std::vector<KOVAPointOf<Dim>> gridAround(KOVABSplineDefOf<Dim> const& curve, int steps) {
+  KOVAPointOf<Dim> least = curve.controlPoints()[0].GetCoords();
+  KOVAPointOf<Dim> most = least;
+  for (KOVAWeightPointOf<Dim> const& control : curve.controlPoints())
+    for (int c = 0; c < Dim; ++c) {
+      least[c] = std::min(least[c], control.GetCoords()[c]);
+      most[c] = std::max(most[c], control.GetCoords()[c]);
+    }
+  std::vector<KOVAPointOf<Dim>> points;
+  for (int i = 0; i <= steps; ++i)
+    for (int j = 0; j <= steps; ++j) {
+      KOVAPointOf<Dim> point = least;
+      double const shares[] = {-0.33 + 1.66 * i / steps, -0.33 + 1.66 * j / steps};
+      for (int c = 0; c < 2; ++c) point[c] += shares[c] * (most[c] - least[c]);
+      if constexpr (Dim == 3) point[2] = 0.5 * (least[2] + most[2]) + 0.1 * (i - j) / steps;
+      points.push_back(point);
+    }
+  return points;
+}
+
+TEST(SplineInversion, FindsTheNearestPointWhereALocalFootIsNotIt) {
+  std::vector<Winding> const windings{
+      {"coming back near itself", 3, {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0.4}, {3, 0.4}, {3, 2}}},
+      {"U", 3, {{-1, 3}, {-1, -1}, {1, -1}, {1, 3}}},
+      {"rational U", 3, {{-1, 3}, {-1, -1}, {1, -1}, {1, 3}}, {1, 3, 0.5, 1}},
+      {"S", 5, {{0, 0}, {3, 0}, {3, 1}, {-2, 1}, {-2, 2}, {1, 2}}},
+      {"spiral of many spans", 2, {{0, 0}, {2, 0}, {2, 2}, {-1, 2}, {-1, -1}, {3, -1}, {3, 3}, {-2, 3}, {-2, -2}}},
+  };
+  auto const check = [&]<int Dim>(KOVABSplineDefOf<Dim> const& definition, std::string const& name) {
+    SplineCurve<Dim> const curve(definition);
+    std::vector<double> const samples = oracle::denseParameters(definition.knots(), definition.domain(), 200);
+    auto const pointAt = [&](double t) { return oracle::point(definition, t); };
+    for (KOVAPointOf<Dim> const& point : gridAround(definition, 12)) {
+      double const nearest = oracle::curveNearest(pointAt, samples, point).distance;
+      double const found = point.DistanceTo(curve.eval(curve.invert(point, nullptr), nullptr));
+      ASSERT_LE(found, nearest + Gk_Def::FuzzPos / 2) << Dim << "D " << name << " from " << point;
+    }
+  };
+  inBothDimensions([&]<int Dim>() {
+    for (Winding const& winding : windings) check(winding.draw<Dim>(), winding.name);
+    for (char const* form : {"periodic unclamped", "rational periodic clamped", "rational clamped"})
+      check(knotForm(form).curve<Dim>(), form);
+  });
+}
+
+/// One Bezier span of degree `degree` that bends gently, starting at `origin` and one unit long: its control points lie
+/// on the parabola y = x² / 10.
+KOVABSplineDef2D gentleSpan(int degree, KOVAPoint2D const& origin) {
+  std::vector<KOVAPoint2D> points;
+  for (int i = 0; i <= degree; ++i) {
+    double const x = static_cast<double>(i) / degree;
+    points.push_back(origin + KOVAPoint2D(x, 0.1 * x * x));
+  }
+  return bezierCurve(points, {0, 1});
+}
+
+// Far from the origin, or at a high degree, the continuation of a span is still good to far below `FuzzPos` several
+// span lengths out; a point beside it has its foot there, not at the end.
+TEST(SplineInversion, AnswersOnAContinuationThatRoundingKeeps) {
+  struct Case {
+    int degree;
+    double fromOrigin;
+    double reach;  ///< In lengths of the span beyond its end.
+  };
+  for (Case const& c : {Case{3, 1e6, 3}, Case{5, 1e4, 5}, Case{9, 0, 3}, Case{9, 0, -3}}) {
+    KOVABSplineDef2D const definition = gentleSpan(c.degree, {c.fromOrigin, c.fromOrigin});
+    KOVABSCurve2D const curve(definition);
+    double const at = c.reach > 0 ? 1 + c.reach : c.reach;
+    KOVACurveDerivatives2D record(2);
+    KOVAPoint2D const onContinuation = curve.eval(at, &record);
+    // De Casteljau's algorithm, in extended precision, on the Bezier points as they are stored.
+    std::vector<std::array<long double, 2>> blend;
+    for (KOVAWeightPoint2D const& control : definition.controlPoints())
+      blend.push_back({control.GetCoords()[0], control.GetCoords()[1]});
+    for (int r = 1; r <= c.degree; ++r)
+      for (int i = 0; i + r <= c.degree; ++i)
+        for (int k = 0; k < 2; ++k) blend[i][k] = (1 - static_cast<long double>(at)) * blend[i][k] + at * blend[i + 1][k];
+    KOVAPoint2D const exact(static_cast<double>(blend[0][0]), static_cast<double>(blend[0][1]));
+    ASSERT_LE(onContinuation.DistanceTo(exact), Gk_Def::FuzzPos / 16) << c.degree;
+    KOVAPoint2D const ahead = record[1].Normalize();
+    KOVAPoint2D const point = onContinuation + 0.01 * KOVAPoint2D(-ahead[1], ahead[0]);
+    double const t = curve.invert(point, nullptr);
+    EXPECT_NEAR(t, at, 1e-3) << c.degree << " at " << c.fromOrigin;
+    EXPECT_LE(point.DistanceTo(curve.eval(t, nullptr)), 0.01 + Gk_Def::FuzzPos / 4) << c.degree << " at " << c.fromOrigin;
   }
 }
 
