@@ -276,10 +276,12 @@ class SpanSearch {
   /// agree with the point that an evaluation in greater precision gives, and the points at the neighbouring
   /// parameters must lie as far from it as the curve's speed takes them.
   bool isTrueContinuation(CurveFoot<Dim> const& foot) const {
-    return foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationNoise && isSmoothAt(foot.t);
+    return foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding && isSmoothAt(foot.t);
   }
 
-  static constexpr double continuationNoise = Gk_Def::FuzzPos / 16;
+  /// How far a point of a continuation may lie from the careful one: a share of `FuzzPos`, within which positions are
+  /// one.
+  static constexpr double continuationRounding = Gk_Def::FuzzPos / 4;
 
   /// The point of the end span's polynomial at `t`, by de Boor's algorithm in extended precision.
   KOVAPointOf<Dim> carefulPointAt(double t) const {
@@ -315,7 +317,8 @@ class SpanSearch {
     _curve.evalCartesian(t, here);
     double const next = std::nextafter(std::nextafter(t, infinity), infinity);
     double const moved = _curve.eval(next).GetCoords().DistanceTo(here[0]);
-    return moved <= 2 * (next - t) * here[1].Length() + continuationNoise;
+    // Each of the two points may be off by the rounding allowed.
+    return moved <= 2 * (next - t) * here[1].Length() + 2 * continuationRounding;
   }
 
   static constexpr double infinity = std::numeric_limits<double>::infinity();

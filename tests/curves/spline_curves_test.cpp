@@ -231,13 +231,13 @@ TEST(SplineInversion, FindsTheNearestPointWhereALocalFootIsNotIt) {
   });
 }
 
-/// One Bezier span of degree `degree` that bends gently, starting at `origin` and one unit long: its control points lie
-/// on the parabola y = x² / 10.
-KOVABSplineDef2D gentleSpan(int degree, KOVAPoint2D const& origin) {
+/// One Bezier span of degree `degree` that bends gently, starting at `origin` and `length` long: its control points lie
+/// on the parabola y = x² / (10 length).
+KOVABSplineDef2D gentleSpan(int degree, KOVAPoint2D const& origin, double length) {
   std::vector<KOVAPoint2D> points;
   for (int i = 0; i <= degree; ++i) {
     double const x = static_cast<double>(i) / degree;
-    points.push_back(origin + KOVAPoint2D(x, 0.1 * x * x));
+    points.push_back(origin + length * KOVAPoint2D(x, 0.1 * x * x));
   }
   return bezierCurve(points, {0, 1});
 }
@@ -249,9 +249,10 @@ TEST(SplineInversion, AnswersOnAContinuationThatRoundingKeeps) {
     int degree;
     double fromOrigin;
     double reach;  ///< In lengths of the span beyond its end.
+    double length;
   };
-  for (Case const& c : {Case{3, 1e6, 3}, Case{5, 1e4, 5}, Case{9, 0, 3}, Case{9, 0, -3}}) {
-    KOVABSplineDef2D const definition = gentleSpan(c.degree, {c.fromOrigin, c.fromOrigin});
+  for (Case const& c : {Case{3, 1e6, 3, 1}, Case{5, 1e4, 5, 1}, Case{9, 0, 3, 10}, Case{9, 0, -3, 10}}) {
+    KOVABSplineDef2D const definition = gentleSpan(c.degree, {c.fromOrigin, c.fromOrigin}, c.length);
     KOVABSCurve2D const curve(definition);
     double const at = c.reach > 0 ? 1 + c.reach : c.reach;
     KOVACurveDerivatives2D record(2);
@@ -358,6 +359,38 @@ TEST_F(CorpusCurves, InvertRandomPointsAndThoseAtAndBetweenAllKnots) {
     std::uniform_real_distribution<> anywhere(record.knots.low(), record.knots.high());
     for (int i = 0; i < 64; ++i) parameters.push_back(anywhere(random));
     for (double const t : parameters) EXPECT_LE(roundTripError<Dim>(curve, t), Gk_Def::FuzzPos) << "at " << t;
+  });
+}
+
+/// A unit vector at right angles to `tangent`.
+template <int Dim>
+KOVAPointOf<Dim> acrossOf(KOVAPointOf<Dim> const& tangent) {
+  KOVAPointOf<Dim> const ahead = tangent.Normalize();
+  KOVAPointOf<Dim> axis;
+  axis[std::abs(ahead[Dim - 1]) < 0.9 ? Dim - 1 : 0] = 1;
+  if constexpr (Dim == 2) return KOVAPointOf<Dim>(-ahead[1], ahead[0]);
+  return (axis - (axis * ahead) * ahead).Normalize();
+}
+
+TEST_F(CorpusCurves, InvertPointsOffThemToTheNearestPoint) {
+  std::mt19937 random(2);
+  forEach([&]<int Dim>(corpus::CurveOf<Dim> const& record, KOVABaseCurveOf<Dim> const& curve) {
+    KOVABSplineDefOf<Dim> const definition = definitionOf(record);
+    std::vector<double> const samples = oracle::denseParameters(definition.knots(), definition.domain(), 64);
+    auto const pointAt = [&](double t) { return curve.eval(t, nullptr); };
+    std::uniform_real_distribution<> anywhere(record.knots.low(), record.knots.high());
+    KOVACurveDerivativesOf<Dim> derivatives(2);
+    for (int i = 0; i < 12; ++i) {
+      double const t = anywhere(random);
+      KOVAPointOf<Dim> const onCurve = curve.eval(t, &derivatives);
+      if (!(derivatives[1].Length() > 0)) continue;
+      for (double const share : {1e-3, 3e-2, 1e-1}) {
+        KOVAPointOf<Dim> const point = onCurve + share * record.radius * acrossOf(derivatives[1]);
+        double const nearest = oracle::curveNearest(pointAt, samples, point).distance;
+        double const found = point.DistanceTo(curve.eval(curve.invert(point, nullptr), nullptr));
+        EXPECT_LE(found, nearest + Gk_Def::FuzzPos / 2 + 1e-13 * record.size) << share << " off at " << t;
+      }
+    }
   });
 }
 
