@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 #include <span>
+#include <utility>
 
 #include "kova/algorithms/search/KOVABSplineUtil.h"
 #include "kova/base/KOVAScratch.h"
@@ -78,7 +79,8 @@ template <int Dim>
 class SpanSearch {
  public:
   SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point)
-      : _curve(curve), _point(point), _piece(curve.degree() + 1) {
+      : _curve(curve), _point(point), _piece(curve.degree() + 1), _given(curve.degree() + 1),
+        _blossom(curve.degree() + 1) {
     for (int k = 0; k < Dim; ++k) _frame[k][k] = 1;
     _slack = std::max(Gk_Def::FuzzPos / 4, roundingSlack * std::numeric_limits<double>::epsilon() * point.Length());
   }
@@ -99,11 +101,14 @@ class SpanSearch {
       first = std::max(first, endOfFarRun(first, pointCount, pointAt, _point, reach()) - p);
       if (first + p < pointCount) queueSpan(first);
     }
-    while (_queued > 0 && !isFound() && _piecesLeft > 0) {
-      std::pop_heap(_queue.begin(), _queue.begin() + _queued);
-      Piece const piece = _queue[--_queued];
-      if (!isWorthSearching(piece.floor)) break;
-      halve(piece);
+    searchQueued();
+    // A continuation only counts where it is nearer than the best foot of the domain, so it is searched after that
+    // one, with pieces of its own.
+    if (!_curve.isPeriodic() && !isFound() && pointCount > p) {
+      _piecesLeft = maxContinuationPieces;
+      queueContinuation(0, -1);
+      queueContinuation(pointCount - 1 - p, 1);
+      searchQueued();
     }
     // Only a point off the curve may go to a continuation, and only where that is clearly nearer: far out, rounding
     // leaves little of a curve whose speed nearly vanishes.
@@ -111,6 +116,17 @@ class SpanSearch {
   }
 
  private:
+  void searchQueued() {
+    while (_queued > 0 && !isFound() && _piecesLeft > 0) {
+      std::pop_heap(_queue.begin(), _queue.begin() + _queued);
+      Piece const piece = _queue[--_queued];
+      if (isWorthSearching(piece)) halve(piece);
+    }
+    _queued = 0;
+  }
+
+  /// The highest degree whose continuation is checked; beyond it no continuation counts.
+  static constexpr int maxCarefulDegree = 31;
   /// Room for pieces in the queue; beyond it a piece is searched at once, depth first.
   static constexpr int queueRoom = 64;
   /// The slack of the bound, in rounding errors of the point's coordinates, where those exceed a share of `FuzzPos`.
@@ -121,7 +137,19 @@ class SpanSearch {
   /// The distance within which the curve may still hold a point nearer than the best foot.
   double reach() const { return std::max(Gk_Def::FuzzPos, _best.gap - _slack); }
 
-  bool isWorthSearching(double floor) const { return floor < reach(); }
+  /// Whether `piece` may hold a point nearer than the best foot: on a continuation, nearer than the best foot of the
+  /// domain by `FuzzPos`.
+  bool isWorthSearching(Piece const& piece) const {
+    if (!isBeyond(piece)) return piece.floor < reach();
+    return piece.floor < std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
+  }
+
+  bool isBeyond(Piece const& piece) const {
+    return !_curve.isPeriodic() && (piece.high <= _curve.domain().low() || piece.low >= _curve.domain().high());
+  }
+
+  /// The distance below which a point of `piece` improves on the best foot.
+  double bestGapFor(Piece const& piece) const { return isBeyond(piece) ? std::min(_best.gap, _beyond.gap) : _best.gap; }
 
   void consider(CurveFoot<Dim> const& foot) {
     double const gap = _point.DistanceTo(foot.jet[0]);
@@ -211,15 +239,16 @@ class SpanSearch {
   /// its ends is its nearest point, which is then tried.
   bool isSettled(Hull<Dim> hull, Piece const& piece) {
     if (!isConvexOver(hull)) return false;
-    double const t = principalParam(_curve, _best.foot.t);
-    if (piece.low <= t && t <= piece.high && !isCutShort(_best.foot)) return true;
+    Candidate<Dim> const& best = isBeyond(piece) ? _beyond : _best;
+    double const t = principalParam(_curve, best.foot.t);
+    if (std::isfinite(best.gap) && piece.low <= t && t <= piece.high && !isCutShort(best.foot)) return true;
     KOVAPointOf<Dim> const start = hull.front().GetCoords();
     KOVAPointOf<Dim> const end = hull.back().GetCoords();
     double const startSlope = (start - _point) * (hull[1].GetCoords() - start);
     double const endSlope = (end - _point) * (end - hull[hull.size() - 2].GetCoords());
     if ((startSlope > 0) != (endSlope > 0) || startSlope == 0 || endSlope == 0) return false;
     double const end_ = startSlope > 0 ? piece.low : piece.high;
-    if (_point.DistanceTo(startSlope > 0 ? start : end) < _best.gap) consider(footAt(_curve, end_));
+    if (_point.DistanceTo(startSlope > 0 ? start : end) < bestGapFor(piece)) consider(footAt(_curve, end_));
     return true;
   }
 
@@ -227,8 +256,30 @@ class SpanSearch {
   void queueSpan(int first) {
     int const p = _curve.degree();
     double const* knot = _curve.knots().flatKnots().data() + first;
-    Piece const span{floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)), knot[p - 1], knot[p], first};
-    if (span.low < span.high && isWorthSearching(span.floor)) queue(span);
+    Piece span{floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)), knot[p - 1], knot[p], first};
+    if (!(span.low < span.high) || !isWorthSearching(span)) return;
+    // The Bezier points lie closer round the piece than the span's control points do.
+    Hull<Dim> const hull = cut(first, span.low, span.high);
+    span.floor = std::max(span.floor, floorOf(hull));
+    if (isWorthSearching(span) && !isSettled(hull, span)) queue(span);
+  }
+
+  /// Queues the continuation of the end span at `first` over `continuationSpans` of its lengths, on the side `side`,
+  /// if the point lies beyond that end.
+  void queueContinuation(int first, double side) {
+    int const p = _curve.degree();
+    double const* knot = _curve.knots().flatKnots().data() + first;
+    double const low = knot[p - 1];
+    double const high = knot[p];
+    double const end = side < 0 ? low : high;
+    Jet<Dim> jet;
+    _curve.evalCartesian(end, jet);
+    if (!(low < high) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
+    double const far = end + side * continuationSpans * (high - low);
+    Piece piece{0, std::min(end, far), std::max(end, far), first};
+    if (!(piece.low < piece.high)) return;
+    piece.floor = floorOf(cut(first, piece.low, piece.high));
+    if (isWorthSearching(piece)) queue(piece);
   }
 
   void queue(Piece const& piece) {
@@ -241,10 +292,32 @@ class SpanSearch {
   Hull<Dim> cut(int first, double low, double high) {
     int const p = _curve.degree();
     KOVAWeightPointOf<Dim> const* controls = _curve.controlPoints().data() + first;
+    double const* knot = _curve.knots().flatKnots().data() + first;
+    double const spanLow = knot[p - 1];
+    double const spanHigh = knot[p];
+    bool const isInside = spanLow <= low && high <= spanHigh;
     std::copy(controls, controls + p + 1, _piece.begin());
-    cutToBezier(p, _curve.knots().flatKnots().data() + first, low, high,
+    cutToBezier(p, knot, isInside ? low : spanLow, isInside ? high : spanHigh,
                 [&](int i, int neighbour, double ratio) { _piece[i] += ratio * (_piece[neighbour] - _piece[i]); });
+    if (!isInside) reparametrise(spanLow, spanHigh, low, high);
     return _piece.span();
+  }
+
+  /// Turns the Bezier points in `_piece`, of the polynomial on [`from`, `to`], into those of the same polynomial on
+  /// [`low`, `high`]: the i-th is its blossom at p − i times `low` and i times `high`.
+  void reparametrise(double from, double to, double low, double high) {
+    int const p = _curve.degree();
+    std::copy(_piece.begin(), _piece.end(), _given.begin());
+    double const lowShare = (low - from) / (to - from);
+    double const highShare = (high - from) / (to - from);
+    for (int i = 0; i <= p; ++i) {
+      std::copy(_given.begin(), _given.end(), _blossom.begin());
+      for (int level = 1; level <= p; ++level) {
+        double const share = level <= p - i ? lowShare : highShare;
+        for (int j = 0; j + level <= p; ++j) _blossom[j] += share * (_blossom[j + 1] - _blossom[j]);
+      }
+      _piece[i] = _blossom[0];
+    }
   }
 
   /// Searches the two halves of `piece`.
@@ -259,9 +332,9 @@ class SpanSearch {
       Piece& half = halves[side];
       Hull<Dim> const hull = cut(half.first, half.low, half.high);
       // The last Bezier point of the first half is the curve's point at the middle.
-      if (side == 0 && _point.DistanceTo(hull.back().GetCoords()) < _best.gap) tryFrom(middle);
+      if (side == 0 && _point.DistanceTo(hull.back().GetCoords()) < bestGapFor(piece)) tryFrom(middle);
       half.floor = floorOf(hull);
-      if (!isWorthSearching(half.floor) || isSettled(hull, half)) continue;
+      if (!isWorthSearching(half) || isSettled(hull, half)) continue;
       if (isSpeck(hull)) {
         tryFrom(std::midpoint(half.low, half.high), 0);
         continue;
@@ -269,14 +342,47 @@ class SpanSearch {
       isLeft[side] = true;
     }
     for (int side = 0; side < 2; ++side)
-      if (isLeft[side] && isWorthSearching(halves[side].floor) && !isFound()) queue(halves[side]);
+      if (isLeft[side] && isWorthSearching(halves[side]) && !isFound()) queue(halves[side]);
   }
 
   /// Whether the continuation of an end span at `foot`, outside the domain, is more than rounding: its point must
   /// agree with the point that an evaluation in greater precision gives, and the points at the neighbouring
   /// parameters must lie as far from it as the curve's speed takes them.
   bool isTrueContinuation(CurveFoot<Dim> const& foot) const {
-    return foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding && isSmoothAt(foot.t);
+    return keepsItsWeight(foot.t) && foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding &&
+           isSmoothAt(foot.t);
+  }
+
+  /// The end span at `t` outside the domain, with the p knots on each side of it.
+  std::pair<int, double const*> endSpanAt(double t) const {
+    int const p = _curve.degree();
+    int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
+    int const first = t < _curve.domain().low() ? 0 : pointCount - 1 - p;
+    return {first, _curve.knots().flatKnots().data() + first};
+  }
+
+  /// Whether the weight stays positive from the end to `t`: past a place where it vanishes, the continuation is
+  /// another branch of the curve. The Bezier weights of that stretch tell, and may refuse a little more.
+  bool keepsItsWeight(double t) const {
+    int const p = _curve.degree();
+    if (p > maxCarefulDegree) return false;
+    auto const [first, knot] = endSpanAt(t);
+    std::array<double, maxCarefulDegree + 1> weights;
+    for (int i = 0; i <= p; ++i) weights[i] = _curve.controlPoints()[first + i].GetWeight();
+    double const low = knot[p - 1];
+    double const high = knot[p];
+    cutToBezier(p, knot, low, high,
+                [&](int i, int neighbour, double ratio) { weights[i] += ratio * (weights[neighbour] - weights[i]); });
+    double const end = t < low ? low : high;
+    std::array<double, 2> const shares{(std::min(end, t) - low) / (high - low), (std::max(end, t) - low) / (high - low)};
+    for (int i = 0; i <= p; ++i) {
+      std::array<double, maxCarefulDegree + 1> blossom = weights;
+      for (int level = 1; level <= p; ++level)
+        for (int j = 0; j + level <= p; ++j)
+          blossom[j] += shares[level <= p - i ? 0 : 1] * (blossom[j + 1] - blossom[j]);
+      if (!(blossom[0] > 0)) return false;
+    }
+    return true;
   }
 
   /// How far a point of a continuation may lie from the careful one: a share of `FuzzPos`, within which positions are
@@ -286,9 +392,7 @@ class SpanSearch {
   /// The point of the end span's polynomial at `t`, by de Boor's algorithm in extended precision.
   KOVAPointOf<Dim> carefulPointAt(double t) const {
     int const p = _curve.degree();
-    int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
-    int const first = t < _curve.domain().low() ? 0 : pointCount - 1 - p;
-    double const* knot = _curve.knots().flatKnots().data() + first;
+    auto const [first, knot] = endSpanAt(t);
     std::array<std::array<long double, Dim + 1>, maxCarefulDegree + 1> blend;
     KOVAPointOf<Dim> point;
     if (p > maxCarefulDegree) {
@@ -310,7 +414,6 @@ class SpanSearch {
     return point;
   }
 
-  static constexpr int maxCarefulDegree = 31;
 
   bool isSmoothAt(double t) const {
     std::array<KOVAPointOf<Dim>, 2> here;
@@ -359,6 +462,8 @@ class SpanSearch {
   int _queued = 0;
   int _piecesLeft = maxPiecesAnInversion;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
+  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _given;    ///< Of a piece that is continued.
+  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _blossom;  ///< The working room of a blossom.
 };
 
 }  // namespace

@@ -28,6 +28,12 @@ CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> co
 /// (a point at the centre of a circle), the search ends by this count.
 inline constexpr int maxPiecesAnInversion = 512;
 
+/// How far beyond an open end, in lengths of its span, the search looks for a foot on the continuation, where the point
+/// lies beyond that end, once the domain is searched, halving at most `maxContinuationPieces` pieces. Newton's iteration
+/// may still find a foot farther out.
+inline constexpr int continuationSpans = 8;
+inline constexpr int maxContinuationPieces = 128;
+
 /// A foot within `FuzzPos` of `point`, at a parameter of the domain, if the point lies on the curve. Otherwise the
 /// nearest point of the domain, to within a quarter of `FuzzPos` (or a few rounding errors of the point's coordinates),
 /// unless the search runs out of pieces first; a foot on the continuation of an open end is the answer only if it

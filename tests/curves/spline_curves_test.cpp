@@ -274,6 +274,44 @@ TEST(SplineInversion, AnswersOnAContinuationThatRoundingKeeps) {
   }
 }
 
+// Three span lengths before its start, the continuation of this quintic runs thousands of units from its span. A
+// point 6.27 beside it lies beyond the start, where no Newton iteration from inside the span leads.
+TEST(SplineInversion, GoesOnFromAnEndToAFarContinuation) {
+  std::vector<KOVAPoint3D> const corners{{0.27127127127127126, 0.79479479479479476, 0.88688688688688688},
+                                         {0.041041041041041039, 0.68368368368368371, 0.16116116116116116},
+                                         {0.69169169169169165, 0.83183183183183185, 0.37137137137137138},
+                                         {0.74774774774774777, 0.14914914914914915, 0.91391391391391397},
+                                         {0.96996996996996998, 0.79479479479479476, 0.8238238238238238},
+                                         {0.37237237237237236, 0.18518518518518517, 0.5805805805805806}};
+  KOVABSCurve3D const quintic(bezierCurve(corners, {10, 10.000500000000001}));
+  KOVAPoint3D const point(2355.2925985900088, 3578.7179296296667, -319.95146374992078);
+  double const t = quintic.invert(point, nullptr);
+  EXPECT_LT(t, 10);
+  EXPECT_LE(quintic.eval(t, nullptr).DistanceTo(point), 6.2703338274460796 + Gk_Def::FuzzPos);
+}
+
+// Before its start the weight of this rational quintic vanishes, and past that the continuation is another branch of
+// the curve, which the point lies nearest to. No foot is taken there.
+TEST(SplineInversion, TakesNoFootPastAPlaceWhereTheContinuationsWeightVanishes) {
+  std::vector<std::array<double, 4>> const corners{
+      {0.44424404384364341, 1.3015858701544387, 1.4523993462932401, 1.6376376376376376},
+      {0.061787513238964691, 1.0292895498100705, 0.24262901540178819, 1.5055055055055055},
+      {0.8350151953755558, 1.0041933825717611, 0.44832219606994389, 1.2072072072072073},
+      {1.0014879744609475, 0.19976132288444601, 1.2240408576744914, 1.3393393393393394},
+      {1.0622093565036508, 0.87037588138689237, 0.90216542869195515, 1.0950950950950951},
+      {0.40480119759399036, 0.20131242353464573, 0.63114165216267315, 1.087087087087087}};
+  KOVAPolygonWeight3D points;
+  for (auto const& [x, y, z, w] : corners) points.add(KOVAWeightPoint3D({x, y, z}, w, true));
+  Gk_Domain const span(0.00029999999999999997, 0.0023);
+  KOVABSCurve3D const quintic({Gk_Partition(5, {{span.low(), 5}, {span.high(), 5}}, Gk_Def::FuzzKnot), points, false});
+  double leastWeight = 1;
+  for (int k = 0; k <= 100; ++k)
+    leastWeight = std::min(leastWeight, oracle::weighted(quintic.getData(), span.low() - 6e-5 * k).GetWeight());
+  ASSERT_LT(leastWeight, 0);
+  KOVAPoint3D const point(-1.6286376846984933, -2.5670022810302942, 0.59021777966495015);
+  EXPECT_GE(quintic.invert(point, nullptr), span.low());
+}
+
 /// A family of curves on random control points, which cross and nearly touch themselves all over.
 struct Tangle {
   char const* name;
