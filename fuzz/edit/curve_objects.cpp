@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <span>
 
 #include "kova/curves/KOVABSCurve.h"
 #include "kova/curves/KOVAEllipse.h"
@@ -108,8 +107,8 @@ double sampledNearest(KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<Dim> 
 }
 
 /// Requires that a point off a B-spline curve inverts no farther than the nearest of a sampled set of its points; and
-/// that a point beside the continuation of an open end, where the continuation's points are not lost in rounding,
-/// inverts no farther than it lies from the continuation.
+/// that a point beside the continuation of an open end, beyond that end, where the continuation's points are not lost
+/// in rounding, inverts no farther than it lies from the continuation.
 template <int Dim>
 void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<Dim> const& curve) {
   double slack = slackOf(curve);
@@ -123,10 +122,14 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
                 "a point inverts no farther than the nearest of the curve's sampled points");
 
   if (curve.isPeriodic() || curve.degree() > highestOracleDegree) return;
-  std::span<Gk_BreakPt const> const breaks = curve.knots().breaks();
+  // The continuation is that of the end span of the domain, which on unclamped knots lies inside the breaks.
   bool const isAfter = in.flag();
-  double const end = isAfter ? breaks.back().value : breaks.front().value;
-  double const spanLength = isAfter ? end - breaks[breaks.size() - 2].value : breaks[1].value - end;
+  Gk_Domain const domain = curve.domain();
+  double const end = isAfter ? domain.high() : domain.low();
+  double spanLength = domain.length();
+  for (Gk_BreakPt const& point : curve.knots().breaks())
+    if (point.value > domain.low() && point.value < domain.high())
+      spanLength = std::min(spanLength, std::abs(point.value - end));
   double const t = end + (isAfter ? 1 : -1) * in.oneOf({0.1, 0.5, 1.0, 3.0}) * spanLength;
   KOVACurveDerivativesOf<Dim> record(2);
   KOVAPointOf<Dim> const beside = object.eval(t, &record);
@@ -143,7 +146,10 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
   across = across - (across * record[1] / (speed * speed)) * record[1];
   double const distance = in.oneOf({1e-3, 1e-2}) * spanLength * speed;
   KOVAPointOf<Dim> const off = beside + distance * across.Normalize();
-  if (!isFinite(off)) return;
+  // The continuation is searched where the point lies beyond the end, as the curve leaves it.
+  KOVACurveDerivativesOf<Dim> atEnd(2);
+  KOVAPointOf<Dim> const endPoint = object.eval(end, &atEnd);
+  if (!isFinite(off) || !((isAfter ? 1 : -1) * ((off - endPoint) * atEnd[1]) > 0)) return;
   double const found = object.eval(object.invert(off, nullptr), nullptr).DistanceTo(off);
   requireWithin(found, distance + Gk_Def::FuzzPos + slack + rounding * off.Length(),
                 "a point beside a continuation inverts no farther than it lies from it");
