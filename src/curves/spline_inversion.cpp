@@ -59,8 +59,12 @@ struct Piece {
   double high = 0;
   int first = 0;  ///< The first of the span's control points.
 
-  /// The order of a queue that gives the piece with the least floor first.
-  friend bool operator<(Piece const& a, Piece const& b) { return a.floor > b.floor; }
+  /// The order of a queue that gives the piece with the least floor first, and those without one last.
+  friend bool operator<(Piece const& a, Piece const& b) { return rank(a) > rank(b); }
+
+  static double rank(Piece const& piece) {
+    return piece.floor < 0 ? std::numeric_limits<double>::infinity() : piece.floor;
+  }
 };
 
 /// Finds the nearest point of the curve by branch and bound, where the first foot missed the point or may not be the
@@ -79,7 +83,10 @@ template <int Dim>
 class SpanSearch {
  public:
   SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point)
-      : _curve(curve), _point(point), _piece(curve.degree() + 1), _given(curve.degree() + 1),
+      : _curve(curve),
+        _point(point),
+        _piece(curve.degree() + 1),
+        _given(curve.degree() + 1),
         _blossom(curve.degree() + 1) {
     for (int k = 0; k < Dim; ++k) _frame[k][k] = 1;
     _slack = std::max(Gk_Def::FuzzPos / 4, roundingSlack * std::numeric_limits<double>::epsilon() * point.Length());
@@ -141,7 +148,18 @@ class SpanSearch {
   /// domain by `FuzzPos`.
   bool isWorthSearching(Piece const& piece) const {
     if (!isBeyond(piece)) return piece.floor < reach();
+    // Round a place where the weight vanishes the pieces have no bound. Beyond it lies another branch, which is not
+    // searched: short pieces there are dropped.
+    if (piece.floor < 0 && piece.high - piece.low < spanLengthOf(piece) / poleShare) return false;
     return piece.floor < std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
+  }
+
+  /// The share of the end span below which a piece of a continuation without a bound is dropped.
+  static constexpr double poleShare = 16;
+
+  double spanLengthOf(Piece const& piece) const {
+    double const* knot = _curve.knots().flatKnots().data() + piece.first;
+    return knot[_curve.degree()] - knot[_curve.degree() - 1];
   }
 
   bool isBeyond(Piece const& piece) const {
@@ -188,14 +206,14 @@ class SpanSearch {
   }
 
   /// A lower bound of the distance from the point to the curve piece that `hull` controls: the distance to the box of
-  /// its control points in the frame. Without it, where a weight is not positive, 0.
+  /// its control points in the frame. Where a weight is not positive there is none, and it is −1.
   double floorOf(Hull<Dim> hull) const {
     std::array<double, Dim> least;
     std::array<double, Dim> most;
     least.fill(infinity);
     most.fill(-infinity);
     for (KOVAWeightPointOf<Dim> const& control : hull) {
-      if (!(control.GetWeight() > 0)) return 0;
+      if (!(control.GetWeight() > 0)) return noFloor;
       KOVAPointOf<Dim> const offset = control.GetCoords() - _point;
       for (int k = 0; k < Dim; ++k) {
         double const along = offset * _frame[k];
@@ -205,8 +223,10 @@ class SpanSearch {
     }
     double squared = 0;
     for (int k = 0; k < Dim; ++k) squared += std::pow(std::max({0.0, least[k], -most[k]}), 2);
-    return std::isnan(squared) ? 0 : std::sqrt(squared);
+    return std::isnan(squared) ? noFloor : std::sqrt(squared);
   }
+
+  static constexpr double noFloor = -1;
 
   /// Whether the squared distance from the point is convex over the polynomial piece that `hull` controls, so that
   /// the piece holds no nearer point than its ends and the one place where the distance stops falling: |C'|² exceeds
@@ -374,7 +394,8 @@ class SpanSearch {
     cutToBezier(p, knot, low, high,
                 [&](int i, int neighbour, double ratio) { weights[i] += ratio * (weights[neighbour] - weights[i]); });
     double const end = t < low ? low : high;
-    std::array<double, 2> const shares{(std::min(end, t) - low) / (high - low), (std::max(end, t) - low) / (high - low)};
+    std::array<double, 2> const shares{(std::min(end, t) - low) / (high - low),
+                                       (std::max(end, t) - low) / (high - low)};
     for (int i = 0; i <= p; ++i) {
       std::array<double, maxCarefulDegree + 1> blossom = weights;
       for (int level = 1; level <= p; ++level)
@@ -413,7 +434,6 @@ class SpanSearch {
     for (int c = 0; c < Dim; ++c) point[c] = static_cast<double>(blend[p][c] / blend[p][Dim]);
     return point;
   }
-
 
   bool isSmoothAt(double t) const {
     std::array<KOVAPointOf<Dim>, 2> here;

@@ -23,14 +23,14 @@ CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> co
 }
 
 /// The most pieces of spans that one inversion halves, besides one look at the control points of each span: the search
-/// for the nearest point stops there, with the nearest foot it has found. Each costs two cuts of a span into Bezier form
-/// and at most a few Newton iterations; on a curve that nearly keeps one distance from the point over a long stretch
-/// (a point at the centre of a circle), the search ends by this count.
+/// for the nearest point stops there, with the nearest foot it has found. Each costs two cuts of a span into Bezier
+/// form and at most a few Newton iterations; on a curve that nearly keeps one distance from the point over a long
+/// stretch (a point at the centre of a circle), the search ends by this count.
 inline constexpr int maxPiecesAnInversion = 512;
 
 /// How far beyond an open end, in lengths of its span, the search looks for a foot on the continuation, where the point
-/// lies beyond that end, once the domain is searched, halving at most `maxContinuationPieces` pieces. Newton's iteration
-/// may still find a foot farther out.
+/// lies beyond that end, once the domain is searched, halving at most `maxContinuationPieces` pieces. Newton's
+/// iteration may still find a foot farther out.
 inline constexpr int continuationSpans = 8;
 inline constexpr int maxContinuationPieces = 128;
 

@@ -263,14 +263,16 @@ TEST(SplineInversion, AnswersOnAContinuationThatRoundingKeeps) {
       blend.push_back({control.GetCoords()[0], control.GetCoords()[1]});
     for (int r = 1; r <= c.degree; ++r)
       for (int i = 0; i + r <= c.degree; ++i)
-        for (int k = 0; k < 2; ++k) blend[i][k] = (1 - static_cast<long double>(at)) * blend[i][k] + at * blend[i + 1][k];
+        for (int k = 0; k < 2; ++k)
+          blend[i][k] = (1 - static_cast<long double>(at)) * blend[i][k] + at * blend[i + 1][k];
     KOVAPoint2D const exact(static_cast<double>(blend[0][0]), static_cast<double>(blend[0][1]));
     ASSERT_LE(onContinuation.DistanceTo(exact), Gk_Def::FuzzPos / 16) << c.degree;
     KOVAPoint2D const ahead = record[1].Normalize();
     KOVAPoint2D const point = onContinuation + 0.01 * KOVAPoint2D(-ahead[1], ahead[0]);
     double const t = curve.invert(point, nullptr);
     EXPECT_NEAR(t, at, 1e-3) << c.degree << " at " << c.fromOrigin;
-    EXPECT_LE(point.DistanceTo(curve.eval(t, nullptr)), 0.01 + Gk_Def::FuzzPos / 4) << c.degree << " at " << c.fromOrigin;
+    EXPECT_LE(point.DistanceTo(curve.eval(t, nullptr)), 0.01 + Gk_Def::FuzzPos / 4)
+        << c.degree << " at " << c.fromOrigin;
   }
 }
 
@@ -310,6 +312,23 @@ TEST(SplineInversion, TakesNoFootPastAPlaceWhereTheContinuationsWeightVanishes) 
   ASSERT_LT(leastWeight, 0);
   KOVAPoint3D const point(-1.6286376846984933, -2.5670022810302942, 0.59021777966495015);
   EXPECT_GE(quintic.invert(point, nullptr), span.low());
+}
+
+// This rational quintic runs along a line. Past its end its weight vanishes again and again; before its start the
+// continuation passes 4.4e-6 from the point, and is found although the pieces round those places have no bound.
+TEST(SplineInversion, FindsAContinuationFootWhenTheOtherEndRunsIntoPoles) {
+  std::vector<std::array<double, 2>> const weighted{{0.0065238161084006921, 24.049049049049049},
+                                                    {0.017286748209671132, 19.491491491491491},
+                                                    {0.00085475465455445436, 20.826826826826828},
+                                                    {0.0025237289341393447, 15.659659659659662},
+                                                    {0.01737745553361169, 25.123123123123122},
+                                                    {0.0026029452876299721, 7.0090090090090085}};
+  KOVAPolygonWeight3D points;
+  for (auto const& [x, w] : weighted) points.add(KOVAWeightPoint3D({x, 0, 0}, w, false));
+  KOVABSCurve3D const quintic({Gk_Partition(5, {{10, 5}, {10.000500000000001, 5}}, Gk_Def::FuzzKnot), points, false});
+  KOVAPoint3D const point(-7.5957926596197589e-05, 0, 4.4288901265603183e-06);
+  double const t = quintic.invert(point, nullptr);
+  EXPECT_LE(quintic.eval(t, nullptr).DistanceTo(point), 4.4288901265603183e-06 + Gk_Def::FuzzPos / 4) << t;
 }
 
 /// A family of curves on random control points, which cross and nearly touch themselves all over.
