@@ -107,8 +107,8 @@ double sampledNearest(KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<Dim> 
 }
 
 /// Requires that a point off a B-spline curve inverts no farther than the nearest of a sampled set of its points; and
-/// that a point beside the continuation of an open end, beyond that end, where the continuation's points are not lost
-/// in rounding, inverts no farther than it lies from the continuation.
+/// that a point beside the continuation of an open end, beyond that end, which is the nearest point of the domain,
+/// where the continuation's points are not lost in rounding, inverts no farther than it lies from the continuation.
 template <int Dim>
 void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<Dim> const& curve) {
   double slack = slackOf(curve);
@@ -150,6 +150,8 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
   KOVACurveDerivativesOf<Dim> atEnd(2);
   KOVAPointOf<Dim> const endPoint = object.eval(end, &atEnd);
   if (!isFinite(off) || !((isAfter ? 1 : -1) * ((off - endPoint) * atEnd[1]) > 0)) return;
+  // And there the end is the nearest point of the domain.
+  if (!(off.DistanceTo(endPoint) <= sampledNearest(object, curve, off) + Gk_Def::FuzzPos / 2)) return;
   double const found = object.eval(object.invert(off, nullptr), nullptr).DistanceTo(off);
   requireWithin(found, distance + Gk_Def::FuzzPos + slack + rounding * off.Length(),
                 "a point beside a continuation inverts no farther than it lies from it");

@@ -85,6 +85,8 @@ class SpanSearch {
   SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point)
       : _curve(curve),
         _point(point),
+        _domain(curve.domain()),
+        _isPeriodic(curve.isPeriodic()),
         _piece(curve.degree() + 1),
         _given(curve.degree() + 1),
         _blossom(curve.degree() + 1) {
@@ -154,6 +156,9 @@ class SpanSearch {
     return piece.floor < std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
   }
 
+  /// How much farther than the nearest foot of the domain an end may lie from the point for its continuation to be
+  /// searched.
+  static constexpr double endShare = 1.0 / 64;
   /// The share of the end span below which a piece of a continuation without a bound is dropped.
   static constexpr double poleShare = 16;
 
@@ -163,7 +168,7 @@ class SpanSearch {
   }
 
   bool isBeyond(Piece const& piece) const {
-    return !_curve.isPeriodic() && (piece.high <= _curve.domain().low() || piece.low >= _curve.domain().high());
+    return !_isPeriodic && (piece.high <= _domain.low() || piece.low >= _domain.high());
   }
 
   /// The distance below which a point of `piece` improves on the best foot.
@@ -285,16 +290,19 @@ class SpanSearch {
   }
 
   /// Queues the continuation of the end span at `first` over `continuationSpans` of its lengths, on the side `side`,
-  /// if the point lies beyond that end.
+  /// if the point lies beyond that end, and the end is about as near to it as the nearest foot of the domain.
   void queueContinuation(int first, double side) {
     int const p = _curve.degree();
     double const* knot = _curve.knots().flatKnots().data() + first;
     double const low = knot[p - 1];
     double const high = knot[p];
     double const end = side < 0 ? low : high;
+    // The end point lies in the box of the span's control points.
+    double const near = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
+    if (!(low < high) || !(floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) <= near)) return;
     Jet<Dim> jet;
     _curve.evalCartesian(end, jet);
-    if (!(low < high) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
+    if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
     double const far = end + side * continuationSpans * (high - low);
     Piece piece{0, std::min(end, far), std::max(end, far), first};
     if (!(piece.low < piece.high)) return;
@@ -474,6 +482,8 @@ class SpanSearch {
 
   KOVABSplineDefOf<Dim> const& _curve;
   KOVAPointOf<Dim> const& _point;
+  Gk_Domain const _domain;  ///< The curve's.
+  bool const _isPeriodic;
   Candidate<Dim> _best;    ///< The nearest foot with a parameter of the curve.
   Candidate<Dim> _beyond;  ///< The nearest on the continuation of an open end.
   double _slack = 0;       ///< How much nearer than the best foot a piece must be able to come to be searched.

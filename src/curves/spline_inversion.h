@@ -28,9 +28,10 @@ CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> co
 /// stretch (a point at the centre of a circle), the search ends by this count.
 inline constexpr int maxPiecesAnInversion = 512;
 
-/// How far beyond an open end, in lengths of its span, the search looks for a foot on the continuation, where the point
-/// lies beyond that end, once the domain is searched, halving at most `maxContinuationPieces` pieces. Newton's
-/// iteration may still find a foot farther out.
+/// How far beyond an open end, in lengths of its span, the search looks for a foot on the continuation, once the domain
+/// is searched, halving at most `maxContinuationPieces` pieces: where the point lies beyond that end, and the end lies
+/// no farther from it than 1/64 more than the nearest foot of the domain. Newton's iteration may still find a foot
+/// farther out.
 inline constexpr int continuationSpans = 8;
 inline constexpr int maxContinuationPieces = 128;
 

@@ -317,12 +317,10 @@ TEST(SplineInversion, TakesNoFootPastAPlaceWhereTheContinuationsWeightVanishes) 
 // This rational quintic runs along a line. Past its end its weight vanishes again and again; before its start the
 // continuation passes 4.4e-6 from the point, and is found although the pieces round those places have no bound.
 TEST(SplineInversion, FindsAContinuationFootWhenTheOtherEndRunsIntoPoles) {
-  std::vector<std::array<double, 2>> const weighted{{0.0065238161084006921, 24.049049049049049},
-                                                    {0.017286748209671132, 19.491491491491491},
-                                                    {0.00085475465455445436, 20.826826826826828},
-                                                    {0.0025237289341393447, 15.659659659659662},
-                                                    {0.01737745553361169, 25.123123123123122},
-                                                    {0.0026029452876299721, 7.0090090090090085}};
+  std::vector<std::array<double, 2>> const weighted{
+      {0.0065238161084006921, 24.049049049049049},  {0.017286748209671132, 19.491491491491491},
+      {0.00085475465455445436, 20.826826826826828}, {0.0025237289341393447, 15.659659659659662},
+      {0.01737745553361169, 25.123123123123122},    {0.0026029452876299721, 7.0090090090090085}};
   KOVAPolygonWeight3D points;
   for (auto const& [x, w] : weighted) points.add(KOVAWeightPoint3D({x, 0, 0}, w, false));
   KOVABSCurve3D const quintic({Gk_Partition(5, {{10, 5}, {10.000500000000001, 5}}, Gk_Def::FuzzKnot), points, false});
