@@ -150,8 +150,12 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
   KOVACurveDerivativesOf<Dim> atEnd(2);
   KOVAPointOf<Dim> const endPoint = object.eval(end, &atEnd);
   if (!isFinite(off) || !((isAfter ? 1 : -1) * ((off - endPoint) * atEnd[1]) > 0)) return;
-  // And there the end is the nearest point of the domain.
-  if (!(off.DistanceTo(endPoint) <= sampledNearest(object, curve, off) + Gk_Def::FuzzPos / 2)) return;
+  // And there the end is the nearest point of the domain, which a denser sampling tells better.
+  double domainNearest = sampledNearest(object, curve, off);
+  constexpr int denseProbes = 256;
+  for (int k = 0; k <= denseProbes; ++k)
+    domainNearest = std::min(domainNearest, object.eval(domain.locate(1.0 * k / denseProbes), nullptr).DistanceTo(off));
+  if (!(off.DistanceTo(endPoint) <= domainNearest + Gk_Def::FuzzPos / 2)) return;
   double const found = object.eval(object.invert(off, nullptr), nullptr).DistanceTo(off);
   requireWithin(found, distance + Gk_Def::FuzzPos + slack + rounding * off.Length(),
                 "a point beside a continuation inverts no farther than it lies from it");

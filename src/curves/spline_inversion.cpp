@@ -289,7 +289,8 @@ class SpanSearch {
     if (isWorthSearching(span) && !isSettled(hull, span)) queue(span);
   }
 
-  /// Queues the continuation of the end span at `first` over `continuationSpans` of its lengths, on the side `side`,
+  /// Queues the continuation of the end span at `first` over `continuationSpans` of its lengths, a length a piece, on
+  /// the side `side`,
   /// if the point lies beyond that end, and the end is about as near to it as the nearest foot of the domain.
   void queueContinuation(int first, double side) {
     int const p = _curve.degree();
@@ -303,11 +304,16 @@ class SpanSearch {
     Jet<Dim> jet;
     _curve.evalCartesian(end, jet);
     if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
-    double const far = end + side * continuationSpans * (high - low);
-    Piece piece{0, std::min(end, far), std::max(end, far), first};
-    if (!(piece.low < piece.high)) return;
-    piece.floor = floorOf(cut(first, piece.low, piece.high));
-    if (isWorthSearching(piece)) queue(piece);
+    // Newton's iteration from the end mostly finds the foot; the pieces, a span long each, prove it.
+    tryFrom(end);
+    for (int k = 0; k < continuationSpans; ++k) {
+      double const near = end + side * k * (high - low);
+      double const far = end + side * (k + 1) * (high - low);
+      Piece piece{0, std::min(near, far), std::max(near, far), first};
+      if (!(piece.low < piece.high)) return;
+      piece.floor = floorOf(cut(first, piece.low, piece.high));
+      if (isWorthSearching(piece)) queue(piece);
+    }
   }
 
   void queue(Piece const& piece) {

@@ -33,7 +33,7 @@ inline constexpr int maxPiecesAnInversion = 512;
 /// no farther from it than 1/64 more than the nearest foot of the domain. Newton's iteration may still find a foot
 /// farther out.
 inline constexpr int continuationSpans = 8;
-inline constexpr int maxContinuationPieces = 128;
+inline constexpr int maxContinuationPieces = 256;
 
 /// A foot within `FuzzPos` of `point`, at a parameter of the domain, if the point lies on the curve. Otherwise the
 /// nearest point of the domain, to within a quarter of `FuzzPos` (or a few rounding errors of the point's coordinates),
