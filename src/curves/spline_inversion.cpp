@@ -178,9 +178,8 @@ class SpanSearch {
     double const gap = _point.DistanceTo(foot.jet[0]);
     if (std::isnan(gap) || !std::isfinite(foot.t)) return;
     bool const isOwn = isOnDomain(_curve, foot.t);
-    if (!isOwn && !isTrueContinuation(foot)) return;
     Candidate<Dim>& rival = isOwn ? _best : _beyond;
-    if (!(gap < rival.gap)) return;
+    if (!(gap < rival.gap) || (!isOwn && !isTrueContinuation(foot))) return;
     rival = {foot, gap};
     if (isOwn) alignFrame();
   }
@@ -473,6 +472,8 @@ class SpanSearch {
 
   /// Considers where Newton's iteration leads from `start`, and the start itself.
   void tryFrom(double start, double leastStep = Gk_Def::FuzzReal) {
+    // Past its budget of iterations the search only weighs the starts.
+    if (--_startsLeft < 0) return consider(footAt(_curve, start));
     CurveFoot<Dim> first;
     bool isFirst = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
@@ -497,6 +498,7 @@ class SpanSearch {
   std::array<Piece, queueRoom> _queue;
   int _queued = 0;
   int _piecesLeft = maxPiecesAnInversion;
+  int _startsLeft = maxNewtonStarts;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _given;    ///< Of a piece that is continued.
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _blossom;  ///< The working room of a blossom.

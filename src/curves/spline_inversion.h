@@ -28,12 +28,16 @@ CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> co
 /// stretch (a point at the centre of a circle), the search ends by this count.
 inline constexpr int maxPiecesAnInversion = 512;
 
+/// The most starts from which one inversion runs Newton's iteration, of at most 50 steps each, besides the first; past
+/// them the search weighs each start's point alone.
+inline constexpr int maxNewtonStarts = 32;
+
 /// How far beyond an open end, in lengths of its span, the search looks for a foot on the continuation, once the domain
 /// is searched, halving at most `maxContinuationPieces` pieces: where the point lies beyond that end, and the end lies
 /// no farther from it than 1/64 more than the nearest foot of the domain. Newton's iteration may still find a foot
 /// farther out.
 inline constexpr int continuationSpans = 8;
-inline constexpr int maxContinuationPieces = 256;
+inline constexpr int maxContinuationPieces = 64;
 
 /// A foot within `FuzzPos` of `point`, at a parameter of the domain, if the point lies on the curve. Otherwise the
 /// nearest point of the domain, to within a quarter of `FuzzPos` (or a few rounding errors of the point's coordinates),
