@@ -115,6 +115,7 @@ class SpanSearch {
     // one, with pieces of its own.
     if (!_curve.isPeriodic() && !isFound() && pointCount > p) {
       _piecesLeft = maxContinuationPieces;
+      _startsLeft = maxNewtonStarts;
       queueContinuation(0, -1);
       queueContinuation(pointCount - 1 - p, 1);
       searchQueued();

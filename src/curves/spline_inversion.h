@@ -28,8 +28,8 @@ CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> co
 /// stretch (a point at the centre of a circle), the search ends by this count.
 inline constexpr int maxPiecesAnInversion = 512;
 
-/// The most starts from which one inversion runs Newton's iteration, of at most 50 steps each, besides the first; past
-/// them the search weighs each start's point alone.
+/// The most starts from which one inversion runs Newton's iteration, of at most 50 steps each, besides the first, on
+/// the domain and again on the continuations; past them the search weighs each start's point alone.
 inline constexpr int maxNewtonStarts = 32;
 
 /// How far beyond an open end, in lengths of its span, the search looks for a foot on the continuation, once the domain
