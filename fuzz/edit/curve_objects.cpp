@@ -164,8 +164,12 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
   constexpr int denseProbes = 256;
   for (int k = 0; k <= denseProbes; ++k)
     domainNearest = std::min(domainNearest, object.eval(domain.locate(1.0 * k / denseProbes), nullptr).DistanceTo(off));
+  // The answer itself, where it lies on the domain, is a point of the domain too: one nearer than the end shows that
+  // the end is not the nearest, however narrow the dip that the samples missed.
+  double const answer = object.invert(off, nullptr);
+  double const found = object.eval(answer, nullptr).DistanceTo(off);
+  if (domain.isContained(answer)) domainNearest = std::min(domainNearest, found);
   if (!(off.DistanceTo(endPoint) <= domainNearest + Gk_Def::FuzzPos / 2)) return;
-  double const found = object.eval(object.invert(off, nullptr), nullptr).DistanceTo(off);
   requireWithin(found, distance + Gk_Def::FuzzPos + slack + rounding * off.Length(),
                 "a point beside a continuation inverts no farther than it lies from it");
 }

@@ -106,18 +106,22 @@ class SpanSearch {
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
     auto const pointAt = [points = _curve.controlPoints().data()](int i) -> auto const& { return points[i]; };
-    for (int first = 0; first + p < pointCount && !isFound(); ++first) {
+    // An open curve's domain may lie inside its knots: only its own spans are searched.
+    auto const [lowSpan, highSpan] = endSpans();
+    int const lastSpan = _isPeriodic ? pointCount - 1 - p : highSpan;
+    for (int first = _isPeriodic ? 0 : lowSpan; first <= lastSpan && !isFound(); ++first) {
       first = std::max(first, endOfFarRun(first, pointCount, pointAt, _point, reach()) - p);
-      if (first + p < pointCount) queueSpan(first);
+      if (first <= lastSpan) queueSpan(first);
     }
     searchQueued();
     // A continuation only counts where it is nearer than the best foot of the domain, so it is searched after that
-    // one, with pieces of its own.
-    if (!_curve.isPeriodic() && !isFound() && pointCount > p) {
+    // one, each end with pieces of its own, so that a foot beyond one end that is hard to close in on leaves the
+    // other end its search.
+    for (auto const [first, side] : {std::pair{lowSpan, -1.0}, std::pair{highSpan, 1.0}}) {
+      if (_curve.isPeriodic() || isFound() || pointCount <= p) break;
       _piecesLeft = maxContinuationPieces;
       _startsLeft = maxNewtonStarts;
-      queueContinuation(0, -1);
-      queueContinuation(pointCount - 1 - p, 1);
+      queueContinuation(first, side);
       searchQueued();
     }
     // Only a point off the curve may go to a continuation, and only where that is clearly nearer: far out, rounding
@@ -140,7 +144,7 @@ class SpanSearch {
   /// Room for pieces in the queue; beyond it a piece is searched at once, depth first.
   static constexpr int queueRoom = 64;
   /// The slack of the bound, in rounding errors of the point's coordinates, where those exceed a share of `FuzzPos`.
-  static constexpr double roundingSlack = 64;
+  static constexpr double roundingSlack = 8;
 
   bool isFound() const { return _best.gap <= Gk_Def::FuzzPos; }
 
@@ -152,8 +156,9 @@ class SpanSearch {
   bool isWorthSearching(Piece const& piece) const {
     if (!isBeyond(piece)) return piece.floor < reach();
     // Round a place where the weight vanishes the pieces have no bound. Beyond it lies another branch, which is not
-    // searched: short pieces there are dropped.
+    // searched: short pieces there are dropped, and so are those that start past it.
     if (piece.floor < 0 && piece.high - piece.low < spanLengthOf(piece) / poleShare) return false;
+    if (piece.floor < 0 && !keepsItsWeight(piece.high <= _domain.low() ? piece.high : piece.low)) return false;
     return piece.floor < std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
   }
 
@@ -266,7 +271,9 @@ class SpanSearch {
     if (!isConvexOver(hull)) return false;
     Candidate<Dim> const& best = isBeyond(piece) ? _beyond : _best;
     double const t = principalParam(_curve, best.foot.t);
-    if (std::isfinite(best.gap) && piece.low <= t && t <= piece.high && !isCutShort(best.foot)) return true;
+    // Newton's iteration takes no step where the speed is below `FuzzReal`: a foot there is only a point.
+    bool const isStationary = best.foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(best.foot);
+    if (std::isfinite(best.gap) && piece.low <= t && t <= piece.high && isStationary) return true;
     KOVAPointOf<Dim> const start = hull.front().GetCoords();
     KOVAPointOf<Dim> const end = hull.back().GetCoords();
     double const startSlope = (start - _point) * (hull[1].GetCoords() - start);
@@ -313,6 +320,8 @@ class SpanSearch {
       if (!(piece.low < piece.high)) return;
       piece.floor = floorOf(cut(first, piece.low, piece.high));
       if (isWorthSearching(piece)) queue(piece);
+      // Past the piece where the weight vanishes lies another branch.
+      if (piece.floor < 0 && !keepsItsWeight(far)) return;
     }
   }
 
@@ -387,21 +396,32 @@ class SpanSearch {
            isSmoothAt(foot.t);
   }
 
+  /// The first control points of the spans at the low and the high end of the domain, whose polynomials go on past
+  /// it: where the knots go on beyond the domain, those are not the outermost spans.
+  std::pair<int, int> endSpans() const {
+    Gk_Partition const& knots = _curve.knots();
+    int const p = _curve.degree();
+    int const lastFirst = std::min(_curve.controlPoints().size(), knots.pointCount()) - 1 - p;
+    int const low = knots.knotIndex(knots.begin()) + 1 - p;
+    int const high = knots.knotIndex(knots.end() - 1) + 1 - p;
+    return {std::clamp(low, 0, std::max(lastFirst, 0)), std::clamp(high, 0, std::max(lastFirst, 0))};
+  }
+
   /// The end span at `t` outside the domain, with the p knots on each side of it.
   std::pair<int, double const*> endSpanAt(double t) const {
-    int const p = _curve.degree();
-    int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
-    int const first = t < _curve.domain().low() ? 0 : pointCount - 1 - p;
+    auto const [low, high] = endSpans();
+    int const first = t < _curve.domain().low() ? low : high;
     return {first, _curve.knots().flatKnots().data() + first};
   }
 
   /// Whether the weight stays positive from the end to `t`: past a place where it vanishes, the continuation is
-  /// another branch of the curve. The Bezier weights of that stretch tell, and may refuse a little more.
+  /// another branch of the curve. The Bezier weights of that stretch tell where they are all positive, or where one
+  /// at an end is not; otherwise its halves do, down to `weightPieces` pieces, past which it counts as vanishing.
   bool keepsItsWeight(double t) const {
     int const p = _curve.degree();
     if (p > maxCarefulDegree) return false;
     auto const [first, knot] = endSpanAt(t);
-    std::array<double, maxCarefulDegree + 1> weights;
+    Weights weights;
     for (int i = 0; i <= p; ++i) weights[i] = _curve.controlPoints()[first + i].GetWeight();
     double const low = knot[p - 1];
     double const high = knot[p];
@@ -410,15 +430,37 @@ class SpanSearch {
     double const end = t < low ? low : high;
     std::array<double, 2> const shares{(std::min(end, t) - low) / (high - low),
                                        (std::max(end, t) - low) / (high - low)};
+    std::array<Weights, weightPieces> stack;
     for (int i = 0; i <= p; ++i) {
-      std::array<double, maxCarefulDegree + 1> blossom = weights;
+      Weights blossom = weights;
       for (int level = 1; level <= p; ++level)
         for (int j = 0; j + level <= p; ++j)
           blossom[j] += shares[level <= p - i ? 0 : 1] * (blossom[j + 1] - blossom[j]);
-      if (!(blossom[0] > 0)) return false;
+      stack[0][i] = blossom[0];
+    }
+    int stacked = 1;
+    for (int looked = 0; stacked > 0; ++looked) {
+      Weights piece = stack[--stacked];
+      if (!(piece[0] > 0) || !(piece[p] > 0)) return false;
+      if (std::all_of(piece.begin(), piece.begin() + p + 1, [](double w) { return w > 0; })) continue;
+      if (looked + 2 > weightPieces || stacked + 2 > weightPieces) return false;
+      // The halves, by de Casteljau's algorithm.
+      Weights& left = stack[stacked++];
+      Weights& right = stack[stacked++];
+      left[0] = piece[0];
+      right[p] = piece[p];
+      for (int level = 1; level <= p; ++level) {
+        for (int j = 0; j + level <= p; ++j) piece[j] = 0.5 * (piece[j] + piece[j + 1]);
+        left[level] = piece[0];
+        right[p - level] = piece[p - level];
+      }
     }
     return true;
   }
+
+  using Weights = std::array<double, maxCarefulDegree + 1>;
+  /// The most pieces of a stretch of a continuation whose weights are looked at.
+  static constexpr int weightPieces = 64;
 
   /// How far a point of a continuation may lie from the careful one: a share of `FuzzPos`, within which positions are
   /// one.

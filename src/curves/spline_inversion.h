@@ -33,9 +33,9 @@ inline constexpr int maxPiecesAnInversion = 512;
 inline constexpr int maxNewtonStarts = 32;
 
 /// How far beyond an open end, in lengths of its span, the search looks for a foot on the continuation, once the domain
-/// is searched, halving at most `maxContinuationPieces` pieces: where the point lies beyond that end, and the end lies
-/// no farther from it than 1/64 more than the nearest foot of the domain. Newton's iteration may still find a foot
-/// farther out.
+/// is searched, halving at most `maxContinuationPieces` pieces for each end, and none past a place where the weight
+/// vanishes: where the point lies beyond that end, and the end lies no farther from it than 1/64 more than the nearest
+/// foot of the domain. Newton's iteration may still find a foot farther out.
 inline constexpr int continuationSpans = 8;
 inline constexpr int maxContinuationPieces = 64;
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -327,6 +328,112 @@ TEST(SplineInversion, FindsAContinuationFootWhenTheOtherEndRunsIntoPoles) {
   KOVAPoint3D const point(-7.5957926596197589e-05, 0, 4.4288901265603183e-06);
   double const t = quintic.invert(point, nullptr);
   EXPECT_LE(quintic.eval(t, nullptr).DistanceTo(point), 4.4288901265603183e-06 + Gk_Def::FuzzPos / 4) << t;
+}
+
+// Points whose nearest foot the search once missed. On a continuation: where the domain starts inside the knots, so
+// that the outermost span is not the one that goes on; where the Bezier weights of a long stretch change sign although
+// the weight does not vanish; where pieces past a place where the weight vanishes would use up the search, or a foot
+// beyond one end that is hard to close in on would leave none for the other end; and where the speed is below
+// `FuzzReal`, so that Newton's iteration stands still. Off the domain: a point 2e13 away, known only to rounding.
+TEST(SplineInversion, FindsTheNearestFootWhereTheSearchOnceMissedIt) {
+  struct Case {
+    char const* name;
+    int degree;
+    std::vector<Gk_BreakPt> breaks;
+    std::vector<std::array<double, 4>> weighted;  ///< Weighted coordinates and the weight.
+    KOVAPoint3D point;
+    double beside = std::numeric_limits<double>::infinity();  ///< Its distance from a point of a continuation.
+  };
+  std::vector<Case> const cases{
+      {"domain inside the knots",
+       4,
+       {{-0.1, 1}, {0, 5}, {0.17500000000000002, 4}},
+       {{10000.5, 10000, 10000, 1},
+        {10000.5, 10000.363636363636, 10000, 1},
+        {10000.5, 10000.363636363636, 10000, 1},
+        {10000.5, 10001, 10000, 1},
+        {10001, 10000.5, 10000, 1},
+        {10000, 10000, 10000.5, 1},
+        {10000.5, 10001, 10000, 1}},
+       {10000.542544571672, 10000.037259878445, 9999.9978144588858},
+       0.0041349921402602753},
+      {"weights of a long stretch change sign",
+       6,
+       {{0, 6}, {0.5, 6}},
+       {{6.1858054250446646, 9.6653209766322874, 9.6653209766322874, 29.70970970970971},
+        {22.409075742409076, 24.604559514469425, 19.153703252802352, 25.21021021021021},
+        {0.76807237668098538, 0.0981562142723304, 1.8993227461695932, 2.4514514514514518},
+        {1.4944995045095146, 9.3745878010142274, 16.337596856115375, 16.965965965965967},
+        {25.507255002750501, 20.95338581825068, 17.991973955937919, 27.90990990990991},
+        {0.3221439657876094, 12.177041906771635, 7.203139075010947, 12.872872872872872},
+        {6.2696179663146623, 6.8379430481532575, 8.6601917232547851, 9.0120120120120113}},
+       {7.384788835068421, 0.69057681876139654, -1.0387557231405768},
+       0.040086462141451652},
+      {"the weight vanishes just past the foot",
+       3,
+       {{0, 3}, {0.5, 3}},
+       {{7.2482923363804241, 21.236694151609065, 0, 26.71971971971972},
+        {13.279968657346034, 0.85475465455445432, 0, 20.826826826826828},
+        {3.393902410919428, 10.645470295119946, 0, 21.059059059059059},
+        {5.8303168032897759, 2.6029452876299723, 0, 7.0090090090090085}},
+       {2.9866392009774483, -0.095917582041035759, 0},
+       0.074098266430458554},
+      {"a foot beyond the other end is hard to close in on",
+       3,
+       {{0, 3}, {0.5, 3}},
+       {{5.2874816758700636, 15.491735980224467, 17.286748209671131, 19.491491491491491},
+        {0.64268873478082689, 10.706253801348899, 2.5237289341393447, 15.659659659659662},
+        {4.8480732985237482, 5.8303168032897759, 2.6029452876299723, 7.0090090090090085},
+        {5.2874816758700636, 15.491735980224467, 17.286748209671131, 19.491491491491491}},
+       {1.121949641342147, 1.1294049916751536, 2.7484185230229783},
+       0.0092866794001235983},
+      {"speed below FuzzReal",
+       3,
+       {{-1811764705.8823528, 3}, {-1799999999.9999998, 3}},
+       {{0.00073972081626123138, 0, 0, 1},
+        {0.00073901265337865819, 0, 0, 1},
+        {0.00073830841385499684, 0, 0, 1},
+        {0.000737608097691116, 0, 0, 1}},
+       {0.00073141118295371604, 0, 2.0303279921395472e-09},
+       2.0303279921395472e-09},
+      {"a point 2e13 away",
+       5,
+       {{-0.4, 1},
+        {-0.3, 1},
+        {-0.2, 1},
+        {-0.1, 1},
+        {0, 1},
+        {1e-7, 1},
+        {2e-7, 1},
+        {0.0500002, 1},
+        {0.2750002, 2},
+        {0.3750002, 1},
+        {0.4750002, 1},
+        {0.5750002, 1}},
+       {{0.27127127127127126, 0.79479479479479476, 0.88688688688688688, 1},
+        {0.041041041041041039, 0.68368368368368371, 0.16116116116116116, 1},
+        {0.69169169169169165, 0.83183183183183185, 0.37137137137137138, 1},
+        {0.74774774774774777, 0.14914914914914915, 0.91391391391391397, 1},
+        {0.96996996996996998, 0.79479479479479476, 0.8238238238238238, 1},
+        {0.37237237237237236, 0.18518518518518517, 0.5805805805805806, 1},
+        {0.13713713713713713, 0.62862862862862867, 0.33033033033033032, 1},
+        {0.8758758758758759, 0.34734734734734735, 0.81381381381381379, 1},
+        {0.7877877877877878, 0.094094094094094097, 0.93693693693693691, 1}},
+       {5928189183600.582, 21322257194648.742, -8105651626454.7334}},
+  };
+  for (Case const& c : cases) {
+    KOVAPolygonWeight3D points;
+    for (auto const& [x, y, z, w] : c.weighted) points.add(KOVAWeightPoint3D({x, y, z}, w, false));
+    KOVABSplineDef3D const definition(Gk_Partition(c.degree, c.breaks, Gk_Def::FuzzKnot), points, false);
+    ASSERT_EQ(definition.knots().pointCount(), points.size()) << c.name;
+    KOVABSCurve3D const curve(definition);
+    std::vector<double> const samples = oracle::denseParameters(definition.knots(), definition.domain(), 200);
+    auto const pointAt = [&](double t) { return oracle::point(definition, t); };
+    double const nearest = std::min(c.beside, oracle::curveNearest(pointAt, samples, c.point).distance);
+    double const found = c.point.DistanceTo(curve.eval(curve.invert(c.point, nullptr), nullptr));
+    double const rounding = 16 * std::numeric_limits<double>::epsilon() * c.point.Length();
+    EXPECT_LE(found, nearest + Gk_Def::FuzzPos / 4 + rounding) << c.name;
+  }
 }
 
 /// A family of curves on random control points, which cross and nearly touch themselves all over.
