@@ -158,7 +158,9 @@ class SpanSearch {
     // Round a place where the weight vanishes the pieces have no bound. Beyond it lies another branch, which is not
     // searched: short pieces there are dropped, and so are those that start past it.
     if (piece.floor < 0 && piece.high - piece.low < spanLengthOf(piece) / poleShare) return false;
-    if (piece.floor < 0 && !keepsItsWeight(piece.high <= _domain.low() ? piece.high : piece.low)) return false;
+    double const nearEnd = piece.high <= _domain.low() ? piece.high : piece.low;
+    bool const isAtEnd = nearEnd == _domain.low() || nearEnd == _domain.high();
+    if (piece.floor < 0 && !isAtEnd && !keepsItsWeight(nearEnd)) return false;
     return piece.floor < std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
   }
 
