@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,29 @@ Work inverting(std::vector<corpus::Curve> const& records, KOVAPoint3D const& off
                     [](auto const& curve, KOVAPoint3D const& point) { return curve->invert(point, nullptr); });
 }
 
+/// A unit vector across the curve at a point where its tangent is `tangent`.
+KOVAPoint3D acrossOf(KOVAPoint3D const& tangent) {
+  KOVAPoint3D const ahead = tangent.Normalize();
+  KOVAPoint3D const axis = std::abs(ahead[2]) < 0.9 ? KOVAPoint3D(0, 0, 1) : KOVAPoint3D(1, 0, 0);
+  return (axis - (axis * ahead) * ahead).Normalize();
+}
+
+/// The work of inverting random points of every curve, each moved across the curve by `share` of its size.
+Work invertingAcross(std::vector<corpus::Curve> const& records, double share) {
+  auto const prepare = [share](corpus::Curve const& record) {
+    KOVABaseCurve3DHandle const curve = curveOf(record);
+    KOVACurveDerivatives3D derivatives(2);
+    std::vector<KOVAPoint3D> points;
+    for (double const t : parametersOf(record)) {
+      KOVAPoint3D const point = curve->eval(t, &derivatives);
+      points.push_back(point + share * record.radius * acrossOf(derivatives[1]));
+    }
+    return std::pair(curve, points);
+  };
+  return askingEach(records, prepare,
+                    [](auto const& curve, KOVAPoint3D const& point) { return curve->invert(point, nullptr); });
+}
+
 Contest invertingACubic(int pointCount) {
   std::vector const records{generatedCurve(3, pointCount)};
   return {inverting(records, {}), yardstickWork<2>(records)};
@@ -74,6 +98,9 @@ Ratio const onCurve("curves: invert on the curve / evaluate<2>", 3.2, [] {
 });
 Ratio const offCurve("curves: invert 1e-4 off the curve / evaluate<2>", std::nullopt, [] {
   return Contest{inverting(models().curves, {6e-5, 8e-5, 0}), yardstickWork<2>(models().curves)};
+});
+Ratio const farOffCurve("curves: invert 3e-2 of the size off the curve / evaluate<2>", std::nullopt, [] {
+  return Contest{invertingAcross(models().curves, 3e-2), yardstickWork<2>(models().curves)};
 });
 Ratio const longCurve("curves: invert on a cubic of 100 / evaluate<2>", std::nullopt,
                       [] { return invertingACubic(100); });

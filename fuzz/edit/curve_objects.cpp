@@ -92,6 +92,88 @@ void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, do
   requireWithin(gap, nearerEnd + slack, "a point inverts no farther than the ends");
 }
 
+/// The least distance from `point` to the points of `curve` at the probes of its knots, each also refined by Newton's
+/// iteration and kept within the domain.
+template <int Dim>
+double sampledNearest(KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<Dim> const& curve,
+                      KOVAPointOf<Dim> const& point) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (double const t : probesOf(curve.knots()))
+    for (double const s : {t, object.invertNewton(point, nullptr, t)}) {
+      double const own = curve.isPeriodic() ? s : curve.domain().stick(s);
+      nearest = std::min(nearest, object.eval(own, nullptr).DistanceTo(point));
+    }
+  return nearest;
+}
+
+/// Requires that a point off a B-spline curve inverts no farther than the nearest of a sampled set of its points; and
+/// that a point beside the continuation of an open end, beyond that end, which is the nearest point of the domain,
+/// where the continuation's points are not lost in rounding, inverts no farther than it lies from the continuation.
+template <int Dim>
+void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<Dim> const& curve) {
+  double slack = slackOf(curve);
+  if (!(slack <= Gk_Def::FuzzPos)) return;
+  constexpr double rounding = 16 * std::numeric_limits<double>::epsilon();
+  KOVAPointOf<Dim> const point = object.eval(in.parameter(curve.knots()), nullptr) + in.point<Dim>();
+  if (!isFinite(point)) return;
+  slack += rounding * point.Length();
+  double const gap = object.eval(object.invert(point, nullptr), nullptr).DistanceTo(point);
+  requireWithin(gap, sampledNearest(object, curve, point) + Gk_Def::FuzzPos + slack,
+                "a point inverts no farther than the nearest of the curve's sampled points");
+
+  if (curve.isPeriodic() || curve.degree() > highestOracleDegree) return;
+  // The continuation is that of the end span of the domain, which on unclamped knots lies inside the breaks.
+  bool const isAfter = in.flag();
+  Gk_Domain const domain = curve.domain();
+  double const end = isAfter ? domain.high() : domain.low();
+  double spanLength = domain.length();
+  for (Gk_BreakPt const& point : curve.knots().breaks())
+    if (point.value > domain.low() && point.value < domain.high())
+      spanLength = std::min(spanLength, std::abs(point.value - end));
+  double const t = end + (isAfter ? 1 : -1) * in.oneOf({0.1, 0.5, 1.0, 3.0}) * spanLength;
+  KOVACurveDerivativesOf<Dim> record(2);
+  KOVAPointOf<Dim> const beside = object.eval(t, &record);
+  double const speed = record[1].Length();
+  // Where an independent evaluation agrees, the continuation's points are not lost in rounding. Past a place where
+  // its weight vanishes, it is another branch of the curve.
+  if (!(speed > 0) || !isFinite(beside)) return;
+  constexpr int roundingProbes = 4;
+  for (int k = -roundingProbes; k <= roundingProbes; ++k) {
+    double const near = t + k * 1e-3 * spanLength;
+    KOVAPointOf<Dim> const there = object.eval(near, nullptr);
+    if (!(there.DistanceTo(oracle::point(curve, near)) <= Gk_Def::FuzzPos / 64)) return;
+    // Nor may the points at the next parameters stray from where the speed takes them.
+    double const next = std::nextafter(std::nextafter(near, HUGE_VAL), HUGE_VAL);
+    if (!(object.eval(next, nullptr).DistanceTo(there) <= 2 * std::abs(next - near) * speed + Gk_Def::FuzzPos / 64))
+      return;
+  }
+  constexpr int weightProbes = 32;
+  for (int k = 0; k <= weightProbes; ++k)
+    if (!(oracle::weighted(curve, end + (t - end) * k / weightProbes).GetWeight() > 0)) return;
+  KOVAPointOf<Dim> across;
+  across[std::abs(record[1][0]) < 0.5 * speed ? 0 : Dim - 1] = 1;
+  across = across - (across * record[1] / (speed * speed)) * record[1];
+  double const distance = in.oneOf({1e-3, 1e-2}) * spanLength * speed;
+  KOVAPointOf<Dim> const off = beside + distance * across.Normalize();
+  // The continuation is searched where the point lies beyond the end, as the curve leaves it.
+  KOVACurveDerivativesOf<Dim> atEnd(2);
+  KOVAPointOf<Dim> const endPoint = object.eval(end, &atEnd);
+  if (!isFinite(off) || !((isAfter ? 1 : -1) * ((off - endPoint) * atEnd[1]) > 0)) return;
+  // And there the end is the nearest point of the domain, which a denser sampling tells better.
+  double domainNearest = sampledNearest(object, curve, off);
+  constexpr int denseProbes = 256;
+  for (int k = 0; k <= denseProbes; ++k)
+    domainNearest = std::min(domainNearest, object.eval(domain.locate(1.0 * k / denseProbes), nullptr).DistanceTo(off));
+  // The answer itself, where it lies on the domain, is a point of the domain too: one nearer than the end shows that
+  // the end is not the nearest, however narrow the dip that the samples missed.
+  double const answer = object.invert(off, nullptr);
+  double const found = object.eval(answer, nullptr).DistanceTo(off);
+  if (domain.isContained(answer)) domainNearest = std::min(domainNearest, found);
+  if (!(off.DistanceTo(endPoint) <= domainNearest + Gk_Def::FuzzPos / 2)) return;
+  requireWithin(found, distance + Gk_Def::FuzzPos + slack + rounding * off.Length(),
+                "a point beside a continuation inverts no farther than it lies from it");
+}
+
 /// Lines and ellipses of ordinary sizes from the input, some of them degenerate, bare and in wrappers, on the laws of
 /// inversion.
 void requireInversionOnAnalyticCurves(Input& in) {
@@ -120,6 +202,7 @@ void requireInversionOnAnalyticCurves(Input& in) {
 KOVABSplineDef2D askWrapped(Input& in, KOVABSplineDef2D const& curve) {
   KOVABaseCurve2DHandle const object = new KOVABSCurve2D(curve);
   requireTrueEvaluation<2>(*object, curve);
+  requireNearestFoot<2>(in, *object, curve);
   requireTrueInversion(*object, curve, curve.domain().stick(in.parameter(curve.knots())));
   KOVACurve2DHandle const wrapper = KOVACurve2D::Create(object, in.map());
   if (in.flag()) wrapper->negate();
@@ -144,6 +227,7 @@ KOVABSplineDef2D askWrapped(Input& in, KOVABSplineDef2D const& curve) {
 KOVABSplineDef3D askWrapped(Input& in, KOVABSplineDef3D const& curve) {
   KOVABaseCurve3DHandle object = new KOVABSCurve3D(curve);
   requireTrueEvaluation<3>(*object, curve);
+  requireNearestFoot<3>(in, *object, curve);
   requireTrueInversion(*object, curve, curve.domain().stick(in.parameter(curve.knots())));
   bool const isViewed = in.rarely();
   if (isViewed) object = new KOVAPeriodicCurve3D(object, in.interval(curve.knots()));

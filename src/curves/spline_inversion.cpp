@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 #include <span>
+#include <utility>
 
 #include "kova/algorithms/search/KOVABSplineUtil.h"
 #include "kova/base/KOVAScratch.h"
@@ -21,43 +22,12 @@ namespace {
 template <int Dim>
 using Hull = std::span<KOVAWeightPointOf<Dim> const>;
 
-/// Whether a plane with this unit `normal` keeps the curve piece that `hull` controls farther than `FuzzPos` from
-/// `point`. The sides are taken in homogeneous form, which needs no division and holds for control weights of any sign.
-template <int Dim>
-bool isBeyond(Hull<Dim> hull, KOVAPointOf<Dim> const& point, KOVAPointOf<Dim> const& normal) {
-  double const level = point * normal + Gk_Def::FuzzPos;
-  return std::all_of(hull.begin(), hull.end(), [&](KOVAWeightPointOf<Dim> const& control) {
-    return control.GetWeightedCoords() * normal > level * control.GetWeight();
-  });
-}
-
-/// Whether the box of `hull` holds `point`, within `FuzzPos`.
-template <int Dim>
-bool boxHolds(Hull<Dim> hull, KOVAPointOf<Dim> const& point) {
-  for (int i = 0; i < Dim; ++i) {
-    KOVAPointOf<Dim> axis;
-    axis[i] = 1;
-    if (isBeyond(hull, point, axis) || isBeyond(hull, point, -axis)) return false;
-  }
-  return true;
-}
-
 /// Whether the curve piece that `hull` controls is so small that any of its points will do as the answer.
 template <int Dim>
 bool isSpeck(Hull<Dim> hull) {
   return std::all_of(hull.begin(), hull.end(), [&](KOVAWeightPointOf<Dim> const& control) {
     return control.IsWithinTolerance(hull.front(), Gk_Def::FuzzPos / 4);
   });
-}
-
-/// Whether every chord of the curve piece that `hull` controls is within 60° of the unit vector `direction`.
-template <int Dim>
-bool runsAlong(Hull<Dim> hull, KOVAPointOf<Dim> const& direction) {
-  auto const strays = [&](KOVAWeightPointOf<Dim> const& from, KOVAWeightPointOf<Dim> const& to) {
-    KOVAPointOf<Dim> const edge = to.GetCoords() - from.GetCoords();
-    return !(from.GetWeight() > 0 && to.GetWeight() > 0 && 2 * (edge * direction) >= edge.Length());
-  };
-  return std::adjacent_find(hull.begin(), hull.end(), strays) == hull.end();
 }
 
 /// The foot that is the curve's point at `t`, without a search.
@@ -82,12 +52,30 @@ struct Candidate {
   double gap = std::numeric_limits<double>::infinity();
 };
 
-/// Improves on a foot that missed the point, or found it on the continuation of an end, by searching every span that
-/// could hold the point.
+/// A stretch of one span that is still to be searched, with a lower bound of its distance from the point.
+struct Piece {
+  double floor = 0;
+  double low = 0;
+  double high = 0;
+  int first = 0;  ///< The first of the span's control points.
+
+  /// The order of a queue that gives the piece with the least floor first, and those without one last.
+  friend bool operator<(Piece const& a, Piece const& b) { return rank(a) > rank(b); }
+
+  static double rank(Piece const& piece) {
+    return piece.floor < 0 ? std::numeric_limits<double>::infinity() : piece.floor;
+  }
+};
+
+/// Finds the nearest point of the curve by branch and bound, where the first foot missed the point or may not be the
+/// nearest one.
 ///
-/// Newton's iteration from the middle of the span mostly finds it. Where that runs off as well, or stalls at a cusp or
-/// on a very short span, the span is halved again and again. A piece lies in the hull of its Bezier points, so only
-/// pieces that cannot hold the point are dropped, and one that holds it shrinks until any of its parameters will do.
+/// A piece of the curve lies in the convex hull of its Bezier points where their weights are positive, so the
+/// distance from the point to a box around them bounds the distance to the piece from below. Pieces are taken in the
+/// order of that bound; a piece whose bound is no less than the best distance found, less `slack`, cannot hold a
+/// nearer point and is dropped, and the others are halved. Where the point of a piece's middle is nearer than the best,
+/// Newton's iteration goes on from there. The box is taken in the frame of the best foot, whose first axis points from
+/// the point to that foot, so that next to the foot a piece is dropped once its bend is below the slack.
 ///
 /// Each start is a candidate as well as the foot that it leads to, and so are the ends of the domain: on a curve whose
 /// speed nearly vanishes, Newton's steps can lead far onto a continuation, where rounding leaves nothing of the curve.
@@ -95,7 +83,16 @@ template <int Dim>
 class SpanSearch {
  public:
   SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point)
-      : _curve(curve), _point(point), _piece(curve.degree() + 1) {}
+      : _curve(curve),
+        _point(point),
+        _domain(curve.domain()),
+        _isPeriodic(curve.isPeriodic()),
+        _piece(curve.degree() + 1),
+        _given(curve.degree() + 1),
+        _blossom(curve.degree() + 1) {
+    for (int k = 0; k < Dim; ++k) _frame[k][k] = 1;
+    _slack = std::max(Gk_Def::FuzzPos / 4, roundingSlack * std::numeric_limits<double>::epsilon() * point.Length());
+  }
 
   /// The foot within `FuzzPos` of the point with a parameter of the curve, if there is one; otherwise the nearest
   /// candidate.
@@ -109,9 +106,23 @@ class SpanSearch {
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
     auto const pointAt = [points = _curve.controlPoints().data()](int i) -> auto const& { return points[i]; };
-    for (int first = 0; first + p < pointCount && !isFound(); ++first) {
-      first = std::max(first, endOfFarRun(first, pointCount, pointAt, _point, Gk_Def::FuzzPos) - p);
-      if (first + p < pointCount) searchSpan(first);
+    // An open curve's domain may lie inside its knots: only its own spans are searched.
+    auto const [lowSpan, highSpan] = endSpans();
+    int const lastSpan = _isPeriodic ? pointCount - 1 - p : highSpan;
+    for (int first = _isPeriodic ? 0 : lowSpan; first <= lastSpan && !isFound(); ++first) {
+      first = std::max(first, endOfFarRun(first, pointCount, pointAt, _point, reach()) - p);
+      if (first <= lastSpan) queueSpan(first);
+    }
+    searchQueued();
+    // A continuation only counts where it is nearer than the best foot of the domain, so it is searched after that
+    // one, each end with pieces of its own, so that a foot beyond one end that is hard to close in on leaves the
+    // other end its search.
+    for (auto const [first, side] : {std::pair{lowSpan, -1.0}, std::pair{highSpan, 1.0}}) {
+      if (_curve.isPeriodic() || isFound() || pointCount <= p) break;
+      _piecesLeft = maxContinuationPieces;
+      _startsLeft = maxNewtonStarts;
+      queueContinuation(first, side);
+      searchQueued();
     }
     // Only a point off the curve may go to a continuation, and only where that is clearly nearer: far out, rounding
     // leaves little of a curve whose speed nearly vanishes.
@@ -119,45 +130,367 @@ class SpanSearch {
   }
 
  private:
-  /// Far more than the halving needs, unless the coordinates are too large to tell positions `FuzzPos` apart.
-  static constexpr int maxPiecesASpan = 2000;
+  void searchQueued() {
+    while (_queued > 0 && !isFound() && _piecesLeft > 0) {
+      std::pop_heap(_queue.begin(), _queue.begin() + _queued);
+      Piece const piece = _queue[--_queued];
+      if (isWorthSearching(piece)) halve(piece);
+    }
+    _queued = 0;
+  }
+
+  /// The highest degree whose continuation is checked; beyond it no continuation counts.
+  static constexpr int maxCarefulDegree = 31;
+  /// Room for pieces in the queue; beyond it a piece is searched at once, depth first.
+  static constexpr int queueRoom = 64;
+  /// The slack of the bound, in rounding errors of the point's coordinates, where those exceed a share of `FuzzPos`.
+  static constexpr double roundingSlack = 8;
 
   bool isFound() const { return _best.gap <= Gk_Def::FuzzPos; }
+
+  /// The distance within which the curve may still hold a point nearer than the best foot.
+  double reach() const { return std::max(Gk_Def::FuzzPos, _best.gap - _slack); }
+
+  /// Whether `piece` may hold a point nearer than the best foot: on a continuation, nearer than the best foot of the
+  /// domain by `FuzzPos`.
+  bool isWorthSearching(Piece const& piece) const {
+    if (!isBeyond(piece)) return piece.floor < reach();
+    // Round a place where the weight vanishes the pieces have no bound. Beyond it lies another branch, which is not
+    // searched: short pieces there are dropped, and so are those that start past it.
+    if (piece.floor < 0 && piece.high - piece.low < spanLengthOf(piece) / poleShare) return false;
+    double const nearEnd = piece.high <= _domain.low() ? piece.high : piece.low;
+    bool const isAtEnd = nearEnd == _domain.low() || nearEnd == _domain.high();
+    if (piece.floor < 0 && !isAtEnd && !keepsItsWeight(nearEnd)) return false;
+    return piece.floor < std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
+  }
+
+  /// How much farther than the nearest foot of the domain an end may lie from the point for its continuation to be
+  /// searched.
+  static constexpr double endShare = 1.0 / 64;
+  /// The share of the end span below which a piece of a continuation without a bound is dropped.
+  static constexpr double poleShare = 16;
+
+  double spanLengthOf(Piece const& piece) const {
+    double const* knot = _curve.knots().flatKnots().data() + piece.first;
+    return knot[_curve.degree()] - knot[_curve.degree() - 1];
+  }
+
+  bool isBeyond(Piece const& piece) const {
+    return !_isPeriodic && (piece.high <= _domain.low() || piece.low >= _domain.high());
+  }
+
+  /// The distance below which a point of `piece` improves on the best foot.
+  double bestGapFor(Piece const& piece) const { return isBeyond(piece) ? std::min(_best.gap, _beyond.gap) : _best.gap; }
 
   void consider(CurveFoot<Dim> const& foot) {
     double const gap = _point.DistanceTo(foot.jet[0]);
     if (std::isnan(gap) || !std::isfinite(foot.t)) return;
     bool const isOwn = isOnDomain(_curve, foot.t);
-    if (!isOwn && !isTrueContinuation(foot.t)) return;
     Candidate<Dim>& rival = isOwn ? _best : _beyond;
-    if (gap < rival.gap) rival = {foot, gap};
+    if (!(gap < rival.gap) || (!isOwn && !isTrueContinuation(foot))) return;
+    rival = {foot, gap};
+    if (isOwn) alignFrame();
   }
 
-  /// Whether the continuation of an end span at `t`, outside the domain, is more than rounding. Extrapolation
-  /// multiplies the rounding of the span's control points by the sum of the basis functions' magnitudes, (1 + 2 r)^p at
-  /// r lengths of the span from the end. Far out the rounding of the basis itself grows faster still, so the points at
-  /// the neighbouring parameters must also lie as far from the point at `t` as the curve's speed takes them.
-  bool isTrueContinuation(double t) const { return isAboveModelledRounding(t) && isSmoothAt(t); }
-
-  bool isAboveModelledRounding(double t) const {
-    int const p = _curve.degree();
-    std::span<double const> const knots = _curve.knots().flatKnots();
-    int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
-    bool const isBelow = t < _curve.domain().low();
-    int const first = isBelow ? 0 : pointCount - 1 - p;
-    double const low = knots[first + p - 1];
-    double const high = knots[first + p];
-    double const reach = (isBelow ? low - t : t - high) / (high - low);
-    double size = 0;
-    double leastWeight = std::numeric_limits<double>::infinity();
-    double greatestWeight = 0;
-    for (KOVAWeightPointOf<Dim> const& control : Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) {
-      size = std::max(size, control.GetCoords().Length());
-      leastWeight = std::min(leastWeight, std::abs(control.GetWeight()));
-      greatestWeight = std::max(greatestWeight, std::abs(control.GetWeight()));
+  /// Turns the frame of the boxes towards the best foot: the first axis from the point to the foot, the second along
+  /// the tangent there where it has one.
+  void alignFrame() {
+    KOVAPointOf<Dim> const towards = _best.foot.jet[0] - _point;
+    if (!(_best.gap > 0) || !std::isfinite(_best.gap)) return;
+    std::array<KOVAPointOf<Dim>, Dim> frame;
+    frame[0] = towards / _best.gap;
+    int filled = 1;
+    auto const add = [&](KOVAPointOf<Dim> candidate, double least) {
+      double const size = candidate.Length();
+      if (filled == Dim || !(size > 0) || !std::isfinite(size)) return;
+      candidate = candidate / size;
+      for (int k = 0; k < filled; ++k) candidate = candidate - (candidate * frame[k]) * frame[k];
+      double const left = candidate.Length();
+      if (left > least) frame[filled++] = candidate / left;
+    };
+    add(_best.foot.jet[1], 1e-3);
+    for (int k = 0; k < Dim; ++k) {
+      KOVAPointOf<Dim> axis;
+      axis[k] = 1;
+      add(axis, 0.5);
     }
-    double const rounding = std::numeric_limits<double>::epsilon() * size * greatestWeight / leastWeight;
-    return rounding * std::pow(1 + 2 * reach, p) <= Gk_Def::FuzzPos / 16;
+    if (filled == Dim) _frame = frame;
+  }
+
+  /// A lower bound of the distance from the point to the curve piece that `hull` controls: the distance to the box of
+  /// its control points in the frame. Where a weight is not positive there is none, and it is −1.
+  double floorOf(Hull<Dim> hull) const {
+    std::array<double, Dim> least;
+    std::array<double, Dim> most;
+    least.fill(infinity);
+    most.fill(-infinity);
+    for (KOVAWeightPointOf<Dim> const& control : hull) {
+      if (!(control.GetWeight() > 0)) return noFloor;
+      KOVAPointOf<Dim> const offset = control.GetCoords() - _point;
+      for (int k = 0; k < Dim; ++k) {
+        double const along = offset * _frame[k];
+        least[k] = std::min(least[k], along);
+        most[k] = std::max(most[k], along);
+      }
+    }
+    double squared = 0;
+    for (int k = 0; k < Dim; ++k) squared += std::pow(std::max({0.0, least[k], -most[k]}), 2);
+    return std::isnan(squared) ? noFloor : std::sqrt(squared);
+  }
+
+  static constexpr double noFloor = -1;
+
+  /// Whether the squared distance from the point is convex over the polynomial piece that `hull` controls, so that
+  /// the piece holds no nearer point than its ends and the one place where the distance stops falling: |C'|² exceeds
+  /// the largest |C − P| · |C''| over the piece, bounded by the hodographs' control points.
+  bool isConvexOver(Hull<Dim> hull) const {
+    double const weight = hull.front().GetWeight();
+    if (!(weight > 0) || std::any_of(hull.begin(), hull.end(), [&](auto const& c) { return c.GetWeight() != weight; }))
+      return false;
+    int const p = static_cast<int>(hull.size()) - 1;
+    KOVAPointOf<Dim> const tangent = (hull.back().GetCoords() - hull.front().GetCoords()).Normalize();
+    double leastAlong = infinity;
+    double farthest = 0;
+    double mostBend = 0;
+    for (int i = 0; i <= p; ++i) {
+      KOVAPointOf<Dim> const c = hull[i].GetCoords();
+      farthest = std::max(farthest, c.DistanceTo(_point));
+      if (i < p) leastAlong = std::min(leastAlong, (hull[i + 1].GetCoords() - c) * tangent);
+      if (i + 1 < p)
+        mostBend = std::max(mostBend, (hull[i + 2].GetCoords() - 2 * hull[i + 1].GetCoords() + c).Length());
+    }
+    // In the piece's own parameter, |C'| ≥ p · leastAlong and |C''| ≤ p (p − 1) · mostBend.
+    return leastAlong > 0 && p * leastAlong * leastAlong > convexityMargin * (p - 1) * farthest * mostBend;
+  }
+
+  /// How clearly the distance must be convex for a piece to be settled without halving it.
+  static constexpr double convexityMargin = 2;
+
+  /// Whether `piece`, which `hull` controls, holds no point nearer than the best foot: where the squared distance is
+  /// convex over it, and the best foot lies in it, or the distance falls or rises all along it, so that the nearer of
+  /// its ends is its nearest point, which is then tried.
+  bool isSettled(Hull<Dim> hull, Piece const& piece) {
+    if (!isConvexOver(hull)) return false;
+    Candidate<Dim> const& best = isBeyond(piece) ? _beyond : _best;
+    double const t = principalParam(_curve, best.foot.t);
+    // Newton's iteration takes no step where the speed is below `FuzzReal`: a foot there is only a point.
+    bool const isStationary = best.foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(best.foot);
+    if (std::isfinite(best.gap) && piece.low <= t && t <= piece.high && isStationary) return true;
+    KOVAPointOf<Dim> const start = hull.front().GetCoords();
+    KOVAPointOf<Dim> const end = hull.back().GetCoords();
+    double const startSlope = (start - _point) * (hull[1].GetCoords() - start);
+    double const endSlope = (end - _point) * (end - hull[hull.size() - 2].GetCoords());
+    if ((startSlope > 0) != (endSlope > 0) || startSlope == 0 || endSlope == 0) return false;
+    double const end_ = startSlope > 0 ? piece.low : piece.high;
+    if (_point.DistanceTo(startSlope > 0 ? start : end) < bestGapFor(piece)) consider(footAt(_curve, end_));
+    return true;
+  }
+
+  /// Queues the span whose control points start at `first`, if it could hold a nearer point.
+  void queueSpan(int first) {
+    int const p = _curve.degree();
+    double const* knot = _curve.knots().flatKnots().data() + first;
+    Piece span{floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)), knot[p - 1], knot[p], first};
+    if (!(span.low < span.high) || !isWorthSearching(span)) return;
+    // The Bezier points lie closer round the piece than the span's control points do.
+    Hull<Dim> const hull = cut(first, span.low, span.high);
+    span.floor = std::max(span.floor, floorOf(hull));
+    if (isWorthSearching(span) && !isSettled(hull, span)) queue(span);
+  }
+
+  /// Queues the continuation of the end span at `first` over `continuationSpans` of its lengths, a length a piece, on
+  /// the side `side`,
+  /// if the point lies beyond that end, and the end is about as near to it as the nearest foot of the domain.
+  void queueContinuation(int first, double side) {
+    int const p = _curve.degree();
+    double const* knot = _curve.knots().flatKnots().data() + first;
+    double const low = knot[p - 1];
+    double const high = knot[p];
+    double const end = side < 0 ? low : high;
+    // The end point lies in the box of the span's control points.
+    double const near = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
+    if (!(low < high) || !(floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) <= near)) return;
+    Jet<Dim> jet;
+    _curve.evalCartesian(end, jet);
+    if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
+    // Newton's iteration from the end mostly finds the foot; the pieces, a span long each, prove it.
+    tryFrom(end);
+    for (int k = 0; k < continuationSpans; ++k) {
+      double const near = end + side * k * (high - low);
+      double const far = end + side * (k + 1) * (high - low);
+      Piece piece{0, std::min(near, far), std::max(near, far), first};
+      if (!(piece.low < piece.high)) return;
+      piece.floor = floorOf(cut(first, piece.low, piece.high));
+      if (isWorthSearching(piece)) queue(piece);
+      // Past the piece where the weight vanishes lies another branch.
+      if (piece.floor < 0 && !keepsItsWeight(far)) return;
+    }
+  }
+
+  void queue(Piece const& piece) {
+    if (_queued == queueRoom) return halve(piece);
+    _queue[_queued++] = piece;
+    std::push_heap(_queue.begin(), _queue.begin() + _queued);
+  }
+
+  /// The Bezier points of the piece of the span at `first` from `low` to `high`, in `_piece`.
+  Hull<Dim> cut(int first, double low, double high) {
+    int const p = _curve.degree();
+    KOVAWeightPointOf<Dim> const* controls = _curve.controlPoints().data() + first;
+    double const* knot = _curve.knots().flatKnots().data() + first;
+    double const spanLow = knot[p - 1];
+    double const spanHigh = knot[p];
+    bool const isInside = spanLow <= low && high <= spanHigh;
+    std::copy(controls, controls + p + 1, _piece.begin());
+    cutToBezier(p, knot, isInside ? low : spanLow, isInside ? high : spanHigh,
+                [&](int i, int neighbour, double ratio) { _piece[i] += ratio * (_piece[neighbour] - _piece[i]); });
+    if (!isInside) reparametrise(spanLow, spanHigh, low, high);
+    return _piece.span();
+  }
+
+  /// Turns the Bezier points in `_piece`, of the polynomial on [`from`, `to`], into those of the same polynomial on
+  /// [`low`, `high`]: the i-th is its blossom at p − i times `low` and i times `high`.
+  void reparametrise(double from, double to, double low, double high) {
+    int const p = _curve.degree();
+    std::copy(_piece.begin(), _piece.end(), _given.begin());
+    double const lowShare = (low - from) / (to - from);
+    double const highShare = (high - from) / (to - from);
+    for (int i = 0; i <= p; ++i) {
+      std::copy(_given.begin(), _given.end(), _blossom.begin());
+      for (int level = 1; level <= p; ++level) {
+        double const share = level <= p - i ? lowShare : highShare;
+        for (int j = 0; j + level <= p; ++j) _blossom[j] += share * (_blossom[j + 1] - _blossom[j]);
+      }
+      _piece[i] = _blossom[0];
+    }
+  }
+
+  /// Searches the two halves of `piece`.
+  void halve(Piece const& piece) {
+    if (--_piecesLeft < 0) return;
+    double const middle = std::midpoint(piece.low, piece.high);
+    // On a fast curve even a step below the usual least one moves the point by more than `FuzzPos`.
+    if (middle == piece.low || middle == piece.high) return tryFrom(middle, 0);
+    std::array<Piece, 2> halves{Piece{0, piece.low, middle, piece.first}, Piece{0, middle, piece.high, piece.first}};
+    std::array<bool, 2> isLeft{};
+    for (int side = 0; side < 2; ++side) {
+      Piece& half = halves[side];
+      Hull<Dim> const hull = cut(half.first, half.low, half.high);
+      // The last Bezier point of the first half is the curve's point at the middle.
+      if (side == 0 && _point.DistanceTo(hull.back().GetCoords()) < bestGapFor(piece)) tryFrom(middle);
+      half.floor = floorOf(hull);
+      if (!isWorthSearching(half) || isSettled(hull, half)) continue;
+      if (isSpeck(hull)) {
+        tryFrom(std::midpoint(half.low, half.high), 0);
+        continue;
+      }
+      isLeft[side] = true;
+    }
+    for (int side = 0; side < 2; ++side)
+      if (isLeft[side] && isWorthSearching(halves[side]) && !isFound()) queue(halves[side]);
+  }
+
+  /// Whether the continuation of an end span at `foot`, outside the domain, is more than rounding: its point must
+  /// agree with the point that an evaluation in greater precision gives, and the points at the neighbouring
+  /// parameters must lie as far from it as the curve's speed takes them.
+  bool isTrueContinuation(CurveFoot<Dim> const& foot) const {
+    return keepsItsWeight(foot.t) && foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding &&
+           isSmoothAt(foot.t);
+  }
+
+  /// The first control points of the spans at the low and the high end of the domain, whose polynomials go on past
+  /// it: where the knots go on beyond the domain, those are not the outermost spans.
+  std::pair<int, int> endSpans() const {
+    Gk_Partition const& knots = _curve.knots();
+    int const p = _curve.degree();
+    int const lastFirst = std::min(_curve.controlPoints().size(), knots.pointCount()) - 1 - p;
+    int const low = knots.knotIndex(knots.begin()) + 1 - p;
+    int const high = knots.knotIndex(knots.end() - 1) + 1 - p;
+    return {std::clamp(low, 0, std::max(lastFirst, 0)), std::clamp(high, 0, std::max(lastFirst, 0))};
+  }
+
+  /// The end span at `t` outside the domain, with the p knots on each side of it.
+  std::pair<int, double const*> endSpanAt(double t) const {
+    auto const [low, high] = endSpans();
+    int const first = t < _curve.domain().low() ? low : high;
+    return {first, _curve.knots().flatKnots().data() + first};
+  }
+
+  /// Whether the weight stays positive from the end to `t`: past a place where it vanishes, the continuation is
+  /// another branch of the curve. The Bezier weights of that stretch tell where they are all positive, or where one
+  /// at an end is not; otherwise its halves do, down to `weightPieces` pieces, past which it counts as vanishing.
+  bool keepsItsWeight(double t) const {
+    int const p = _curve.degree();
+    if (p > maxCarefulDegree) return false;
+    auto const [first, knot] = endSpanAt(t);
+    Weights weights;
+    for (int i = 0; i <= p; ++i) weights[i] = _curve.controlPoints()[first + i].GetWeight();
+    double const low = knot[p - 1];
+    double const high = knot[p];
+    cutToBezier(p, knot, low, high,
+                [&](int i, int neighbour, double ratio) { weights[i] += ratio * (weights[neighbour] - weights[i]); });
+    double const end = t < low ? low : high;
+    std::array<double, 2> const shares{(std::min(end, t) - low) / (high - low),
+                                       (std::max(end, t) - low) / (high - low)};
+    std::array<Weights, weightPieces> stack;
+    for (int i = 0; i <= p; ++i) {
+      Weights blossom = weights;
+      for (int level = 1; level <= p; ++level)
+        for (int j = 0; j + level <= p; ++j)
+          blossom[j] += shares[level <= p - i ? 0 : 1] * (blossom[j + 1] - blossom[j]);
+      stack[0][i] = blossom[0];
+    }
+    int stacked = 1;
+    for (int looked = 0; stacked > 0; ++looked) {
+      Weights piece = stack[--stacked];
+      if (!(piece[0] > 0) || !(piece[p] > 0)) return false;
+      if (std::all_of(piece.begin(), piece.begin() + p + 1, [](double w) { return w > 0; })) continue;
+      if (looked + 2 > weightPieces || stacked + 2 > weightPieces) return false;
+      // The halves, by de Casteljau's algorithm.
+      Weights& left = stack[stacked++];
+      Weights& right = stack[stacked++];
+      left[0] = piece[0];
+      right[p] = piece[p];
+      for (int level = 1; level <= p; ++level) {
+        for (int j = 0; j + level <= p; ++j) piece[j] = 0.5 * (piece[j] + piece[j + 1]);
+        left[level] = piece[0];
+        right[p - level] = piece[p - level];
+      }
+    }
+    return true;
+  }
+
+  using Weights = std::array<double, maxCarefulDegree + 1>;
+  /// The most pieces of a stretch of a continuation whose weights are looked at.
+  static constexpr int weightPieces = 64;
+
+  /// How far a point of a continuation may lie from the careful one: a share of `FuzzPos`, within which positions are
+  /// one.
+  static constexpr double continuationRounding = Gk_Def::FuzzPos / 4;
+
+  /// The point of the end span's polynomial at `t`, by de Boor's algorithm in extended precision.
+  KOVAPointOf<Dim> carefulPointAt(double t) const {
+    int const p = _curve.degree();
+    auto const [first, knot] = endSpanAt(t);
+    std::array<std::array<long double, Dim + 1>, maxCarefulDegree + 1> blend;
+    KOVAPointOf<Dim> point;
+    if (p > maxCarefulDegree) {
+      for (int c = 0; c < Dim; ++c) point[c] = std::numeric_limits<double>::quiet_NaN();
+      return point;
+    }
+    for (int j = 0; j <= p; ++j) {
+      KOVAWeightPointOf<Dim> const& control = _curve.controlPoints()[first + j];
+      for (int c = 0; c <= Dim; ++c) blend[j][c] = control[c];
+    }
+    for (int r = 1; r <= p; ++r) {
+      for (int j = p; j >= r; --j) {
+        long double const left = knot[j - 1];
+        long double const ratio = (t - left) / (knot[j + p - r] - left);
+        for (int c = 0; c <= Dim; ++c) blend[j][c] = (1 - ratio) * blend[j - 1][c] + ratio * blend[j][c];
+      }
+    }
+    for (int c = 0; c < Dim; ++c) point[c] = static_cast<double>(blend[p][c] / blend[p][Dim]);
+    return point;
   }
 
   bool isSmoothAt(double t) const {
@@ -165,7 +498,8 @@ class SpanSearch {
     _curve.evalCartesian(t, here);
     double const next = std::nextafter(std::nextafter(t, infinity), infinity);
     double const moved = _curve.eval(next).GetCoords().DistanceTo(here[0]);
-    return moved <= 2 * (next - t) * here[1].Length() + Gk_Def::FuzzPos / 16;
+    // Each of the two points may be off by the rounding allowed.
+    return moved <= 2 * (next - t) * here[1].Length() + 2 * continuationRounding;
   }
 
   static constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -183,6 +517,8 @@ class SpanSearch {
 
   /// Considers where Newton's iteration leads from `start`, and the start itself.
   void tryFrom(double start, double leastStep = Gk_Def::FuzzReal) {
+    // Past its budget of iterations the search only weighs the starts.
+    if (--_startsLeft < 0) return consider(footAt(_curve, start));
     CurveFoot<Dim> first;
     bool isFirst = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
@@ -196,56 +532,21 @@ class SpanSearch {
     if (!isFound()) consider(first);
   }
 
-  /// Searches the span whose control points start at `first`.
-  void searchSpan(int first) {
-    int const p = _curve.degree();
-    _controls = Hull<Dim>(_curve.controlPoints().data() + first, p + 1);
-    _knot = _curve.knots().flatKnots().data() + first;
-    double const low = _knot[p - 1];
-    double const high = _knot[p];
-    if (!(low < high) || !boxHolds(_controls, _point)) return;
-    tryFrom(std::midpoint(low, high));
-    _piecesLeft = maxPiecesASpan;
-    searchPiece(low, high);
-  }
-
-  /// Whether the best foot lies on the piece from `low` to `high`, and no other place of the piece can be within
-  /// `FuzzPos` of the point.
-  bool passesOnlyAtTheBest(Hull<Dim> hull, double low, double high) const {
-    CurveFoot<Dim> const& best = _best.foot;
-    double const t = principalParam(_curve, best.t);
-    if (t < low || t > high) return false;
-    KOVAPointOf<Dim> const tangent = best.jet[1].Normalize();
-    double const ahead = std::abs((_point - best.jet[0]) * tangent);
-    // Any place of such a piece within `FuzzPos` of the point is within twice `ahead` + `FuzzPos` of the foot.
-    return _best.gap > Gk_Def::FuzzPos + 2 * (ahead + Gk_Def::FuzzPos) && runsAlong(hull, tangent);
-  }
-
-  void searchPiece(double low, double high) {
-    if (isFound() || --_piecesLeft < 0) return;
-    std::copy(_controls.begin(), _controls.end(), _piece.begin());
-    cutToBezier(_curve.degree(), _knot, low, high,
-                [&](int i, int neighbour, double ratio) { _piece[i] += ratio * (_piece[neighbour] - _piece[i]); });
-    Hull<Dim> const hull = _piece.span();
-    // For a point just off the curve, the plane through the best foot drops its neighbourhood long before the boxes do.
-    if (isBeyond(hull, _point, (_best.foot.jet[0] - _point).Normalize()) || !boxHolds(hull, _point)) return;
-    if (passesOnlyAtTheBest(hull, low, high)) return;
-
-    double const middle = std::midpoint(low, high);
-    // On a fast curve even a step below the usual least one moves the point by more than `FuzzPos`.
-    if (isSpeck(hull) || middle == low || middle == high) return tryFrom(middle, 0);
-    searchPiece(low, middle);
-    searchPiece(middle, high);
-  }
-
   KOVABSplineDefOf<Dim> const& _curve;
   KOVAPointOf<Dim> const& _point;
-  Candidate<Dim> _best;           ///< The nearest foot with a parameter of the curve.
-  Candidate<Dim> _beyond;         ///< The nearest on the continuation of an open end.
-  Hull<Dim> _controls;            ///< Of the span that is being searched.
-  double const* _knot = nullptr;  ///< The first of its 2p knots.
-  int _piecesLeft = 0;
+  Gk_Domain const _domain;  ///< The curve's.
+  bool const _isPeriodic;
+  Candidate<Dim> _best;    ///< The nearest foot with a parameter of the curve.
+  Candidate<Dim> _beyond;  ///< The nearest on the continuation of an open end.
+  double _slack = 0;       ///< How much nearer than the best foot a piece must be able to come to be searched.
+  std::array<KOVAPointOf<Dim>, Dim> _frame{};  ///< The axes of the boxes: orthonormal.
+  std::array<Piece, queueRoom> _queue;
+  int _queued = 0;
+  int _piecesLeft = maxPiecesAnInversion;
+  int _startsLeft = maxNewtonStarts;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
+  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _given;    ///< Of a piece that is continued.
+  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _blossom;  ///< The working room of a blossom.
 };
 
 }  // namespace

@@ -22,9 +22,29 @@ CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> co
   return newtonFoot(point, start, evaluate, leastStep);
 }
 
+/// The most pieces of spans that one inversion halves, besides one look at the control points of each span: the search
+/// for the nearest point stops there, with the nearest foot it has found. Each costs two cuts of a span into Bezier
+/// form and at most a few Newton iterations; on a curve that nearly keeps one distance from the point over a long
+/// stretch (a point at the centre of a circle), the search ends by this count.
+inline constexpr int maxPiecesAnInversion = 512;
+
+/// The most starts from which one inversion runs Newton's iteration, of at most 50 steps each, besides the first, on
+/// the domain and again on the continuations; past them the search weighs each start's point alone.
+inline constexpr int maxNewtonStarts = 32;
+
+/// How far beyond an open end, in lengths of its span, the search looks for a foot on the continuation, once the domain
+/// is searched, halving at most `maxContinuationPieces` pieces for each end, and none past a place where the weight
+/// vanishes: where the point lies beyond that end, and the end lies no farther from it than 1/64 more than the nearest
+/// foot of the domain. Newton's iteration may still find a foot farther out.
+inline constexpr int continuationSpans = 8;
+inline constexpr int maxContinuationPieces = 64;
+
 /// A foot within `FuzzPos` of `point`, at a parameter of the domain, if the point lies on the curve. Otherwise the
-/// nearest of the places tried, the ends of the domain among them; a foot on the continuation of an open end is that
-/// only if it lies nearer than all of them by more than `FuzzPos`.
+/// nearest point of the domain, to within a quarter of `FuzzPos` (or a few rounding errors of the point's coordinates),
+/// unless the search runs out of pieces first; a foot on the continuation of an open end is the answer only if it
+/// lies nearer than that by more than `FuzzPos`, and only where its point is more than rounding: where it agrees with
+/// an evaluation in greater precision, and the points at the next parameters lie as far from it as the speed takes
+/// them.
 template <int Dim>
 CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point);
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
 #include "support/cox_de_boor.h"
+#include "support/curve_nearest_oracle.h"
 #include "support/reports.h"
 
 namespace {
@@ -158,6 +160,305 @@ TEST(SplineInversion, TakesNoFootWhereTheContinuationIsLostInRounding) {
   }
 }
 
+/// A curve on which Newton's iteration from the nearest control point can settle at a foot that is not the nearest.
+struct Winding {
+  char const* name;
+  int degree;
+  std::vector<KOVAPoint2D> corners;
+  std::vector<double> weights = {};
+
+  /// In 3D the corners rise and fall, so that the curve leaves its plane.
+  template <int Dim>
+  KOVABSplineDefOf<Dim> draw() const {
+    int const count = static_cast<int>(corners.size());
+    std::vector<Gk_BreakPt> breaks{{0, degree}};
+    for (int i = 1; i < count - degree; ++i) breaks.emplace_back(i, 1);
+    breaks.emplace_back(count - degree, degree);
+    KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygon;
+    for (int i = 0; i < count; ++i) {
+      KOVAPointOf<Dim> point;
+      for (int c = 0; c < 2; ++c) point[c] = corners[i][c];
+      if constexpr (Dim == 3) point[2] = 0.3 * std::sin(i);
+      polygon.add(KOVAWeightPointOf<Dim>(point, weights.empty() ? 1 : weights[i], true));
+    }
+    return {Gk_Partition(degree, breaks, Gk_Def::FuzzKnot), polygon, false};
+  }
+};
+
+/// Points on a grid over the box of the curve's control points, widened by a third.
+template <int Dim>
+std::vector<KOVAPointOf<Dim>> gridAround(KOVABSplineDefOf<Dim> const& curve, int steps) {
+  KOVAPointOf<Dim> least = curve.controlPoints()[0].GetCoords();
+  KOVAPointOf<Dim> most = least;
+  for (KOVAWeightPointOf<Dim> const& control : curve.controlPoints())
+    for (int c = 0; c < Dim; ++c) {
+      least[c] = std::min(least[c], control.GetCoords()[c]);
+      most[c] = std::max(most[c], control.GetCoords()[c]);
+    }
+  std::vector<KOVAPointOf<Dim>> points;
+  for (int i = 0; i <= steps; ++i)
+    for (int j = 0; j <= steps; ++j) {
+      KOVAPointOf<Dim> point = least;
+      double const shares[] = {-0.33 + 1.66 * i / steps, -0.33 + 1.66 * j / steps};
+      for (int c = 0; c < 2; ++c) point[c] += shares[c] * (most[c] - least[c]);
+      if constexpr (Dim == 3) point[2] = 0.5 * (least[2] + most[2]) + 0.1 * (i - j) / steps;
+      points.push_back(point);
+    }
+  return points;
+}
+
+TEST(SplineInversion, FindsTheNearestPointWhereALocalFootIsNotIt) {
+  std::vector<Winding> const windings{
+      {"coming back near itself", 3, {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0.4}, {3, 0.4}, {3, 2}}},
+      {"U", 3, {{-1, 3}, {-1, -1}, {1, -1}, {1, 3}}},
+      {"rational U", 3, {{-1, 3}, {-1, -1}, {1, -1}, {1, 3}}, {1, 3, 0.5, 1}},
+      {"S", 5, {{0, 0}, {3, 0}, {3, 1}, {-2, 1}, {-2, 2}, {1, 2}}},
+      {"spiral of many spans", 2, {{0, 0}, {2, 0}, {2, 2}, {-1, 2}, {-1, -1}, {3, -1}, {3, 3}, {-2, 3}, {-2, -2}}},
+  };
+  auto const check = [&]<int Dim>(KOVABSplineDefOf<Dim> const& definition, std::string const& name) {
+    SplineCurve<Dim> const curve(definition);
+    std::vector<double> const samples = oracle::denseParameters(definition.knots(), definition.domain(), 200);
+    auto const pointAt = [&](double t) { return oracle::point(definition, t); };
+    for (KOVAPointOf<Dim> const& point : gridAround(definition, 12)) {
+      double const nearest = oracle::curveNearest(pointAt, samples, point).distance;
+      double const found = point.DistanceTo(curve.eval(curve.invert(point, nullptr), nullptr));
+      ASSERT_LE(found, nearest + Gk_Def::FuzzPos / 2) << Dim << "D " << name << " from " << point;
+    }
+  };
+  inBothDimensions([&]<int Dim>() {
+    for (Winding const& winding : windings) check(winding.draw<Dim>(), winding.name);
+    for (char const* form : {"periodic unclamped", "rational periodic clamped", "rational clamped"})
+      check(knotForm(form).curve<Dim>(), form);
+  });
+}
+
+/// One Bezier span of degree `degree` that bends gently, starting at `origin` and `length` long: its control points lie
+/// on the parabola y = x² / (10 length).
+KOVABSplineDef2D gentleSpan(int degree, KOVAPoint2D const& origin, double length) {
+  std::vector<KOVAPoint2D> points;
+  for (int i = 0; i <= degree; ++i) {
+    double const x = static_cast<double>(i) / degree;
+    points.push_back(origin + length * KOVAPoint2D(x, 0.1 * x * x));
+  }
+  return bezierCurve(points, {0, 1});
+}
+
+// Far from the origin, or at a high degree, the continuation of a span is still good to far below `FuzzPos` several
+// span lengths out; a point beside it has its foot there, not at the end.
+TEST(SplineInversion, AnswersOnAContinuationThatRoundingKeeps) {
+  struct Case {
+    int degree;
+    double fromOrigin;
+    double reach;  ///< In lengths of the span beyond its end.
+    double length;
+  };
+  for (Case const& c : {Case{3, 1e6, 3, 1}, Case{5, 1e4, 5, 1}, Case{9, 0, 3, 10}, Case{9, 0, -3, 10}}) {
+    KOVABSplineDef2D const definition = gentleSpan(c.degree, {c.fromOrigin, c.fromOrigin}, c.length);
+    KOVABSCurve2D const curve(definition);
+    double const at = c.reach > 0 ? 1 + c.reach : c.reach;
+    KOVACurveDerivatives2D record(2);
+    KOVAPoint2D const onContinuation = curve.eval(at, &record);
+    // De Casteljau's algorithm, in extended precision, on the Bezier points as they are stored.
+    std::vector<std::array<long double, 2>> blend;
+    for (KOVAWeightPoint2D const& control : definition.controlPoints())
+      blend.push_back({control.GetCoords()[0], control.GetCoords()[1]});
+    for (int r = 1; r <= c.degree; ++r)
+      for (int i = 0; i + r <= c.degree; ++i)
+        for (int k = 0; k < 2; ++k)
+          blend[i][k] = (1 - static_cast<long double>(at)) * blend[i][k] + at * blend[i + 1][k];
+    KOVAPoint2D const exact(static_cast<double>(blend[0][0]), static_cast<double>(blend[0][1]));
+    ASSERT_LE(onContinuation.DistanceTo(exact), Gk_Def::FuzzPos / 16) << c.degree;
+    KOVAPoint2D const ahead = record[1].Normalize();
+    KOVAPoint2D const point = onContinuation + 0.01 * KOVAPoint2D(-ahead[1], ahead[0]);
+    double const t = curve.invert(point, nullptr);
+    EXPECT_NEAR(t, at, 1e-3) << c.degree << " at " << c.fromOrigin;
+    EXPECT_LE(point.DistanceTo(curve.eval(t, nullptr)), 0.01 + Gk_Def::FuzzPos / 4)
+        << c.degree << " at " << c.fromOrigin;
+  }
+}
+
+// Three span lengths before its start, the continuation of this quintic runs thousands of units from its span. A
+// point 6.27 beside it lies beyond the start, where no Newton iteration from inside the span leads.
+TEST(SplineInversion, GoesOnFromAnEndToAFarContinuation) {
+  std::vector<KOVAPoint3D> const corners{{0.27127127127127126, 0.79479479479479476, 0.88688688688688688},
+                                         {0.041041041041041039, 0.68368368368368371, 0.16116116116116116},
+                                         {0.69169169169169165, 0.83183183183183185, 0.37137137137137138},
+                                         {0.74774774774774777, 0.14914914914914915, 0.91391391391391397},
+                                         {0.96996996996996998, 0.79479479479479476, 0.8238238238238238},
+                                         {0.37237237237237236, 0.18518518518518517, 0.5805805805805806}};
+  KOVABSCurve3D const quintic(bezierCurve(corners, {10, 10.000500000000001}));
+  KOVAPoint3D const point(2355.2925985900088, 3578.7179296296667, -319.95146374992078);
+  double const t = quintic.invert(point, nullptr);
+  EXPECT_LT(t, 10);
+  EXPECT_LE(quintic.eval(t, nullptr).DistanceTo(point), 6.2703338274460796 + Gk_Def::FuzzPos);
+}
+
+// Before its start the weight of this rational quintic vanishes, and past that the continuation is another branch of
+// the curve, which the point lies nearest to. No foot is taken there.
+TEST(SplineInversion, TakesNoFootPastAPlaceWhereTheContinuationsWeightVanishes) {
+  std::vector<std::array<double, 4>> const corners{
+      {0.44424404384364341, 1.3015858701544387, 1.4523993462932401, 1.6376376376376376},
+      {0.061787513238964691, 1.0292895498100705, 0.24262901540178819, 1.5055055055055055},
+      {0.8350151953755558, 1.0041933825717611, 0.44832219606994389, 1.2072072072072073},
+      {1.0014879744609475, 0.19976132288444601, 1.2240408576744914, 1.3393393393393394},
+      {1.0622093565036508, 0.87037588138689237, 0.90216542869195515, 1.0950950950950951},
+      {0.40480119759399036, 0.20131242353464573, 0.63114165216267315, 1.087087087087087}};
+  KOVAPolygonWeight3D points;
+  for (auto const& [x, y, z, w] : corners) points.add(KOVAWeightPoint3D({x, y, z}, w, true));
+  Gk_Domain const span(0.00029999999999999997, 0.0023);
+  KOVABSCurve3D const quintic({Gk_Partition(5, {{span.low(), 5}, {span.high(), 5}}, Gk_Def::FuzzKnot), points, false});
+  double leastWeight = 1;
+  for (int k = 0; k <= 100; ++k)
+    leastWeight = std::min(leastWeight, oracle::weighted(quintic.getData(), span.low() - 6e-5 * k).GetWeight());
+  ASSERT_LT(leastWeight, 0);
+  KOVAPoint3D const point(-1.6286376846984933, -2.5670022810302942, 0.59021777966495015);
+  EXPECT_GE(quintic.invert(point, nullptr), span.low());
+}
+
+// This rational quintic runs along a line. Past its end its weight vanishes again and again; before its start the
+// continuation passes 4.4e-6 from the point, and is found although the pieces round those places have no bound.
+TEST(SplineInversion, FindsAContinuationFootWhenTheOtherEndRunsIntoPoles) {
+  std::vector<std::array<double, 2>> const weighted{
+      {0.0065238161084006921, 24.049049049049049},  {0.017286748209671132, 19.491491491491491},
+      {0.00085475465455445436, 20.826826826826828}, {0.0025237289341393447, 15.659659659659662},
+      {0.01737745553361169, 25.123123123123122},    {0.0026029452876299721, 7.0090090090090085}};
+  KOVAPolygonWeight3D points;
+  for (auto const& [x, w] : weighted) points.add(KOVAWeightPoint3D({x, 0, 0}, w, false));
+  KOVABSCurve3D const quintic({Gk_Partition(5, {{10, 5}, {10.000500000000001, 5}}, Gk_Def::FuzzKnot), points, false});
+  KOVAPoint3D const point(-7.5957926596197589e-05, 0, 4.4288901265603183e-06);
+  double const t = quintic.invert(point, nullptr);
+  EXPECT_LE(quintic.eval(t, nullptr).DistanceTo(point), 4.4288901265603183e-06 + Gk_Def::FuzzPos / 4) << t;
+}
+
+// Points whose nearest foot the search once missed. On a continuation: where the domain starts inside the knots, so
+// that the outermost span is not the one that goes on; where the Bezier weights of a long stretch change sign although
+// the weight does not vanish; where pieces past a place where the weight vanishes would use up the search, or a foot
+// beyond one end that is hard to close in on would leave none for the other end, or the first piece beyond the end
+// holds such a place; and where the speed is below `FuzzReal`, so that Newton's iteration stands still. Off the
+// domain: a point 2e13 away, known only to rounding.
+TEST(SplineInversion, FindsTheNearestFootWhereTheSearchOnceMissedIt) {
+  struct Case {
+    char const* name;
+    int degree;
+    std::vector<Gk_BreakPt> breaks;
+    std::vector<std::array<double, 4>> weighted;  ///< Weighted coordinates and the weight.
+    KOVAPoint3D point;
+    double beside = std::numeric_limits<double>::infinity();  ///< Its distance from a point of a continuation.
+  };
+  std::vector<Case> const cases{
+      {"domain inside the knots",
+       4,
+       {{-0.1, 1}, {0, 5}, {0.17500000000000002, 4}},
+       {{10000.5, 10000, 10000, 1},
+        {10000.5, 10000.363636363636, 10000, 1},
+        {10000.5, 10000.363636363636, 10000, 1},
+        {10000.5, 10001, 10000, 1},
+        {10001, 10000.5, 10000, 1},
+        {10000, 10000, 10000.5, 1},
+        {10000.5, 10001, 10000, 1}},
+       {10000.542544571672, 10000.037259878445, 9999.9978144588858},
+       0.0041349921402602753},
+      {"weights of a long stretch change sign",
+       6,
+       {{0, 6}, {0.5, 6}},
+       {{6.1858054250446646, 9.6653209766322874, 9.6653209766322874, 29.70970970970971},
+        {22.409075742409076, 24.604559514469425, 19.153703252802352, 25.21021021021021},
+        {0.76807237668098538, 0.0981562142723304, 1.8993227461695932, 2.4514514514514518},
+        {1.4944995045095146, 9.3745878010142274, 16.337596856115375, 16.965965965965967},
+        {25.507255002750501, 20.95338581825068, 17.991973955937919, 27.90990990990991},
+        {0.3221439657876094, 12.177041906771635, 7.203139075010947, 12.872872872872872},
+        {6.2696179663146623, 6.8379430481532575, 8.6601917232547851, 9.0120120120120113}},
+       {7.384788835068421, 0.69057681876139654, -1.0387557231405768},
+       0.040086462141451652},
+      {"the weight vanishes just past the foot",
+       3,
+       {{0, 3}, {0.5, 3}},
+       {{7.2482923363804241, 21.236694151609065, 0, 26.71971971971972},
+        {13.279968657346034, 0.85475465455445432, 0, 20.826826826826828},
+        {3.393902410919428, 10.645470295119946, 0, 21.059059059059059},
+        {5.8303168032897759, 2.6029452876299723, 0, 7.0090090090090085}},
+       {2.9866392009774483, -0.095917582041035759, 0},
+       0.074098266430458554},
+      {"the weight vanishes in the first piece beyond the end",
+       7,
+       {{0, 7}, {2.25, 1}, {4.5, 3}, {5.75, 5}, {7, 3}, {8, 1}, {9, 3}},
+       {{1.8533047562076592e-05, 5.5599142686229782e-05, 0.00020502183865547233, 1.1571571571571573},
+        {0.00078147817487156824, 0.0017488419350281212, 0.0014282841399958519, 1.8948948948948949},
+        {0.00025488952415879341, 0.0013282752221691159, 0.00069659248838428018, 1.5815815815815815},
+        {0.0002341480619758898, 0.00089418748077406732, 0.00076697317938559178, 1.8418418418418419},
+        {0.0010803796789782775, 0.00121302984666348, 0.00058334109885661433, 1.5965965965965965},
+        {0.00073872871870869869, 0.0010907403900396893, 4.7100153206259317e-05, 1.2382382382382382},
+        {0.00093261429597765939, 0.0013970927884841798, 0.0017829390952514076, 1.8268268268268268},
+        {0.00082498714931147367, 0.00022742261781300821, 0.00053954855756657564, 1.1591591591591592},
+        {0.001348730111492874, 0.00054872289707124538, 0.0015675355034714393, 1.7077077077077076},
+        {0.00059336814291769237, 0.0010421592763935107, 0.0005421637854070286, 1.5045045045045045},
+        {0.0011692012332652974, 0.0011673334996658321, 0.00080872864856848851, 1.865865865865866},
+        {0.00049160571983394808, 0.0010910309709108511, 0.00017199782364947532, 1.2822822822822824},
+        {0.0010296422548674801, 0.0010496502508514521, 0.0010096342588835081, 1.5375375375375375},
+        {0.0011594206819432046, 0.0011159618076534994, 0.00020798175552930309, 1.5505505505505506},
+        {0.00088214340466592723, 0.00030814598382165951, 0.00087851815779743713, 1.2072072072072073},
+        {0.0011424848271695117, 0.00059779599419239055, 0.00072307442577712849, 1.3603603603603602},
+        {0.00051125900675450225, 0.00039636934231528824, 0.0012331490649808968, 1.9129129129129128}},
+       {-0.0016980666597368691, -0.0039476494112356975, -0.0026009623453012928},
+       0.00019725652281538653},
+      {"a foot beyond the other end is hard to close in on",
+       3,
+       {{0, 3}, {0.5, 3}},
+       {{5.2874816758700636, 15.491735980224467, 17.286748209671131, 19.491491491491491},
+        {0.64268873478082689, 10.706253801348899, 2.5237289341393447, 15.659659659659662},
+        {4.8480732985237482, 5.8303168032897759, 2.6029452876299723, 7.0090090090090085},
+        {5.2874816758700636, 15.491735980224467, 17.286748209671131, 19.491491491491491}},
+       {1.121949641342147, 1.1294049916751536, 2.7484185230229783},
+       0.0092866794001235983},
+      {"speed below FuzzReal",
+       3,
+       {{-1811764705.8823528, 3}, {-1799999999.9999998, 3}},
+       {{0.00073972081626123138, 0, 0, 1},
+        {0.00073901265337865819, 0, 0, 1},
+        {0.00073830841385499684, 0, 0, 1},
+        {0.000737608097691116, 0, 0, 1}},
+       {0.00073141118295371604, 0, 2.0303279921395472e-09},
+       2.0303279921395472e-09},
+      {"a point 2e13 away",
+       5,
+       {{-0.4, 1},
+        {-0.3, 1},
+        {-0.2, 1},
+        {-0.1, 1},
+        {0, 1},
+        {1e-7, 1},
+        {2e-7, 1},
+        {0.0500002, 1},
+        {0.2750002, 2},
+        {0.3750002, 1},
+        {0.4750002, 1},
+        {0.5750002, 1}},
+       {{0.27127127127127126, 0.79479479479479476, 0.88688688688688688, 1},
+        {0.041041041041041039, 0.68368368368368371, 0.16116116116116116, 1},
+        {0.69169169169169165, 0.83183183183183185, 0.37137137137137138, 1},
+        {0.74774774774774777, 0.14914914914914915, 0.91391391391391397, 1},
+        {0.96996996996996998, 0.79479479479479476, 0.8238238238238238, 1},
+        {0.37237237237237236, 0.18518518518518517, 0.5805805805805806, 1},
+        {0.13713713713713713, 0.62862862862862867, 0.33033033033033032, 1},
+        {0.8758758758758759, 0.34734734734734735, 0.81381381381381379, 1},
+        {0.7877877877877878, 0.094094094094094097, 0.93693693693693691, 1}},
+       {5928189183600.582, 21322257194648.742, -8105651626454.7334}},
+  };
+  for (Case const& c : cases) {
+    KOVAPolygonWeight3D points;
+    for (auto const& [x, y, z, w] : c.weighted) points.add(KOVAWeightPoint3D({x, y, z}, w, false));
+    KOVABSplineDef3D const definition(Gk_Partition(c.degree, c.breaks, Gk_Def::FuzzKnot), points, false);
+    ASSERT_EQ(definition.knots().pointCount(), points.size()) << c.name;
+    KOVABSCurve3D const curve(definition);
+    std::vector<double> const samples = oracle::denseParameters(definition.knots(), definition.domain(), 200);
+    auto const pointAt = [&](double t) { return oracle::point(definition, t); };
+    double const nearest = std::min(c.beside, oracle::curveNearest(pointAt, samples, c.point).distance);
+    double const found = c.point.DistanceTo(curve.eval(curve.invert(c.point, nullptr), nullptr));
+    double const rounding = 16 * std::numeric_limits<double>::epsilon() * c.point.Length();
+    EXPECT_LE(found, nearest + Gk_Def::FuzzPos / 4 + rounding) << c.name;
+  }
+}
+
 /// A family of curves on random control points, which cross and nearly touch themselves all over.
 struct Tangle {
   char const* name;
@@ -243,6 +544,38 @@ TEST_F(CorpusCurves, InvertRandomPointsAndThoseAtAndBetweenAllKnots) {
     std::uniform_real_distribution<> anywhere(record.knots.low(), record.knots.high());
     for (int i = 0; i < 64; ++i) parameters.push_back(anywhere(random));
     for (double const t : parameters) EXPECT_LE(roundTripError<Dim>(curve, t), Gk_Def::FuzzPos) << "at " << t;
+  });
+}
+
+/// A unit vector at right angles to `tangent`.
+template <int Dim>
+KOVAPointOf<Dim> acrossOf(KOVAPointOf<Dim> const& tangent) {
+  KOVAPointOf<Dim> const ahead = tangent.Normalize();
+  KOVAPointOf<Dim> axis;
+  axis[std::abs(ahead[Dim - 1]) < 0.9 ? Dim - 1 : 0] = 1;
+  if constexpr (Dim == 2) return KOVAPointOf<Dim>(-ahead[1], ahead[0]);
+  return (axis - (axis * ahead) * ahead).Normalize();
+}
+
+TEST_F(CorpusCurves, InvertPointsOffThemToTheNearestPoint) {
+  std::mt19937 random(2);
+  forEach([&]<int Dim>(corpus::CurveOf<Dim> const& record, KOVABaseCurveOf<Dim> const& curve) {
+    KOVABSplineDefOf<Dim> const definition = definitionOf(record);
+    std::vector<double> const samples = oracle::denseParameters(definition.knots(), definition.domain(), 64);
+    auto const pointAt = [&](double t) { return curve.eval(t, nullptr); };
+    std::uniform_real_distribution<> anywhere(record.knots.low(), record.knots.high());
+    KOVACurveDerivativesOf<Dim> derivatives(2);
+    for (int i = 0; i < 12; ++i) {
+      double const t = anywhere(random);
+      KOVAPointOf<Dim> const onCurve = curve.eval(t, &derivatives);
+      if (!(derivatives[1].Length() > 0)) continue;
+      for (double const share : {1e-3, 3e-2, 1e-1}) {
+        KOVAPointOf<Dim> const point = onCurve + share * record.radius * acrossOf(derivatives[1]);
+        double const nearest = oracle::curveNearest(pointAt, samples, point).distance;
+        double const found = point.DistanceTo(curve.eval(curve.invert(point, nullptr), nullptr));
+        EXPECT_LE(found, nearest + Gk_Def::FuzzPos / 2 + 1e-13 * record.size) << share << " off at " << t;
+      }
+    }
   });
 }
 
