@@ -64,8 +64,13 @@ class KOVABSCurveOf : public KOVABaseCurveOf<Dim>, public KOVABSCurveDefOf<Dim> 
   /// A curve of degree 0 makes a report and gives the origin.
   Point eval(double t, Derivatives* derivatives) const override;
   /// Finds every point that lies on the curve, to `FuzzPos`, at a parameter of the domain. For a point off the curve
-  /// the search is local, but the answer is never farther from the point than both ends. It is not folded, and may lie
-  /// on the continuation of an end span, where that is nearer by more than `FuzzPos` and not lost in rounding.
+  /// the answer is the nearest point of the domain, within a quarter of `FuzzPos` and rounding, found by a search that
+  /// gives up no piece of the curve before it is proved to hold nothing nearer. Its work is bounded: beyond the first
+  /// foot, it halves no more than 512 pieces and starts Newton's iteration from no more than 32 places, and on each
+  /// continuation no more than 64 pieces and 32 starts; a point all but equally far from a long stretch, as the centre
+  /// of a circle, can end it first. The answer is not folded, and may lie on the continuation of an end span, which is
+  /// searched over 8 lengths of that span, where that is nearer by more than `FuzzPos` and its points are not lost in
+  /// rounding.
   double invert(Point const& point, Derivatives* derivatives) const override;
   double invertNewton(Point const& point, Derivatives* derivatives, double start) const override;
   /// Moves the control points that act at `t`. Refuses when the gap, times the curve's weight there, exceeds 0.1.
