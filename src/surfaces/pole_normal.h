@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 
+#include "kova/base/gk_def.h"
 #include "kova/base/gk_domain.h"
 #include "kova/surfaces/gk_flat.h"
 
@@ -47,12 +48,23 @@ enum class Inside : int {
 /// Which first derivatives of a frame count as none.
 enum class Vanishing : int { Neither = -1, Du = 0, Dv = 1, Both = 2 };
 
+/// How far, as a part of the reach across it, a recorded pole's line may spread and still be taken as collapsed.
+inline constexpr double poleSpread = 1e-4;
+
+namespace pole_detail {
+
+inline double largestOf(KOVAPoint3D const& vector) {
+  return std::max({std::abs(vector[0]), std::abs(vector[1]), std::abs(vector[2])});
+}
+
+inline double usable(double step) { return step > 0 && std::isfinite(step) ? step : 1; }
+
+}  // namespace pole_detail
+
 /// Which first derivatives of `frame` count as none, by the rule above, with these steps of u and v.
 inline Vanishing vanishingOf(Gk_Flat3 const& frame, double uStep, double vStep) {
-  auto const largestOf = [](KOVAPoint3D const& vector) {
-    return std::max({std::abs(vector[0]), std::abs(vector[1]), std::abs(vector[2])});
-  };
-  auto const usable = [](double step) { return step > 0 && std::isfinite(step) ? step : 1; };
+  using pole_detail::largestOf;
+  using pole_detail::usable;
   double const size = largestOf(frame.elem(0, 0));
   double const du = largestOf(frame.elem(1, 0)) * usable(uStep);
   double const dv = largestOf(frame.elem(0, 1)) * usable(vStep);
@@ -68,8 +80,26 @@ inline Vanishing vanishingOf(Gk_Flat3 const& frame, double uStep, double vStep) 
 /// the parameters, as above.
 KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep);
 
-/// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is a first
-/// derivative that counts as none whatever its length, as along a collapsed boundary, or `Neither`. Only there are
+/// Whether the line of a recorded pole, along which the first derivative `recorded` runs, really collapses at `frame`:
+/// whether its spread, that derivative (largest component) times its step, is within `FuzzPos` and no more than
+/// `poleSpread` times the reach across it, the other first derivative times its step. So the noise that a moved
+/// model leaves on a pole's points, up to a small part of the size of the net, counts as none; a line that a net
+/// of a size near the tolerance records as a pole, but whose points are apart by more than a small part of the net
+/// across, keeps the normal of its derivatives.
+inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, double uStep, double vStep) {
+  using pole_detail::largestOf;
+  using pole_detail::usable;
+  if (recorded != Vanishing::Du && recorded != Vanishing::Dv) return false;
+  double const du = largestOf(frame.elem(1, 0)) * usable(uStep);
+  double const dv = largestOf(frame.elem(0, 1)) * usable(vStep);
+  double const spread = recorded == Vanishing::Du ? du : dv;
+  double const reach = recorded == Vanishing::Du ? dv : du;
+  return spread <= Gk_Def::FuzzPos && spread <= poleSpread * reach;
+}
+
+/// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is the first
+/// derivative that runs along a recorded pole here, or `Neither`: it counts as none where `isCollapsed` says its line
+/// collapses, whatever the rounding. Only there are
 /// `fill(PoleTable&, axis)`, which writes the derivatives up to `poleOrder` for the limit along `axis`, and
 /// `insideAlong(axis)`, which tells where the domain lies along that axis, called.
 template <class Fill, class InsideAlong>
@@ -77,7 +107,7 @@ void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded,
                 InsideAlong const& insideAlong) {
   if (frame.uSize() < 2 || frame.vSize() < 2) return;
   Vanishing vanishing = vanishingOf(frame, uStep, vStep);
-  if (recorded != Vanishing::Neither)
+  if (recorded != Vanishing::Neither && isCollapsed(frame, recorded, uStep, vStep))
     vanishing = vanishing == Vanishing::Neither || vanishing == recorded ? recorded : Vanishing::Both;
   if (vanishing == Vanishing::Neither) return;
   if (vanishing == Vanishing::Both) return frame.setPoleNormal({});

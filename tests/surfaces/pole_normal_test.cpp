@@ -258,6 +258,31 @@ TEST(PoleNormal, IsNoneWhereTheSurfaceIsAllButACurve) {
   }
 }
 
+TEST(PoleNormal, IsThatOfTheDerivativesWhereARecordedPoleDoesNotCollapse) {
+  // Nets about the size of the tolerance record their first row as a pole, but that row spreads by a good part of the
+  // net across it: the normals on both sides agree, and so does the frame's own.
+  struct Patch {
+    KOVAPoint3D origin;
+    double size;    // The reach of the net across the pole.
+    double spread;  // How far the first row's points lie apart, as a part of the size.
+  };
+  for (Patch const& patch : {Patch{{1e4, 1e4, 1e4}, 1e-7, 0.3}, Patch{{1e4, 1e4, 1e4}, 4e-7, 0.02},
+                             Patch{{2.5, -4.3, -4.3}, 4e-10, 0.07}, Patch{{0, 0, 0}, 1e-6, 0.01}}) {
+    Gk_BSSurface3 const net(netOf(even(3, 2), even(3, 3), [&](int i, int j) {
+      double const across = patch.size * (i + 0.1 * i * i);
+      double const along = patch.size * (patch.spread + 0.3 * i) * j;
+      return patch.origin + KOVAPoint3D(across, along, 0.2 * across + 0.1 * along * j);
+    }));
+    ASSERT_TRUE(net.net().hasPole(0, KOVABSplineNetDef3D::Pole::Start)) << patch.size;
+    for (double const v : {0.0, 0.3, 1.0}) {
+      Gk_Flat3 const frame = frameAt(net, {0, v}, 2);
+      ASSERT_TRUE(frame.hasNormal()) << patch.size << " " << v;
+      EXPECT_FALSE(frame.isSingular());
+      EXPECT_LT(angleBetween(frame.normal(), normalInside(net, {0, v}, 0, 1e-9)), 1e-6) << patch.size << " " << v;
+    }
+  }
+}
+
 TEST(PoleNormal, LeavesFastAndSlowParametersAlone) {
   // Speeds of 1e5 and 1e-6 make an angle all the same.
   Gk_BSSurface3 const plane(

@@ -38,7 +38,7 @@ bool isAtEnd(KOVABSplineNetDef3D const& net, int axis, double t, bool atStart) {
   return !breaks.empty() && std::abs(t - (atStart ? breaks.front() : breaks.back()).value) <= Gk_Def::FuzzKnot;
 }
 
-/// The first derivative at `uv` that runs along a recorded pole, and so counts as none whatever its length.
+/// The first derivative at `uv` that runs along a recorded pole, and so counts as none where the pole's line collapses.
 kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv) {
   using Pole = KOVABSplineNetDef3D::Pole;
   for (int const axis : {0, 1}) {
