@@ -81,25 +81,26 @@ inline Vanishing vanishingOf(Gk_Flat3 const& frame, double uStep, double vStep) 
 KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep);
 
 /// Whether the line of a recorded pole, along which the first derivative `recorded` runs, really collapses at `frame`:
-/// whether its spread, that derivative (largest component) times its step, is within `FuzzPos` and no more than
-/// `poleSpread` times the reach across it, the other first derivative times its step. So the noise that a moved
-/// model leaves on a pole's points, up to a small part of the size of the net, counts as none; a line that a net
-/// of a size near the tolerance records as a pole, but whose points are apart by more than a small part of the net
-/// across, keeps the normal of its derivatives.
-inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, double uStep, double vStep) {
+/// whether its spread, that derivative (largest component) times `alongStep`, is within `FuzzPos` and no more than
+/// `poleSpread` times the reach across it, the other first derivative times `acrossStep`. The latter is the step of the
+/// parameter in the span that the normals inside come from: the spread decides the normals as far in as about
+/// spread/reach steps, and only where that lies well within the span do they show a limit of their own. So the noise
+/// that a moved model leaves on a pole's points counts as none; a line that a net about the size of the tolerance, or
+/// a short span at its end, records as a pole, but whose points are apart by more than a small part of that reach,
+/// keeps the normal of its derivatives.
+inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, double alongStep, double acrossStep) {
   using pole_detail::largestOf;
   using pole_detail::usable;
-  if (recorded != Vanishing::Du && recorded != Vanishing::Dv) return false;
-  double const du = largestOf(frame.elem(1, 0)) * usable(uStep);
-  double const dv = largestOf(frame.elem(0, 1)) * usable(vStep);
-  double const spread = recorded == Vanishing::Du ? du : dv;
-  double const reach = recorded == Vanishing::Du ? dv : du;
+  if (frame.uSize() < 2 || frame.vSize() < 2 || (recorded != Vanishing::Du && recorded != Vanishing::Dv)) return false;
+  int const along = recorded == Vanishing::Du ? 0 : 1;
+  double const spread = largestOf(frame.elem(1 - along, along)) * usable(alongStep);
+  double const reach = largestOf(frame.elem(along, 1 - along)) * usable(acrossStep);
   return spread <= Gk_Def::FuzzPos && spread <= poleSpread * reach;
 }
 
-/// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is the first
-/// derivative that runs along a recorded pole here, or `Neither`: it counts as none where `isCollapsed` says its line
-/// collapses, whatever the rounding. Only there are
+/// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is a first
+/// derivative that counts as none whatever its length, along a line that `isCollapsed` finds collapsed, or `Neither`.
+/// Only there are
 /// `fill(PoleTable&, axis)`, which writes the derivatives up to `poleOrder` for the limit along `axis`, and
 /// `insideAlong(axis)`, which tells where the domain lies along that axis, called.
 template <class Fill, class InsideAlong>
@@ -107,7 +108,7 @@ void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded,
                 InsideAlong const& insideAlong) {
   if (frame.uSize() < 2 || frame.vSize() < 2) return;
   Vanishing vanishing = vanishingOf(frame, uStep, vStep);
-  if (recorded != Vanishing::Neither && isCollapsed(frame, recorded, uStep, vStep))
+  if (recorded != Vanishing::Neither)
     vanishing = vanishing == Vanishing::Neither || vanishing == recorded ? recorded : Vanishing::Both;
   if (vanishing == Vanishing::Neither) return;
   if (vanishing == Vanishing::Both) return frame.setPoleNormal({});
