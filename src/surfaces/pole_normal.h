@@ -77,8 +77,11 @@ inline Vanishing vanishingOf(Gk_Flat3 const& frame, double uStep, double vStep) 
 
 /// The unit limit of the normals at the place of `table`, where the first derivative along `axis` counts as none,
 /// coming in along the other parameter from `inside`; zero where there is none. `uStep` and `vStep` are the steps of
-/// the parameters, as above.
-KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep);
+/// the parameters, as above; `reach`, how far along the other parameter the derivatives hold, as the span of a net
+/// inside, or the step of that parameter where it is not positive. A coefficient C_m counts only where, at
+/// `poleSpread`·`reach` from the pole, δ^m·C_m is no shorter than each later δ^k·C_k: one that the next ones outgrow
+/// so near is a trace of the tolerance, and the normals one meets are those of the next.
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep, double reach = 0);
 
 /// Whether the line of a recorded pole, along which the first derivative `recorded` runs, really collapses at `frame`:
 /// whether its spread, that derivative (largest component) times `alongStep`, is within `FuzzPos` and no more than
@@ -102,10 +105,11 @@ inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, double alongS
 /// derivative that counts as none whatever its length, along a line that `isCollapsed` finds collapsed, or `Neither`.
 /// Only there are
 /// `fill(PoleTable&, axis)`, which writes the derivatives up to `poleOrder` for the limit along `axis`, and
-/// `insideAlong(axis)`, which tells where the domain lies along that axis, called.
+/// `insideAlong(axis)`, which tells where the domain lies along that axis, called; `reach` holds that of `limitNormal`
+/// along u and along v.
 template <class Fill, class InsideAlong>
 void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded, Fill const& fill,
-                InsideAlong const& insideAlong) {
+                InsideAlong const& insideAlong, std::array<double, 2> const& reach = {}) {
   if (frame.uSize() < 2 || frame.vSize() < 2) return;
   Vanishing vanishing = vanishingOf(frame, uStep, vStep);
   if (recorded != Vanishing::Neither)
@@ -115,7 +119,7 @@ void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded,
   int const axis = static_cast<int>(vanishing);
   PoleTable table;
   fill(table, 1 - axis);
-  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), uStep, vStep));
+  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), uStep, vStep, reach[1 - axis]));
 }
 
 /// Fills `table` with `derivative(i, j)` for i + j up to `poleOrder`.

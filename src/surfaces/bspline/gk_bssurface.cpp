@@ -1,5 +1,6 @@
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <utility>
@@ -46,6 +47,15 @@ double endStepOf(KOVABSplineNetDef3D const& net, int axis, bool atStart) {
   return span / std::max(net.knotsAlong(axis).degree(), 1);
 }
 
+/// The length of the span along `axis` that holds `t`, or the one that ends at `t` on the side of the domain.
+double spanAt(KOVABSplineNetDef3D const& net, int axis, double t) {
+  std::span<Gk_BreakPt const> const breaks = net.knotsAlong(axis).breaks();
+  if (breaks.size() < 2) return 0;
+  auto const above = std::upper_bound(breaks.begin() + 1, breaks.end() - 1, t,
+                                      [](double value, Gk_BreakPt const& brk) { return value < brk.value; });
+  return above->value - above[-1].value;
+}
+
 /// The first derivative of `frame`, filled at `uv`, that runs along a recorded pole whose line collapses there (see
 /// `isCollapsed`), and so counts as none whatever its length.
 kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3 const& frame) {
@@ -71,7 +81,8 @@ void settlePole(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3&
   kova::settlePole(
       frame, stepOf(net, 0), stepOf(net, 1), recordedPoleAt(net, uv, frame),
       // At an end of the domain the evaluation takes the span inside.
-      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong);
+      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong,
+      {spanAt(net, 0, uv[0]), spanAt(net, 1, uv[1])});
 }
 
 }  // namespace
