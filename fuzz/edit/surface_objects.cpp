@@ -117,16 +117,16 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
     bool const isRounding = std::min(du, dv) <= 1e-13 * (point.Length() + std::max(du, dv));
     if (!isRounding || !frame.hasNormal() || !std::isfinite(point.Length())) continue;
     int const axis = pole.isAlongU() ? 1 : 0;
-    // The steps are parts of the parameter's size, or of the length of its principal range where that is less: beyond
-    // the range the normals are those of the surface's continuation, not of its inside. A step that the parameter's
-    // rounding changes by much sees nothing.
+    // The steps are parts of the parameter's size. One longer than the parameter's principal range leads beyond it on
+    // both sides, where the normals are those of the surface's continuation, not of its inside; and one that the
+    // parameter's rounding changes by much sees nothing.
     Gk_Domain const range = axis == 0 ? surface.uPrincipalRange() : surface.vPrincipalRange();
-    double const reach =
-        std::min(std::max(1.0, std::abs(uv[axis])), range.isFinite() ? std::abs(range.length()) : HUGE_VAL);
+    double const longest = range.isFinite() ? std::abs(range.length()) : HUGE_VAL;
     auto const angleAt = [&](double step) {
       KOVAPoint2D inside = uv;
-      inside[axis] += step * reach;
-      if (!(reach > 0) || !(std::abs(inside[axis] - uv[axis] - step * reach) <= 0.1 * std::abs(step * reach)))
+      double const move = step * std::max(1.0, std::abs(uv[axis]));
+      inside[axis] += move;
+      if (std::abs(move) > longest || !(std::abs(inside[axis] - uv[axis] - move) <= 0.1 * std::abs(move)))
         return Gk_Def::KOVAPI;
       Gk_Flat3 near(2);
       surface.eval(inside, &near);
