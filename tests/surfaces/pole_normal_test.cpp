@@ -121,6 +121,18 @@ std::vector<PoleCase> poleCases() {
        0,
        -1});
   cases.push_back(
+      {"quarter circle spun about an axis that it meets again within the tolerance",
+       [] {
+         // The axis leans 1e-8 from the arc's tangent at its end, so the arc crosses it again 4e-8 inside: the normals
+         // are those of the arc that curves away from the axis.
+         KOVACurve3DHandle const arc = curveOf(new KOVAEllipse3D(KOVAEllipseDef3D({1, 2, 3}, {2, 0, 0}, {0, 0, 2})));
+         return Gk_BaseSurface3Handle(
+             new Gk_SpunSurface3(arc, {-1, 2, 3}, {1e-8, 0, 1}, {1, 0, 0}, Gk_Domain(pi / 2, pi)));
+       },
+       {{pi, 0}, {pi, 1}, {pi, 4}},
+       0,
+       -1});
+  cases.push_back(
       {"line spun from the axis",
        [] {
          KOVACurve3DHandle const line = curveOf(new KOVALine3D(KOVALineDef3D({5, 5, 7}, {1, 0, 2})));
