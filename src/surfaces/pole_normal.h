@@ -27,7 +27,8 @@
 /// rounding where its terms make an angle by the rule of `Gk_Flat3::hasNormal`, and it is longer than the rounding of
 /// its terms. A derivative of order i in u and j in v is taken to be as uncertain as `poleRounding`·ε times the
 /// largest derivative of its order, or times |P|/(step_u^i·step_v^j), whichever is more: so that on a surface that is
-/// all but a curve, whose normals are decided by the last bits of its points, there is no limit.
+/// all but a curve, whose normals are decided by the last bits of its points, there is no limit. And C_m counts only
+/// where it rules the normals farther than `poleSpread` of the series' reach (see `limitNormal`).
 
 namespace kova {
 
