@@ -102,15 +102,20 @@ inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, double alongS
   return spread <= Gk_Def::FuzzPos && spread <= poleSpread * reach;
 }
 
+/// The reach of `limitNormal` where the derivatives hold as far as the steps: none is given.
+struct StepReach {
+  double operator()(int /*axis*/) const { return 0; }
+};
+
 /// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is a first
 /// derivative that counts as none whatever its length, along a line that `isCollapsed` finds collapsed, or `Neither`.
 /// Only there are
 /// `fill(PoleTable&, axis)`, which writes the derivatives up to `poleOrder` for the limit along `axis`, and
-/// `insideAlong(axis)`, which tells where the domain lies along that axis, called; `reach` holds that of `limitNormal`
-/// along u and along v.
-template <class Fill, class InsideAlong>
+/// `insideAlong(axis)`, which tells where the domain lies along that axis, and `reachAlong(axis)`, which gives the
+/// reach of `limitNormal` along that axis, called.
+template <class Fill, class InsideAlong, class ReachAlong = StepReach>
 void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded, Fill const& fill,
-                InsideAlong const& insideAlong, std::array<double, 2> const& reach = {}) {
+                InsideAlong const& insideAlong, ReachAlong const& reachAlong = {}) {
   if (frame.uSize() < 2 || frame.vSize() < 2) return;
   Vanishing vanishing = vanishingOf(frame, uStep, vStep);
   if (recorded != Vanishing::Neither)
@@ -120,7 +125,7 @@ void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded,
   int const axis = static_cast<int>(vanishing);
   PoleTable table;
   fill(table, 1 - axis);
-  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), uStep, vStep, reach[1 - axis]));
+  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), uStep, vStep, reachAlong(1 - axis)));
 }
 
 /// Fills `table` with `derivative(i, j)` for i + j up to `poleOrder`.

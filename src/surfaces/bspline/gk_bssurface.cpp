@@ -78,10 +78,11 @@ void settlePole(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3&
   auto const insideAlong = [&](int axis) {
     return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
   };
-  kova::settlePole(frame, stepOf(net, 0), stepOf(net, 1), recordedPoleAt(net, uv, frame),
-                   // At an end of the domain the evaluation takes the span inside.
-                   [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong,
-                   {spanAt(net, 0, uv[0]), spanAt(net, 1, uv[1])});
+  kova::settlePole(
+      frame, stepOf(net, 0), stepOf(net, 1), recordedPoleAt(net, uv, frame),
+      // At an end of the domain the evaluation takes the span inside.
+      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong,
+      [&](int axis) { return spanAt(net, axis, uv[axis]); });
 }
 
 }  // namespace
