@@ -117,9 +117,17 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
     bool const isRounding = std::min(du, dv) <= 1e-13 * (point.Length() + std::max(du, dv));
     if (!isRounding || !frame.hasNormal() || !std::isfinite(point.Length())) continue;
     int const axis = pole.isAlongU() ? 1 : 0;
+    // The steps are parts of the parameter's size. One longer than the parameter's principal range leads beyond it on
+    // both sides, where the normals are those of the surface's continuation, not of its inside; and one that the
+    // parameter's rounding changes by much sees nothing.
+    Gk_Domain const range = axis == 0 ? surface.uPrincipalRange() : surface.vPrincipalRange();
+    double const longest = range.isFinite() ? std::abs(range.length()) : HUGE_VAL;
     auto const angleAt = [&](double step) {
       KOVAPoint2D inside = uv;
-      inside[axis] += step * std::max(1.0, std::abs(uv[axis]));
+      double const move = step * std::max(1.0, std::abs(uv[axis]));
+      inside[axis] += move;
+      if (std::abs(move) > longest || !(std::abs(inside[axis] - uv[axis] - move) <= 0.1 * std::abs(move)))
+        return Gk_Def::KOVAPI;
       Gk_Flat3 near(2);
       surface.eval(inside, &near);
       // A little inside must still be the same stretch of the surface: a speed that changes by far there belongs to

@@ -18,7 +18,7 @@ double factorial(int n) {
 
 }  // namespace
 
-KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep) {
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep, double reach) {
   constexpr int terms = poleOrder;
   auto const at = [&](int i, int j) { return table[i * (poleOrder + 1) + j]; };
   // Along the other parameter, Pu(δ) = Σ δ^k·du[k] and Pv(δ) = Σ δ^l·dv[l].
@@ -54,6 +54,8 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double 
     if (dv[k].Length() <= rounding * dvRounding[k]) dv[k] = KOVAPoint3D();
   }
 
+  // The coefficients of the growth that are more than rounding.
+  std::array<KOVAPoint3D, terms> growths;
   for (int m = 1; m < terms; ++m) {
     KOVAPoint3D growth;
     double scale = 0;
@@ -65,10 +67,25 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double 
       uncertainty += duRounding[k] * dv[l].Length() + du[k].Length() * dvRounding[l];
     }
     double const length = growth.Length();
-    if (!(length > Gk_Def::FuzzReal * scale) || !(length > rounding * uncertainty)) continue;
+    if (length > Gk_Def::FuzzReal * scale && length > rounding * uncertainty) growths[m] = growth;
+  }
+  // A coefficient rules the normals only as near as the next ones let it: where that is less than `poleSpread` of the
+  // reach of the series, it is a trace of the tolerance, as a profile that meets the axis twice within it, and the
+  // normals that one meets are those of the next.
+  double const distance = poleSpread * usable(reach > 0 ? reach : (axis == 0 ? vStep : uStep));
+  for (int m = 1; m < terms; ++m) {
+    double const length = growths[m].Length();
+    if (!(length > 0)) continue;
+    bool isRuled = false;
+    double power = 1;
+    for (int k = m + 1; k < terms && !isRuled; ++k) {
+      power *= distance;
+      isRuled = growths[k].Length() * power > length;
+    }
+    if (isRuled) continue;
     if (inside == Inside::Around && m % 2 == 1) return {};
     double const sign = inside == Inside::Below && m % 2 == 1 ? -1 : 1;
-    return sign * lengthAndDirection(growth).second;
+    return sign * lengthAndDirection(growths[m]).second;
   }
   return {};
 }

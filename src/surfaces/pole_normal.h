@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 
+#include "kova/base/gk_def.h"
 #include "kova/base/gk_domain.h"
 #include "kova/surfaces/gk_flat.h"
 
@@ -26,7 +27,8 @@
 /// rounding where its terms make an angle by the rule of `Gk_Flat3::hasNormal`, and it is longer than the rounding of
 /// its terms. A derivative of order i in u and j in v is taken to be as uncertain as `poleRounding`·ε times the
 /// largest derivative of its order, or times |P|/(step_u^i·step_v^j), whichever is more: so that on a surface that is
-/// all but a curve, whose normals are decided by the last bits of its points, there is no limit.
+/// all but a curve, whose normals are decided by the last bits of its points, there is no limit. And C_m counts only
+/// where it rules the normals farther than `poleSpread` of the series' reach (see `limitNormal`).
 
 namespace kova {
 
@@ -47,12 +49,23 @@ enum class Inside : int {
 /// Which first derivatives of a frame count as none.
 enum class Vanishing : int { Neither = -1, Du = 0, Dv = 1, Both = 2 };
 
+/// How far, as a part of the reach across it, a recorded pole's line may spread and still be taken as collapsed.
+inline constexpr double poleSpread = 1e-4;
+
+namespace pole_detail {
+
+inline double largestOf(KOVAPoint3D const& vector) {
+  return std::max({std::abs(vector[0]), std::abs(vector[1]), std::abs(vector[2])});
+}
+
+inline double usable(double step) { return step > 0 && std::isfinite(step) ? step : 1; }
+
+}  // namespace pole_detail
+
 /// Which first derivatives of `frame` count as none, by the rule above, with these steps of u and v.
 inline Vanishing vanishingOf(Gk_Flat3 const& frame, double uStep, double vStep) {
-  auto const largestOf = [](KOVAPoint3D const& vector) {
-    return std::max({std::abs(vector[0]), std::abs(vector[1]), std::abs(vector[2])});
-  };
-  auto const usable = [](double step) { return step > 0 && std::isfinite(step) ? step : 1; };
+  using pole_detail::largestOf;
+  using pole_detail::usable;
   double const size = largestOf(frame.elem(0, 0));
   double const du = largestOf(frame.elem(1, 0)) * usable(uStep);
   double const dv = largestOf(frame.elem(0, 1)) * usable(vStep);
@@ -65,16 +78,44 @@ inline Vanishing vanishingOf(Gk_Flat3 const& frame, double uStep, double vStep) 
 
 /// The unit limit of the normals at the place of `table`, where the first derivative along `axis` counts as none,
 /// coming in along the other parameter from `inside`; zero where there is none. `uStep` and `vStep` are the steps of
-/// the parameters, as above.
-KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep);
+/// the parameters, as above; `reach`, how far along the other parameter the derivatives hold, as the span of a net
+/// inside, or the step of that parameter where it is not positive. A coefficient C_m counts only where, at
+/// `poleSpread`·`reach` from the pole, δ^m·C_m is no shorter than each later δ^k·C_k: one that the next ones outgrow
+/// so near is a trace of the tolerance, and the normals one meets are those of the next.
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep, double reach = 0);
+
+/// Whether the line of a recorded pole, along which the first derivative `recorded` runs, really collapses at `frame`:
+/// whether its spread, that derivative (largest component) times `alongStep`, is within `FuzzPos` and no more than
+/// `poleSpread` times the reach across it, the other first derivative times `acrossStep`. The latter is the step of the
+/// parameter in the span that the normals inside come from: the spread decides the normals as far in as about
+/// spread/reach steps, and only where that lies well within the span do they show a limit of their own. So the noise
+/// that a moved model leaves on a pole's points counts as none; a line that a net about the size of the tolerance, or
+/// a short span at its end, records as a pole, but whose points are apart by more than a small part of that reach,
+/// keeps the normal of its derivatives.
+inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, double alongStep, double acrossStep) {
+  using pole_detail::largestOf;
+  using pole_detail::usable;
+  if (frame.uSize() < 2 || frame.vSize() < 2 || (recorded != Vanishing::Du && recorded != Vanishing::Dv)) return false;
+  int const along = recorded == Vanishing::Du ? 0 : 1;
+  double const spread = largestOf(frame.elem(1 - along, along)) * usable(alongStep);
+  double const reach = largestOf(frame.elem(along, 1 - along)) * usable(acrossStep);
+  return spread <= Gk_Def::FuzzPos && spread <= poleSpread * reach;
+}
+
+/// The reach of `limitNormal` where the derivatives hold as far as the steps: none is given.
+struct StepReach {
+  double operator()(int /*axis*/) const { return 0; }
+};
 
 /// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is a first
-/// derivative that counts as none whatever its length, as along a collapsed boundary, or `Neither`. Only there are
+/// derivative that counts as none whatever its length, along a line that `isCollapsed` finds collapsed, or `Neither`.
+/// Only there are
 /// `fill(PoleTable&, axis)`, which writes the derivatives up to `poleOrder` for the limit along `axis`, and
-/// `insideAlong(axis)`, which tells where the domain lies along that axis, called.
-template <class Fill, class InsideAlong>
+/// `insideAlong(axis)`, which tells where the domain lies along that axis, and `reachAlong(axis)`, which gives the
+/// reach of `limitNormal` along that axis, called.
+template <class Fill, class InsideAlong, class ReachAlong = StepReach>
 void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded, Fill const& fill,
-                InsideAlong const& insideAlong) {
+                InsideAlong const& insideAlong, ReachAlong const& reachAlong = {}) {
   if (frame.uSize() < 2 || frame.vSize() < 2) return;
   Vanishing vanishing = vanishingOf(frame, uStep, vStep);
   if (recorded != Vanishing::Neither)
@@ -84,7 +125,7 @@ void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded,
   int const axis = static_cast<int>(vanishing);
   PoleTable table;
   fill(table, 1 - axis);
-  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), uStep, vStep));
+  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), uStep, vStep, reachAlong(1 - axis)));
 }
 
 /// Fills `table` with `derivative(i, j)` for i + j up to `poleOrder`.

@@ -121,6 +121,18 @@ std::vector<PoleCase> poleCases() {
        0,
        -1});
   cases.push_back(
+      {"quarter circle spun about an axis that it meets again within the tolerance",
+       [] {
+         // The axis leans 1e-8 from the arc's tangent at its end, so the arc crosses it again 4e-8 inside: the normals
+         // are those of the arc that curves away from the axis.
+         KOVACurve3DHandle const arc = curveOf(new KOVAEllipse3D(KOVAEllipseDef3D({1, 2, 3}, {2, 0, 0}, {0, 0, 2})));
+         return Gk_BaseSurface3Handle(
+             new Gk_SpunSurface3(arc, {-1, 2, 3}, {1e-8, 0, 1}, {1, 0, 0}, Gk_Domain(pi / 2, pi)));
+       },
+       {{pi, 0}, {pi, 1}, {pi, 4}},
+       0,
+       -1});
+  cases.push_back(
       {"line spun from the axis",
        [] {
          KOVACurve3DHandle const line = curveOf(new KOVALine3D(KOVALineDef3D({5, 5, 7}, {1, 0, 2})));
@@ -256,6 +268,52 @@ TEST(PoleNormal, IsNoneWhereTheSurfaceIsAllButACurve) {
     for (double const v : {0.0, 0.3, 0.71, 1.0})
       EXPECT_FALSE(frameAt(strip, {0, v}, 2).hasNormal()) << wobble << " " << v;
   }
+}
+
+/// A cone far from the origin whose first span of u is only `span` long, with the rows where that span puts them, and
+/// whose first row is its apex up to `noise`.
+KOVABSplineNetDef3D coneWithShortSpan(double noise, double span) {
+  std::vector<Gk_BreakPt> const breaks = {{0, 3}, {span, 1}, {1, 3}};
+  double const rowAt[] = {0, span / 3, (span + 1) / 3, (span + 2) / 3, 1};
+  KOVAPoint3D const far(3e3, -2e3, 1e3);
+  return netOf(Gk_Partition(3, breaks, Gk_Def::FuzzKnot), even(3, 3), [&](int i, int j) {
+    double const angle = 1.7 * j;
+    KOVAPoint3D const ring(0.6 * rowAt[i] * std::cos(angle), 0.6 * rowAt[i] * std::sin(angle), 2 - 0.3 * rowAt[i]);
+    return far + ring + (i == 0 ? scatter(i, j, noise) : KOVAPoint3D());
+  });
+}
+
+TEST(PoleNormal, IsThatOfTheDerivativesWhereARecordedPoleDoesNotCollapse) {
+  // Nets about the size of the tolerance record their first row as a pole, but that row spreads by a good part of the
+  // net across it; so does a noisy pole row beside a span too short to see past the noise. The normals on both sides
+  // agree, and so does the frame's own.
+  struct Patch {
+    KOVAPoint3D origin;
+    double size;    // The reach of the net across the pole.
+    double spread;  // How far the first row's points lie apart, as a part of the size.
+  };
+  std::vector<KOVABSplineNetDef3D> nets;
+  for (Patch const& patch : {Patch{{1e4, 1e4, 1e4}, 1e-7, 0.3}, Patch{{1e4, 1e4, 1e4}, 4e-7, 0.02},
+                             Patch{{2.5, -4.3, -4.3}, 4e-10, 0.07}, Patch{{0, 0, 0}, 1e-6, 0.01}})
+    nets.emplace_back(netOf(even(3, 2), even(3, 3), [&](int i, int j) {
+      double const across = patch.size * (i + 0.1 * i * i);
+      double const along = patch.size * (patch.spread + 0.3 * i) * j;
+      return patch.origin + KOVAPoint3D(across, along, 0.2 * across + 0.1 * along * j);
+    }));
+  nets.emplace_back(coneWithShortSpan(1e-9, 1e-8));
+  for (std::size_t k = 0; k < nets.size(); ++k) {
+    Gk_BSSurface3 const net(nets[k]);
+    ASSERT_TRUE(net.net().hasPole(0, KOVABSplineNetDef3D::Pole::Start)) << k;
+    for (double const v : {0.0, 0.3, 1.0}) {
+      SCOPED_TRACE(testing::Message() << "net " << k << " at " << v);
+      Gk_Flat3 const frame = frameAt(net, {0, v}, 2);
+      ASSERT_TRUE(frame.hasNormal());
+      EXPECT_FALSE(frame.isSingular());
+      EXPECT_LT(angleBetween(frame.normal(), normalInside(net, {0, v}, 0, 1e-12)), 1e-6);
+    }
+  }
+  // The same noise beside a span of ordinary length is a pole's.
+  EXPECT_TRUE(frameAt(Gk_BSSurface3(coneWithShortSpan(1e-9, 0.25)), {0, 0.3}, 2).isSingular());
 }
 
 TEST(PoleNormal, LeavesFastAndSlowParametersAlone) {

@@ -1,5 +1,6 @@
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <utility>
@@ -38,16 +39,36 @@ bool isAtEnd(KOVABSplineNetDef3D const& net, int axis, double t, bool atStart) {
   return !breaks.empty() && std::abs(t - (atStart ? breaks.front() : breaks.back()).value) <= Gk_Def::FuzzKnot;
 }
 
-/// The first derivative at `uv` that runs along a recorded pole, and so counts as none whatever its length.
-kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv) {
+/// The span at the start, or at the end, of the domain along `axis`, divided by the degree.
+double endStepOf(KOVABSplineNetDef3D const& net, int axis, bool atStart) {
+  std::span<Gk_BreakPt const> const breaks = net.knotsAlong(axis).breaks();
+  if (breaks.size() < 2) return 1;
+  double const span = atStart ? breaks[1].value - breaks[0].value : breaks.back().value - breaks.end()[-2].value;
+  return span / std::max(net.knotsAlong(axis).degree(), 1);
+}
+
+/// The length of the span along `axis` that holds `t`, or the one that ends at `t` on the side of the domain.
+double spanAt(KOVABSplineNetDef3D const& net, int axis, double t) {
+  std::span<Gk_BreakPt const> const breaks = net.knotsAlong(axis).breaks();
+  if (breaks.size() < 2) return 0;
+  auto const above = std::upper_bound(breaks.begin() + 1, breaks.end() - 1, t,
+                                      [](double value, Gk_BreakPt const& brk) { return value < brk.value; });
+  return above->value - above[-1].value;
+}
+
+/// The first derivative of `frame`, filled at `uv`, that runs along a recorded pole whose line collapses there (see
+/// `isCollapsed`), and so counts as none whatever its length.
+kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3 const& frame) {
   using Pole = KOVABSplineNetDef3D::Pole;
   for (int const axis : {0, 1}) {
     Pole const pole = net.poleAlong(axis);
     if (pole == Pole::None || pole == Pole::Undecided) continue;
-    if ((net.hasPole(axis, Pole::Start) && isAtEnd(net, axis, uv[axis], true)) ||
-        (net.hasPole(axis, Pole::End) && isAtEnd(net, axis, uv[axis], false)))
+    for (bool const atStart : {true, false}) {
+      if (!net.hasPole(axis, atStart ? Pole::Start : Pole::End) || !isAtEnd(net, axis, uv[axis], atStart)) continue;
       // A collapsed line of constant u has no v derivative.
-      return axis == 0 ? kova::Vanishing::Dv : kova::Vanishing::Du;
+      kova::Vanishing const recorded = axis == 0 ? kova::Vanishing::Dv : kova::Vanishing::Du;
+      if (kova::isCollapsed(frame, recorded, stepOf(net, 1 - axis), endStepOf(net, axis, atStart))) return recorded;
+    }
   }
   return kova::Vanishing::Neither;
 }
@@ -58,9 +79,10 @@ void settlePole(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3&
     return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
   };
   kova::settlePole(
-      frame, stepOf(net, 0), stepOf(net, 1), recordedPoleAt(net, uv),
+      frame, stepOf(net, 0), stepOf(net, 1), recordedPoleAt(net, uv, frame),
       // At an end of the domain the evaluation takes the span inside.
-      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong);
+      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong,
+      [&](int axis) { return spanAt(net, axis, uv[axis]); });
 }
 
 }  // namespace

@@ -32,11 +32,14 @@ class Gk_BSSurface3 final : public Gk_BaseSurface3, public Gk_BSSurface3Def {
   /// Folds a periodic parameter into its period, and continues the end spans in the other directions. A frame of size
   /// n receives the entries (k, l) with k + l < n.
   ///
-  /// A first derivative counts as none along a recorded pole (within `FuzzKnot` of it), and wherever it is no longer
-  /// than the rounding of the points: 64·ε·(|P| + |P_other|·step_other)/step, in largest components, where a step is
-  /// the mean span of the breaks divided by the degree. There the frame's normal is the limit of the normals met along
-  /// the other parameter from inside the domain, and none where the domain lies on both sides and they are opposite,
-  /// or where the patch is all but a curve and they are only the rounding of its points.
+  /// A first derivative counts as none along a recorded pole (within `FuzzKnot` of it) where the pole's line really
+  /// collapses, its spread (the derivative times its step) within `FuzzPos` and within 1e-4 of the reach across it (the
+  /// other derivative times the span at that end divided by the degree), and wherever it is no longer than the rounding
+  /// of the points: 64·ε·(|P| + |P_other|·step_other)/step, in largest components, where a step is the mean span of the
+  /// breaks divided by the degree. There the frame's normal is the limit of the normals met along the other parameter
+  /// from inside the domain, and none where the domain lies on both sides and they are opposite, or where the patch is
+  /// all but a curve and they are only the rounding of its points. A term of the normals' growth that the next ones
+  /// outgrow within 1e-4 of the span inside is a trace of the tolerance, and the limit is that of the next.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// Finds every point of the surface, within `FuzzPos`, unless the surface is all but a curve there. For a point off
   /// the surface the answer is the nearest point of the net's rectangle, within `FuzzPos` and rounding, found by a
