@@ -73,8 +73,9 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
   return kova::Vanishing::Neither;
 }
 
-/// Gives `frame`, filled at `uv`, the normal of a pole where a first derivative counts as none.
-void settlePole(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3& frame) {
+/// Gives `frame`, filled at `uv`, the normal of a pole where a first derivative counts as none. Kept out of line, so
+/// that evaluation without a frame stays as lean as it was.
+[[gnu::noinline]] void settlePole(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3& frame) {
   auto const insideAlong = [&](int axis) {
     return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
   };
