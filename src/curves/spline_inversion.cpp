@@ -168,11 +168,6 @@ class SpanSearch {
   /// searched.
   static constexpr double endShare = 1.0 / 64;
 
-  double spanLengthOf(Piece const& piece) const {
-    double const* knot = _curve.knots().flatKnots().data() + piece.first;
-    return knot[_curve.degree()] - knot[_curve.degree() - 1];
-  }
-
   bool isBeyond(Piece const& piece) const {
     return !_isPeriodic && (piece.high <= _domain.low() || piece.low >= _domain.high());
   }
