@@ -156,8 +156,8 @@ class SpanSearch {
   bool isWorthSearching(Piece const& piece) const {
     if (!isBeyond(piece)) return piece.floor < reach();
     // Round a place where the weight vanishes the pieces have no bound. Beyond it lies another branch, which is not
-    // searched: short pieces there are dropped, and so are those that start past it.
-    if (piece.floor < 0 && piece.high - piece.low < spanLengthOf(piece) / poleShare) return false;
+    // searched: pieces that start past it are dropped. One that starts before it is halved like any other, since the
+    // curve runs fastest, and so lies beside most points, just before such a place.
     double const nearEnd = piece.high <= _domain.low() ? piece.high : piece.low;
     bool const isAtEnd = nearEnd == _domain.low() || nearEnd == _domain.high();
     if (piece.floor < 0 && !isAtEnd && !keepsItsWeight(nearEnd)) return false;
@@ -167,13 +167,6 @@ class SpanSearch {
   /// How much farther than the nearest foot of the domain an end may lie from the point for its continuation to be
   /// searched.
   static constexpr double endShare = 1.0 / 64;
-  /// The share of the end span below which a piece of a continuation without a bound is dropped.
-  static constexpr double poleShare = 16;
-
-  double spanLengthOf(Piece const& piece) const {
-    double const* knot = _curve.knots().flatKnots().data() + piece.first;
-    return knot[_curve.degree()] - knot[_curve.degree() - 1];
-  }
 
   bool isBeyond(Piece const& piece) const {
     return !_isPeriodic && (piece.high <= _domain.low() || piece.low >= _domain.high());
