@@ -141,6 +141,18 @@ std::vector<PoleCase> poleCases() {
        {{0, 0}, {0, 1}, {0, 2.5}, {0, 5}},
        0,
        1});
+  // A turn about a slanted axis leaves a rounding along it at a point on it, the more the farther its root: the
+  // derivative by the angle there is only that.
+  cases.push_back(
+      {"line spun at right angles from a slanted axis whose root lies far along it",
+       [] {
+         KOVACurve3DHandle const line = curveOf(new KOVALine3D(KOVALineDef3D({-0.08, -0.08, -0.08}, {1, -1, 0})));
+         return Gk_BaseSurface3Handle(
+             new Gk_SpunSurface3(line, {3e3, 3e3, 3e3}, {1, 1, 1}, {1, -1, 0}, Gk_Domain(0, 0.5)));
+       },
+       {{0, 0}, {0, 1}, {0, 3 * pi / 4}, {0, 5}},
+       0,
+       1});
   cases.push_back({"polyline spun up to the corner where it meets the axis",
                    [] {
                      double const corners[] = {2, 0, 0, 0, 0, 1, 3, 0, 3};

@@ -25,9 +25,11 @@ class Rotation final : public kova::CurveMotion {
   KOVAPoint3D radialOf(KOVAPoint3D const& point) const { return across(point - _root); }
   double radiusOf(KOVAPoint3D const& point) const { return radialOf(point).Length(); }
 
-  /// `vector` turned by an angle, or a derivative of that by the angle.
+  /// `vector` turned by an angle, or a derivative of that by the angle. One pass of `across` leaves a rounding of the
+  /// vector's length along the axis, which no turn has: a second takes it off, so that the derivatives by the angle
+  /// are at right angles to the axis, and vanish with the radius, even where the vector runs along the axis.
   KOVAPoint3D turnVector(KOVAPoint3D const& vector, kova::Harmonics const& angle, int order = 0) const {
-    KOVAPoint3D const radial = across(vector);
+    KOVAPoint3D const radial = across(across(vector));
     KOVAPoint3D const turned = angle.mix(radial, cross(_direction, radial), order);
     return order == 0 ? vector - radial + turned : turned;
   }
