@@ -5,16 +5,14 @@
 #include <cmath>
 #include <utility>
 
+#include "support/basis_recursion.h"
+
 namespace oracle {
 namespace {
 
 using Real = long double;
 using Vector = std::array<Real, 3>;
 
-Vector operator+(Vector a, Vector const& b) {
-  for (int c = 0; c < 3; ++c) a[c] += b[c];
-  return a;
-}
 Vector operator-(Vector a, Vector const& b) {
   for (int c = 0; c < 3; ++c) a[c] -= b[c];
   return a;
@@ -32,39 +30,6 @@ std::vector<Real> flatKnots(Gk_Partition const& knots) {
   flat.push_back(flat.back());
   return flat;
 }
-
-/// The basis functions of degree `p` that act at `t`, and their first and second derivatives.
-class Basis {
- public:
-  Basis(std::vector<Real> const& knot, int p, Real t) : _knot(knot), _t(t) {
-    int const count = static_cast<int>(knot.size()) - p - 1;
-    for (int i = p; i < count; ++i)
-      if (knot[i] < knot[i + 1] && (_span < 0 || knot[i] <= t)) _span = i;
-    for (int k = 0; k <= 2; ++k) values[k] = functions(p, k);
-  }
-
-  int first(int p) const { return _span - p; }
-  std::array<std::vector<Real>, 3> values;
-
- private:
-  /// The k-th derivatives of the p + 1 functions of degree p, by the recursion on the degree.
-  std::vector<Real> functions(int p, int k) const {
-    if (p == 0) return {k == 0 ? Real(1) : Real(0)};
-    std::vector<Real> const lower = functions(p - 1, k == 0 ? 0 : k - 1);
-    std::vector<Real> result(p + 1);
-    for (int j = 0; j < p; ++j) {
-      Real const low = _knot[_span - p + 1 + j];
-      Real const high = _knot[_span + 1 + j];
-      result[j] += (k == 0 ? high - _t : Real(-p)) * lower[j] / (high - low);
-      result[j + 1] += (k == 0 ? _t - low : Real(p)) * lower[j] / (high - low);
-    }
-    return result;
-  }
-
-  std::vector<Real> const& _knot;
-  Real _t;
-  int _span = -1;
-};
 
 }  // namespace
 
@@ -96,18 +61,20 @@ SurfaceNearest::SurfaceNearest(KOVABSplineNetDef3D const& net, int perSpan)
 SurfaceNearest::Jet SurfaceNearest::jetAt(Real u, Real v) const {
   int const p = _net.uDegree();
   int const q = _net.vDegree();
-  Basis const bu(_uKnots, p, u);
-  Basis const bv(_vKnots, q, v);
+  Recursion<Real> const across(_net.uKnots(), u);
+  Recursion<Real> const along(_net.vKnots(), v);
+  std::array<std::vector<Real>, 3> const uValues{across(0), across(1), across(2)};
+  std::array<std::vector<Real>, 3> const vValues{along(0), along(1), along(2)};
   // The homogeneous sums, by orders in u and v: (0,0), (1,0), (0,1), (2,0), (1,1), (0,2).
   constexpr std::array<std::pair<int, int>, 6> orders{{{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}}};
   std::array<std::array<Real, 4>, 6> sums{};
   for (int a = 0; a <= p; ++a) {
     for (int b = 0; b <= q; ++b) {
-      KOVAWeightPoint3D const& control = _net.controlPoint(bu.first(p) + a, bv.first(q) + b);
+      KOVAWeightPoint3D const& control = _net.controlPoint(across.first() + a, along.first() + b);
       KOVAPoint3D const weighted = control.GetWeightedCoords();
       std::array<Real, 4> const h{weighted[0], weighted[1], weighted[2], control.GetWeight()};
       for (int o = 0; o < 6; ++o) {
-        Real const factor = bu.values[orders[o].first][a] * bv.values[orders[o].second][b];
+        Real const factor = uValues[orders[o].first][a] * vValues[orders[o].second][b];
         for (int c = 0; c < 4; ++c) sums[o][c] += factor * h[c];
       }
     }
