@@ -117,7 +117,7 @@ class SpanSearch {
     // A continuation only counts where it is nearer than the best foot of the domain, so it is searched after that
     // one, each end with pieces of its own, so that a foot beyond one end that is hard to close in on leaves the
     // other end its search.
-    for (auto const [first, side] : {std::pair{lowSpan, -1.0}, std::pair{highSpan, 1.0}}) {
+    for (auto const& [first, side] : {std::pair{lowSpan, -1.0}, std::pair{highSpan, 1.0}}) {
       if (_curve.isPeriodic() || isFound() || pointCount <= p) break;
       _piecesLeft = maxContinuationPieces;
       _startsLeft = maxNewtonStarts;
