@@ -71,8 +71,13 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double 
   }
   // A coefficient rules the normals only as near as the next ones let it: where that is less than `poleSpread` of the
   // reach of the series, it is a trace of the tolerance, as a profile that meets the axis twice within it, and the
-  // normals that one meets are those of the next.
-  double const distance = poleSpread * usable(reach > 0 ? reach : (axis == 0 ? vStep : uStep));
+  // normals that one meets are those of the next. With the domain on both sides that does not hold: however near
+  // the next ones let it rule, the first coefficient decides the normals nearest the pole on either side, and an odd
+  // one makes them opposite, so that there is no limit.
+  // Nor farther than where the surface moves by `FuzzPos` away from the pole: beyond that the next terms are shape.
+  double const away = (axis == 0 ? dv : du)[0].Length();
+  double const distance = std::min(poleSpread * usable(reach > 0 ? reach : (axis == 0 ? vStep : uStep)),
+                                   away > 0 ? Gk_Def::FuzzPos / away : std::numeric_limits<double>::infinity());
   for (int m = 1; m < terms; ++m) {
     double const length = growths[m].Length();
     if (!(length > 0)) continue;
@@ -82,7 +87,7 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double 
       power *= distance;
       isRuled = growths[k].Length() * power > length;
     }
-    if (isRuled) continue;
+    if (isRuled && inside != Inside::Around) continue;
     if (inside == Inside::Around && m % 2 == 1) return {};
     double const sign = inside == Inside::Below && m % 2 == 1 ? -1 : 1;
     return sign * lengthAndDirection(growths[m]).second;
