@@ -16,6 +16,27 @@ double factorial(int n) {
   return value;
 }
 
+/// The normal that the coefficients of the growth of Pu × Pv give, `inside` the domain: the first that rules the next
+/// ones as far as `distance` decides it, or, with the domain on both sides, the first of all.
+KOVAPoint3D normalOfGrowths(std::array<KOVAPoint3D, poleOrder> const& growths, Inside inside, double distance) {
+  constexpr int terms = poleOrder;
+  for (int m = 1; m < terms; ++m) {
+    double const length = growths[m].Length();
+    if (!(length > 0)) continue;
+    bool isRuled = false;
+    double power = 1;
+    for (int k = m + 1; k < terms && !isRuled; ++k) {
+      power *= distance;
+      isRuled = growths[k].Length() * power > length;
+    }
+    if (isRuled && inside != Inside::Around) continue;
+    if (inside == Inside::Around && m % 2 == 1) return {};
+    double const sign = inside == Inside::Below && m % 2 == 1 ? -1 : 1;
+    return sign * lengthAndDirection(growths[m]).second;
+  }
+  return {};
+}
+
 }  // namespace
 
 KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep, double reach) {
@@ -78,21 +99,7 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double 
   double const away = (axis == 0 ? dv : du)[0].Length();
   double const distance = std::min(poleSpread * usable(reach > 0 ? reach : (axis == 0 ? vStep : uStep)),
                                    away > 0 ? Gk_Def::FuzzPos / away : std::numeric_limits<double>::infinity());
-  for (int m = 1; m < terms; ++m) {
-    double const length = growths[m].Length();
-    if (!(length > 0)) continue;
-    bool isRuled = false;
-    double power = 1;
-    for (int k = m + 1; k < terms && !isRuled; ++k) {
-      power *= distance;
-      isRuled = growths[k].Length() * power > length;
-    }
-    if (isRuled && inside != Inside::Around) continue;
-    if (inside == Inside::Around && m % 2 == 1) return {};
-    double const sign = inside == Inside::Below && m % 2 == 1 ? -1 : 1;
-    return sign * lengthAndDirection(growths[m]).second;
-  }
-  return {};
+  return normalOfGrowths(growths, inside, distance);
 }
 
 double towards(double t, Inside inside, Gk_Domain const& range) {
