@@ -43,13 +43,13 @@ KOVAPointOf<Dim> KOVABSCurveOf<Dim>::eval(double t, Derivatives* derivatives) co
 
 template <int Dim>
 double KOVABSCurveOf<Dim>::invert(Point const& point, Derivatives* derivatives) const {
-  if (!KOVA_CHECK(this->_data.degree() != 0)) return 0;
+  if (!KOVA_CHECK(this->_data.isConsistent())) return 0;
   return kova::nearestFoot(this->_data, point).deliver(derivatives);
 }
 
 template <int Dim>
 double KOVABSCurveOf<Dim>::invertNewton(Point const& point, Derivatives* derivatives, double start) const {
-  if (!KOVA_CHECK(this->_data.degree() != 0)) return start;
+  if (!KOVA_CHECK(this->_data.isConsistent())) return start;
   return kova::localFoot(this->_data, point, start).deliver(derivatives);
 }
 

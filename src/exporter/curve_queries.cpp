@@ -20,6 +20,17 @@ KOVIResult takeCurve(KOVAIdentifier const& curve, Reader reader, Definition& def
   return kova::takeDefinition<KOVAGkCurveCallBack>(curveOf(curve), reader, definition);
 }
 
+/// Copies the B-spline definition of `shape` into `spline`. Fails, and writes nothing, where there is none, or where
+/// it is no curve, as the empty definition.
+template <class Visitor, class Shape, class Reader, class Spline>
+KOVIResult takeSpline(Shape const* shape, Reader reader, Spline& spline) {
+  Spline copy;
+  if (!kova::takeDefinition<Visitor>(shape, reader, copy).IsSuccess() || !copy.isConsistent())
+    return KOVIResult::Failure;
+  spline = copy;
+  return KOVIResult::Success;
+}
+
 KOVA3DCurveType frameworkType(int code) {
   // No curve of the library reports this code; the framework keeps it for circles.
   constexpr int circleCode = 3;
@@ -170,7 +181,7 @@ KOVIResult KOVAGkGeometryExporter::GetNurbsCurveDef(KOVAIdentifier const& curve,
   if (!found) return KOVIResult::Success;
   KOVA3DCurveType type = KOVA3DCurveType::Unknown;
   if (!GetCurveType(curve, type).IsSuccess() || type == KOVA3DCurveType::Nurbs)
-    return takeCurve(curve, &KOVAGkCurveCallBack::getBSCurveDef, spline);
+    return takeSpline<KOVAGkCurveCallBack>(found, &KOVAGkCurveCallBack::getBSCurveDef, spline);
   spline = found->bspline(Gk_Def::FuzzPos, nullptr);
   return KOVIResult::Success;
 }
@@ -263,7 +274,7 @@ KOVIResult KOVAGkGeometryExporter::GetPCurveDomain(KOVAIdentifier const& pcurve,
 }
 
 KOVIResult KOVAGkGeometryExporter::GetNurbsPCurveDef(KOVAIdentifier const& pcurve, KOVABSplineDef2D& spline) {
-  return kova::takeDefinition<KOVAGkPCurveCallBack>(pcurveOf(pcurve), &KOVAGkPCurveCallBack::getBSCurveDef, spline);
+  return takeSpline<KOVAGkPCurveCallBack>(pcurveOf(pcurve), &KOVAGkPCurveCallBack::getBSCurveDef, spline);
 }
 
 KOVIResult KOVAGkGeometryExporter::GetNurbsPCurveData(KOVAIdentifier const& pcurve, int& degree, int& pointCount,

@@ -247,7 +247,7 @@ KOVIResult KOVAGkGeometryExporter::GetNurbsSurfaceData(KOVABSplineNetDef3D const
                                                        KOVAParamClosureType& uClosure, KOVAParamClosureType& vClosure) {
   uDegree = net.uDegree();
   vDegree = net.vDegree();
-  if (uDegree == 0 || vDegree == 0) return KOVIResult::Failure;
+  if (!net.isConsistent()) return KOVIResult::Failure;
 
   uSize = net.uSize();
   vSize = net.vSize();

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "kova/base/KOVAStreamFormatter.h"
+#include "kova/base/gk_errmgr.h"
 #include "kova/foundation/gk_polygonutil.h"
 
 #include "foundation/basis_triangle.h"
 #include "foundation/blending.h"
 #include "foundation/definition_support.h"
+#include "foundation/knot_tools.h"
 #include "foundation/point_kernel.h"
 #include "foundation/quotient_rule.h"
 
@@ -31,7 +33,20 @@ template <int Dim, class Order, class Use>
   use(derivatives.data());
 }
 
+/// The definition that plain arrays describe; the empty one, reported, where they describe none.
+template <int Dim>
+KOVABSplineDefOf<Dim> ofArrays(int degree, int nPoints, double const* coordinates, int nBreaks,
+                               double const* breakValues, int const* multiplicities, double const* weights,
+                               bool periodic) {
+  kova::Arrays const described = kova::describedBy(degree, nPoints, coordinates, nBreaks, breakValues, multiplicities);
+  if (!KOVA_CHECK(described != kova::Arrays::Inconsistent) || described == kova::Arrays::Nothing) return {};
+  return {Gk_Partition(degree, breakValues, nBreaks, multiplicities, nBreaks, false, Gk_Def::FuzzKnot),
+          kova::polygonOfArrays<Dim>(coordinates, weights, 0, nPoints), periodic};
+}
+
 }  // namespace
+
+bool KOVABSplineDef::fitsKnots(int pointCount) const { return kova::fitsExactly(_knots, pointCount); }
 
 void KOVABSplineDef::reparametrize(Gk_Domain const& target) {
   _knots.detach();
@@ -58,8 +73,8 @@ template <int Dim>
 KOVABSplineDefOf<Dim>::KOVABSplineDefOf(int degree, int nPoints, double const* coordinates, int nBreaks,
                                         double const* breakValues, int const* multiplicities, double const* weights,
                                         bool periodic)
-    : KOVABSplineDefOf(Gk_Partition(degree, breakValues, nBreaks, multiplicities, nBreaks, false, Gk_Def::FuzzKnot),
-                       kova::polygonOfArrays<Dim>(coordinates, weights, 0, nPoints), periodic) {}
+    : KOVABSplineDefOf(
+          ofArrays<Dim>(degree, nPoints, coordinates, nBreaks, breakValues, multiplicities, weights, periodic)) {}
 
 template <int Dim>
 KOVABSplineDefOf<Dim> KOVABSplineDefOf<Dim>::Copy() const {

@@ -1,24 +1,27 @@
 #include "kova/foundation/KOVABSplineNetDef3D.h"
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "kova/base/KOVAStreamFormatter.h"
+#include "kova/base/gk_errmgr.h"
 #include "kova/foundation/KOVAPolynetUtil.h"
 #include "kova/foundation/gk_polygonutil.h"
 
 #include "foundation/basis_triangle.h"
 #include "foundation/blending.h"
 #include "foundation/definition_support.h"
+#include "foundation/knot_tools.h"
 #include "foundation/quotient_rule.h"
 
 namespace {
 
 using Pole = KOVABSplineNetDef3D::Pole;
 
-KOVAPolygonNetWeight3D netOfArrays(double const* coordinates, double const* weights, int nU, int nV) {
+KOVAPolygonNetWeight3D rowsOfArrays(double const* coordinates, double const* weights, int nU, int nV) {
   KOVAPolygonNetWeight3D net;
   net.reserve(nU);
   for (int i = 0; i < nU; ++i) net.add(kova::polygonOfArrays<3>(coordinates, weights, i * nV, nV));
@@ -245,11 +248,21 @@ KOVABSplineNetDef3D::KOVABSplineNetDef3D(KOVABSplineDefPolygon3D const& uSide, b
 KOVABSplineNetDef3D::KOVABSplineNetDef3D(int uDegree, int vDegree, int nU, int nV, double const* coords,
                                          double const* weights, int nUKnots, double const* uKnotValues,
                                          int const* uMults, int nVKnots, double const* vKnotValues, int const* vMults,
-                                         bool uPeriodic, bool vPeriodic, bool collapse)
-    : KOVABSplineNetDef3D(Gk_Partition(uDegree, uKnotValues, nUKnots, uMults, nUKnots, false, Gk_Def::FuzzKnot),
-                          Gk_Partition(vDegree, vKnotValues, nVKnots, vMults, nVKnots, false, Gk_Def::FuzzKnot),
-                          netOfArrays(coords, weights, nU, nV), uPeriodic, vPeriodic, Pole::Undecided, Pole::Undecided,
-                          collapse) {}
+                                         bool uPeriodic, bool vPeriodic, bool collapse) {
+  using kova::Arrays;
+  Arrays const u = kova::describedBy(uDegree, nU, coords, nUKnots, uKnotValues, uMults);
+  Arrays const v = kova::describedBy(vDegree, nV, coords, nVKnots, vKnotValues, vMults);
+  if (u == Arrays::Nothing && v == Arrays::Nothing) return;
+  if (!KOVA_CHECK(u == Arrays::Definition && v == Arrays::Definition)) return;
+  *this = {Gk_Partition(uDegree, uKnotValues, nUKnots, uMults, nUKnots, false, Gk_Def::FuzzKnot),
+           Gk_Partition(vDegree, vKnotValues, nVKnots, vMults, nVKnots, false, Gk_Def::FuzzKnot),
+           rowsOfArrays(coords, weights, nU, nV),
+           uPeriodic,
+           vPeriodic,
+           Pole::Undecided,
+           Pole::Undecided,
+           collapse};
+}
 
 KOVABSplineNetDef3D KOVABSplineNetDef3D::Copy() const {
   return {KOVABSplineDefPolygon3D::Copy(), _vPeriodic, _vKnots.Copy()};
@@ -262,6 +275,13 @@ KOVABSplineNetDef3D KOVABSplineNetDef3D::transpose() const {
 void KOVABSplineNetDef3D::detach() {
   KOVABSplineDefPolygon3D::detach();
   _vKnots.detach();
+}
+
+bool KOVABSplineNetDef3D::isConsistent() const {
+  int const columns = vSize();
+  auto const isFull = [columns](KOVAPolygonWeight3D const& row) { return row.size() == columns; };
+  return KOVABSplineDefPolygon3D::isConsistent() && kova::fitsExactly(_vKnots, columns) &&
+         std::all_of(controlNet().begin(), controlNet().end(), isFull);
 }
 
 bool KOVABSplineNetDef3D::isVRational() const { return Gk_PolygonUtil::checkCrossRationality(controlNet()); }

@@ -6,6 +6,21 @@
 
 namespace kova {
 
+Arrays describedBy(int degree, int pointCount, double const* coordinates, int breakCount, double const* values,
+                   int const* multiplicities) {
+  if (degree == 0 && pointCount == 0 && breakCount == 0) return Arrays::Nothing;
+  if (degree < 0 || pointCount <= degree || breakCount < 0 || !coordinates) return Arrays::Inconsistent;
+  if (breakCount > 0 && (!values || !multiplicities)) return Arrays::Inconsistent;
+  // Counted wide, so that no sum of multiplicities wraps round to the right number.
+  long long knotCount = 0;
+  for (int i = 0; i < breakCount; ++i) {
+    bool const isEnd = i == 0 || i == breakCount - 1;
+    if (!isEnd && multiplicities[i] < 0) return Arrays::Inconsistent;
+    knotCount += std::max(multiplicities[i], 0);
+  }
+  return knotCount == static_cast<long long>(pointCount) + degree - 1 ? Arrays::Definition : Arrays::Inconsistent;
+}
+
 std::vector<ErrorShare> leastNormShares(Gk_Partition const& knots, bool periodic, int pointCount,
                                         std::function<double(int)> const& weightOf, double t) {
   Basis const basis(knots, t, Fixed<0>());

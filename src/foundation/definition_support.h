@@ -24,6 +24,20 @@ KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygonOfArrays(double const* coordinates,
   return polygon;
 }
 
+/// What the plain arrays of one direction of a definition describe.
+enum class Arrays {
+  Nothing,      ///< Degree 0, no points and no breaks: the empty definition.
+  Definition,   ///< Knots and control points that fit each other.
+  Inconsistent  ///< Anything else.
+};
+
+/// What a `degree`, `pointCount` points at `coordinates` and the `breakCount` breaks of `values` with `multiplicities`
+/// describe, as the plain-array constructors take them: a definition has a degree of 0 or more, more points than the
+/// degree, no inner multiplicity below 0, and as many knots as the points and the degree call for. An end break of
+/// multiplicity 0 or less holds no knot. Reads no array unless the counts are sound and it is given.
+Arrays describedBy(int degree, int pointCount, double const* coordinates, int breakCount, double const* values,
+                   int const* multiplicities);
+
 /// Applies a parameter map to the `knots` of a definition, for which `reverse()` turns knots and points round.
 template <class Reverse>
 void mapKnots(Gk_Partition& knots, Gk_LinMap map, Reverse reverse) {

@@ -43,4 +43,9 @@ inline bool hasSpans(Gk_Partition const& knots, int count) {
          spanCount(knots) > 0;
 }
 
+/// Whether exactly `count` control points go with these knots, and make a spline that `hasSpans`.
+inline bool fitsExactly(Gk_Partition const& knots, int count) {
+  return count == knots.pointCount() && hasSpans(knots, count);
+}
+
 }  // namespace kova

@@ -140,7 +140,7 @@ TEST(CurveWrapper, InvertsFarOutToTheNearestParameterItCanHold) {
   // A closed segment 450 long over a period of 0.0045 near 1e5: one step between neighbouring parameters moves the
   // point by 3e-6, more than the tolerance.
   KOVAPoint2D const from(373.37137137137137, 20.018018018018019), to(109.10710710710711, 384.38238238238239);
-  KOVABSplineDef2D const spline(Gk_Partition(1, {{-10004.5, 2}, {-10002.25, 1}, {-10000, 2}}, 1e-10),
+  KOVABSplineDef2D const spline(Gk_Partition(1, {{-10004.5, 1}, {-10002.25, 1}, {-10000, 1}}, 1e-10),
                                 {{from, 1, true}, {to, 1, true}, {from, 1, true}}, true);
   CurveHandle<2> const base = new KOVABSCurve2D(spline);
   KOVACurve2DHandle const wrapper = KOVACurve2D::Create(base, {1e-3, 1e5});

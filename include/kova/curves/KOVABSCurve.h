@@ -61,7 +61,8 @@ class KOVABSCurveOf : public KOVABaseCurveOf<Dim>, public KOVABSCurveDefOf<Dim> 
 
   KOVAHandle<KOVABaseCurveOf<Dim>> clone() const override;
   /// A periodic curve folds `t` into its domain; any other continues its end spans. Allocates nothing up to degree 15.
-  /// A curve of degree 0 makes a report and gives the origin.
+  /// A curve of degree 0 makes a report and gives the origin. One whose definition is not `isConsistent`, as the
+  /// empty one, makes a report in the two inversions as well, which answer 0 and the start.
   Point eval(double t, Derivatives* derivatives) const override;
   /// Finds every point that lies on the curve, to `FuzzPos`, at a parameter of the domain. For a point off the curve
   /// the answer is the nearest point of the domain, within a quarter of `FuzzPos` and rounding, found by a search that

@@ -167,7 +167,8 @@ class KOVAGkGeometryExporter : public KOVAGeometryExporter {
   static KOVIResult GetLinearCurveDef(KOVAIdentifier const& curve, KOVALineDef3D& line);
   static KOVIResult GetEllipticalCurveDef(KOVAIdentifier const& curve, KOVAEllipseDef3D& ellipse);
   static KOVIResult GetSPCurveDef(KOVAIdentifier const& curve, KOVASPCurveDef3D& surfaceCurve);
-  /// A curve of another type is asked for its B-spline. An unknown identifier succeeds and writes nothing.
+  /// A curve of another type is asked for its B-spline. An unknown identifier succeeds and writes nothing. A B-spline
+  /// curve whose definition is not `isConsistent`, as the empty one, fails and writes nothing; so does a pcurve.
   KOVIResult GetNurbsCurveDef(KOVAIdentifier const& curve, KOVABSplineDef3D& spline);
   static KOVIResult GetNurbsPCurveDef(KOVAIdentifier const& pcurve, KOVABSplineDef2D& spline);
   static KOVIResult GetPlanarSurfaceDef(KOVAIdentifier const& surface, Gk_Plane3Def& plane);
@@ -184,7 +185,8 @@ class KOVAGkGeometryExporter : public KOVAGeometryExporter {
 
   /// @}
   /// @name Data of a definition
-  /// The second half: each writes what the query of its name would, and only a net of degree 0 fails.
+  /// The second half: each writes what the query of its name would, and only a net that is not `isConsistent` fails,
+  /// after writing its degrees.
   /// @{
 
   static KOVIResult GetEllipticalCurveData(KOVAEllipseDef3D const& ellipse, double& majorRadius, double& minorRadius,

@@ -41,6 +41,11 @@ class KOVABSplineDef {
   /// Writes the definition as labelled text.
   virtual void dump(KOVAStreamFormatter& out) const;
 
+ protected:
+  /// Whether `pointCount` control points make a spline of these knots: the degree is at least 1, the domain has a span,
+  /// and the knots call for exactly that many points.
+  bool fitsKnots(int pointCount) const;
+
  private:
   Gk_Partition _knots;
   bool _periodic = false;
@@ -51,8 +56,10 @@ KOVAStreamFormatter& operator<<(KOVAStreamFormatter& out, KOVABSplineDef const& 
 
 /// A B-spline curve, rational or not, as plain data: knots and a polygon of weighted control points.
 ///
-/// The caller keeps the number of points equal to `knots().pointCount()`. Evaluation changes nothing, does not fold
-/// periodic parameters, and continues the end spans outside the domain. The empty definition evaluates to zero.
+/// The caller keeps the number of points equal to `knots().pointCount()`: n points go with n + p - 1 stored knots for
+/// the degree p, periodic or not, for a periodic spline is held unwrapped. Evaluation changes nothing, does not fold
+/// periodic parameters, and continues the end spans outside the domain. The empty definition evaluates to zero, and
+/// so, without reading past the points, does one whose points do not fit its knots.
 template <int Dim>
 class KOVABSplineDefOf : public KOVABSplineDef {
  public:
@@ -66,7 +73,13 @@ class KOVABSplineDefOf : public KOVABSplineDef {
   KOVABSplineDefOf(Gk_Partition const& knots, Polygon const& points, bool periodic)
       : KOVABSplineDef(knots, periodic), _points(points) {}
   /// From plain arrays: `Dim` Cartesian coordinates for each point, the breaks as a partition stores them (a clamped
-  /// end has multiplicity `degree`), and a weight for each point, or null for weights of 1.
+  /// end has multiplicity `degree`), and a weight for each point, or null for weights of 1. An end break of
+  /// multiplicity 0 or less is left out.
+  ///
+  /// The arrays must describe a definition: a degree of 0 or more, more points than the degree, no inner multiplicity
+  /// below 0, the arrays for every count above 0, and multiplicities that add up to `nPoints` + `degree` - 1, for a
+  /// periodic spline too. Arrays that do not are reported, and give the empty definition, as do those of nothing at all
+  /// (degree 0, no points and no breaks), without a report. The lengths of the arrays are the caller's to keep.
   KOVABSplineDefOf(int degree, int nPoints, double const* coordinates, int nBreaks, double const* breakValues,
                    int const* multiplicities, double const* weights, bool periodic);
 
@@ -81,6 +94,9 @@ class KOVABSplineDefOf : public KOVABSplineDef {
   WeightPoint& controlPoint(int i) { return _points[i]; }
   /// Whether some weight differs from 1 (in 3D) or from the first weight (in 2D). True without points.
   bool isRational() const;
+  /// Whether this is a curve: the degree is at least 1, the domain has a span, and the number of control points fits
+  /// the knots. The empty definition is none.
+  bool isConsistent() const { return fitsKnots(_points.size()); }
 
   /// The homogeneous curve point at `t`.
   WeightPoint eval(double t) const;

@@ -25,6 +25,9 @@ class KOVABSplineDefPolygon3D : public KOVABSplineDef {
   KOVAPolygonWeight3D& controlPoint(int i) { return _net[i]; }
   /// Whether the weights differ from row to row; how they vary along a row does not count. True without points.
   bool isRational() const;
+  /// Whether the degree is at least 1, the domain has a span, and the number of rows fits the knots. The rows
+  /// themselves are not looked at.
+  bool isConsistent() const { return fitsKnots(_net.size()); }
 
   /// Transforms the points of all rows in place, as vectors if `isVector` is set.
   void Transform(KOVAMorph3D const& morph, bool isVector);

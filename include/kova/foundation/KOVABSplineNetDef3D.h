@@ -32,7 +32,9 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
                       bool collapse = false);
   /// Adds the v direction to a polygon-valued definition, sharing the storage of both, and decides the poles.
   KOVABSplineNetDef3D(KOVABSplineDefPolygon3D const& uSide, bool vPeriodic, Gk_Partition const& vKnots);
-  /// From plain arrays, laid out as for curve definitions, with point (i, j) at position i nV + j.
+  /// From plain arrays, laid out as for curve definitions, with point (i, j) at position i nV + j. Each direction
+  /// follows the rule of the curve definitions' plain-array constructor, with `nU` and `nV` points. Arrays that do not
+  /// are reported, and give the empty definition, as do those of nothing at all, without a report.
   KOVABSplineNetDef3D(int uDegree, int vDegree, int nU, int nV, double const* coords, double const* weights,
                       int nUKnots, double const* uKnotValues, int const* uMults, int nVKnots, double const* vKnotValues,
                       int const* vMults, bool uPeriodic, bool vPeriodic, bool collapse);
@@ -70,6 +72,9 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   using KOVABSplineDefPolygon3D::controlPoint;
   KOVAWeightPoint3D const& controlPoint(int i, int j) const { return controlNet()[i][j]; }
   KOVAWeightPoint3D& controlPoint(int i, int j) { return controlNet()[i][j]; }
+  /// Whether this is a surface: each direction has a degree of at least 1 and a span, the knots of u call for as many
+  /// rows as there are, and those of v for as many points as every row has. The empty definition is none.
+  bool isConsistent() const;
   /// Whether the weights vary along u. True without points.
   bool isURational() const { return isRational(); }
   /// Whether the weights vary along v. True without points.

@@ -164,13 +164,6 @@ KOVAEditableBSpline<Def>::KOVAEditableBSpline(KOVAPolygonWeight3D const& points,
     : Def(hermiteCubic(points, tangents, parameters)) {}
 
 template <class Def>
-bool KOVAEditableBSpline<Def>::isConsistent() const {
-  Gk_Partition const& knots = this->knots();
-  int const n = this->controlPoints().size();
-  return n == knots.pointCount() && kova::hasSpans(knots, n);
-}
-
-template <class Def>
 bool KOVAEditableBSpline<Def>::insertKnot(double t, int multiplicity) {
   Gk_Domain const domain = this->domain();
   if (!isConsistent() || !Gk_Func::equal(t, domain.stick(t), Gk_Def::FuzzReal)) return false;

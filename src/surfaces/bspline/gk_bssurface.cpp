@@ -86,6 +86,16 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
       [&](int axis) { return spanAt(net, axis, uv[axis]); });
 }
 
+/// Whether the surface has points to give. Where it has none, reports it and leaves `frame` with zeros and no normal.
+bool givesPoints(bool hasPoints, Gk_Flat3* frame) {
+  if (KOVA_CHECK(hasPoints)) return true;
+  if (frame) {
+    std::ranges::fill(frame->elements(), KOVAPoint3D());
+    frame->forgetNormal();
+  }
+  return false;
+}
+
 }  // namespace
 
 Gk_BaseSurface3Handle Gk_BSSurface3::clone() const { return new Gk_BSSurface3(_net.Copy()); }
@@ -93,6 +103,7 @@ Gk_BaseSurface3Handle Gk_BSSurface3::clone() const { return new Gk_BSSurface3(_n
 KOVAPoint3D Gk_BSSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
   // One point is returned on every path, so that it is written where the caller wants it.
   KOVAPoint3D point;
+  if (!givesPoints(_net.uDegree() != 0 && _net.vDegree() != 0, frame)) return point;
   if (frame && frame->uSize() > 0 && KOVA_CHECK(frame->vSize() == frame->uSize())) {
     frame->forgetNormal();
     KOVAPoint2D const place = folded(_net, uv);
@@ -106,11 +117,13 @@ KOVAPoint3D Gk_BSSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
 }
 
 KOVAPoint2D Gk_BSSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
+  if (!givesPoints(_net.isConsistent(), frame)) return {};
   return kova::invertOnNet(*this, point, frame);
 }
 
 KOVAPoint2D Gk_BSSurface3::invertNewtonBounded(KOVAPoint3D const& point, Gk_Flat3* frame,
                                                KOVAPoint2D const& start) const {
+  if (!givesPoints(_net.isConsistent(), frame)) return start;
   return kova::newtonFoot(*this, point, start, kova::limitsOf(_net), frame).uv;
 }
 

@@ -328,7 +328,12 @@ TEST(BSplineInversion, EndsOnNetsWithoutAProperShape) {
   Net const onePoint = netOf(even(2, 2), even(2, 2), [](double, double) { return KOVAPoint3D(1, 1, 1); });
   Net const throughInfinity = netOf(even(1, 1), even(2, 1), wave, [](double s, double t) { return s - t + 0.1; });
   for (Net const& net : {Net(), onePoint, throughInfinity}) {
-    KOVAPoint2D const found = Gk_BSSurface3(net).invert({5, -3, 2}, nullptr);
+    KOVAPoint2D found;
+    // The empty net holds no surface, and says so.
+    EXPECT_THAT(reportsOf([&] {
+                  found = Gk_BSSurface3(net).invert({5, -3, 2}, nullptr);
+                }),
+                testing::SizeIs(net.isConsistent() ? 0 : 1));
     EXPECT_EQ(found, net.span().stick(found));
   }
 }

@@ -120,7 +120,7 @@ TEST(SpunSurface, InvertsToFiniteParametersWhereItsProfileIsLost) {
                                    {{notANumber, 0, 3}, 1, true},
                                    {{notANumber, 0, 4}, 1, true}};
   KOVABaseCurve3DHandle const profile =
-      curveOf({Gk_Partition(2, {{0, 3}, {1, 1}, {2, 1}, {3, 3}}, Gk_Def::FuzzKnot), points, false});
+      curveOf({Gk_Partition(2, {{0, 2}, {1, 1}, {2, 1}, {3, 2}}, Gk_Def::FuzzKnot), points, false});
   for (Gk_Domain const& domain : {Gk_Domain(0, 1), {0, 3}, {2, 3}}) {
     for (KOVAPoint3D const& point : {KOVAPoint3D(5, 1, 1), {0, 0, 3}, {-7, 2, 4}}) {
       KOVAPoint2D const uv = aboutZ(profile, domain).invert(point, nullptr);

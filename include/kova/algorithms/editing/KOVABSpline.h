@@ -38,8 +38,7 @@ class KOVAEditableBSpline : public Def {
   KOVAEditableBSpline Copy() const { return Def::Copy(); }
   /// Always false: geometry is compared with a tolerance or not at all.
   bool operator==(KOVAEditableBSpline const&) const { return false; }
-  /// Whether the degree is at least 1, the domain has a span, and the number of control points fits the knots.
-  bool isConsistent() const;
+  using Def::isConsistent;
 
   /// Makes `t` a knot of the given multiplicity; a new knot of a spline that is not periodic goes in at least once.
   /// A break within the knot tolerance is moved onto `t`, even if `addKnot` then refuses to raise it. Returns whether

@@ -20,7 +20,8 @@ class Gk_BSSurface3Def {
 /// A B-spline surface, rational or not, whose u and v are the knot parameters of its net.
 ///
 /// It shares the control points of the definition that it is made from, so `apply` and `snapToPoint` show there too.
-/// It has no snapper.
+/// It has no snapper. A surface of degree 0 either way makes a report and gives the origin, with a frame of zeros and
+/// no normal; one whose net is not `isConsistent`, as the empty one, makes the same report in the inversions too.
 class Gk_BSSurface3 final : public Gk_BaseSurface3, public Gk_BSSurface3Def {
  public:
   /// The surface of this definition, or of a net.
