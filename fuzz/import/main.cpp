@@ -35,6 +35,13 @@ KOVABaseCurve3DHandle checked(KOVABaseCurve3DHandle curve) {
   return curve;
 }
 
+/// Whether a spline holds together: no inner break has more knots than the degree.
+bool holdsTogether(Gk_Partition const& knots) {
+  for (int i = 1; i + 1 < knots.breakCount(); ++i)
+    if (knots.multiplicity(i) > knots.degree()) return false;
+  return true;
+}
+
 KOVABaseCurve3DHandle imported(Input& in) {
   ArbitraryExporter exporter(in);
   KOVABaseCurve3DHandle curve = KOVAGkGeometryImporter(&exporter, {}).CreateGKCurve();
@@ -50,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   Input in(data + size - size / 3, size / 3);
   KOVABaseCurve3DHandle curve = imported(answers);
   for (int i = 0; i < mostQueries && curve; ++i) {
-    if (auto const* const spline = dynamic_cast<KOVABSCurve3D const*>(curve.get()))
+    if (auto const* const spline = dynamic_cast<KOVABSCurve3D const*>(curve.get())) {
       require(isValid(spline->getData()), "an imported B-spline is valid");
+      require(holdsTogether(spline->getData().knots()), "an imported B-spline does not come apart at a knot");
+    }
     Gk_LinMap const map = in.map();
     KOVACurve3DHandle const wrapper = KOVACurve3D::Create(curve, in.flag() ? &map : nullptr);
     requireFit(query<3>(in, in.flag() ? *wrapper : *curve));

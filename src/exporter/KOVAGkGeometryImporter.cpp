@@ -56,6 +56,8 @@ struct NurbsAnswer {
     long long total = 0;
     for (int i = 0; i < knotCount; ++i) {
       if (!std::isfinite(knots[i]) || (i > 0 && knots[i] <= knots[i - 1]) || multiplicities[i] < 1) return false;
+      // At an inner knot of more than p copies the curve comes apart, and skips the control points between.
+      if (i > 0 && i < knotCount - 1 && multiplicities[i] > degree) return false;
       total += multiplicities[i];
     }
     if (total - degree + 1 != pointCount) return false;

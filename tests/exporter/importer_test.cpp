@@ -270,6 +270,11 @@ TEST(Importer, GivesBackArraysThatDoNotFitAndBuildsNothing) {
          e.multiplicities = {0x7fffffff, 0x7fffffff, 5};
        }},
       {"a domain without length", [](E& e) { e.degree = 2, e.multiplicities = {1, 2, 1}; }},
+      {"an inner knot of more copies than the degree, where the curve comes apart",
+       [](E& e) {
+         e.degree = 3, e.knots = {0, 1, 2}, e.multiplicities = {3, 4, 3}, e.pointCount = 8;
+         e.points = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 5, 1, 0, 6, 0, 0, 7, 1, 0, 8, 0, 0};
+       }},
       {"a scale of 0", [](E& e) { e.map = {0, 0, true}; }},
       {"a scale that collapses the domain", [](E& e) { e.map = {1e-300, 1, true}; }},
       {"a scale that overflows outside the domain",

@@ -34,11 +34,12 @@ class KOVAGkGeometryImporter {
   [[nodiscard]] KOVAEllipse3D* CreateGKEllipse() const;
   /// The B-spline with each knot k moved to s·k + h, or to −s·k + h when not forward.
   ///
-  /// Null when the arrays do not fit each other, hold a number that is not finite, or the domain has no length; and
-  /// when evaluation would meet a number that is not finite: a difference of two knots that overflows, a span so short
-  /// that its reciprocal does, a coordinate or a weighted one w·P beyond half the largest number, or a denominator
-  /// whose reciprocal overflows somewhere in the domain, as where every control point that acts has the weight 0. A
-  /// weight below 0 is refused as well: the denominator is known to keep its sign only with weights of one sign.
+  /// Null when the arrays do not fit each other, hold a number that is not finite, or the domain has no length; when
+  /// an inner knot has more than p copies, where the curve would come apart; and when evaluation would meet a number
+  /// that is not finite: a difference of two knots that overflows, a span so short that its reciprocal does, a
+  /// coordinate or a weighted one w·P beyond half the largest number, or a denominator whose reciprocal overflows
+  /// somewhere in the domain, as where every control point that acts has the weight 0. A weight below 0 is refused as
+  /// well: the denominator is known to keep its sign only with weights of one sign.
   [[nodiscard]] KOVABSCurve3D* CreateGKBSpline() const;
 
  private:
