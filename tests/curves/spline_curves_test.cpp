@@ -1,9 +1,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
+
+#include <pthread.h>
+
+#include "kova/algorithms/search/KOVABSplineUtil.h"
 
 #include "curves/sample_curves.h"
 #include "support/allocations.h"
@@ -551,6 +556,84 @@ TEST(SplineInversion, FindsEveryPointOfATangleWithoutTheHeap) {
       }
     });
   }
+}
+
+/// A coil of many turns of one radius, all but flat, with a tail that crosses its axis: from the axis every point of
+/// the coil lies at nearly one distance, so that the search there ends by its budget.
+KOVABSCurve3D flatCoilWithATail() {
+  constexpr int turns = 24;
+  constexpr int pointsATurn = 8;
+  KOVAPolygonOf<KOVAWeightPoint3D> points;
+  for (int k = 0; k <= turns * pointsATurn; ++k) {
+    double const angle = 2 * M_PI * k / pointsATurn;
+    points.add(KOVAWeightPoint3D(KOVAPoint3D(std::cos(angle), std::sin(angle), 1e-4 * k), 1, true));
+  }
+  double const top = 1e-4 * turns * pointsATurn;
+  for (KOVAPoint3D const& tail : {KOVAPoint3D(0.4, -0.7, top), KOVAPoint3D(-0.3, 0.6, top), KOVAPoint3D(-2, 0, top)})
+    points.add(KOVAWeightPoint3D(tail, 1, true));
+  int const pointCount = points.size();
+  std::vector<Gk_BreakPt> breaks{{0, 3}};
+  for (int k = 1; k < pointCount - 3; ++k) breaks.emplace_back(k, 1);
+  breaks.emplace_back(pointCount - 3, 3);
+  return KOVABSCurve3D(KOVABSplineDef3D(Gk_Partition(3, breaks, Gk_Def::FuzzKnot), points, false));
+}
+
+TEST(SplineInversion, LosesNoPointOfTheCurveToItsBudget) {
+  KOVABSCurve3D const coil = flatCoilWithATail();
+  KOVABSplineDef3D const& definition = coil.getData();
+  Gk_Domain const domain = definition.domain();
+  // The points of the tail round the axis, and points of the coil.
+  for (int k = 0; k <= 64; ++k) {
+    double const t = domain.high() - 3 + 3.0 * k / 64;
+    EXPECT_LE(roundTripError(coil, t), Gk_Def::FuzzPos) << "at " << t;
+    EXPECT_LE(roundTripError(coil, domain.low() + (domain.high() - 3) * k / 64), Gk_Def::FuzzPos) << "at " << k;
+  }
+  // From the axis, below the tail, the answer is no farther than the foot of Newton's iteration from the nearest
+  // control point.
+  for (double const height : {0.0, 3e-3, 1e-2}) {
+    KOVAPoint3D const point(1e-3, -2e-3, height);
+    double const start = KOVABSplineUtil3D::guessKnotValue(definition, point, nullptr);
+    double const local = point.DistanceTo(coil.eval(coil.invertNewton(point, nullptr, start), nullptr));
+    EXPECT_LE(point.DistanceTo(coil.eval(coil.invert(point, nullptr), nullptr)), local + 1e-12) << height;
+  }
+}
+
+/// Runs `work` on a thread of its own whose stack holds `bytes`, more where sanitizers enlarge the frames.
+void onAStackOf(size_t bytes, std::function<void()> work) {
+#if defined(__SANITIZE_ADDRESS__)
+  bytes *= 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  bytes *= 8;
+#endif
+#endif
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::max<size_t>(bytes, PTHREAD_STACK_MIN)), 0);
+  pthread_t thread;
+  auto const run = [](void* given) -> void* {
+    (*static_cast<std::function<void()>*>(given))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST(SplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
+  KOVABSCurve3D const coil = flatCoilWithATail();
+  std::mt19937 random(3);
+  SplineCurve<3> const tangle(Tangle{"degree 15", 15, 3}.draw<3>(random));
+  // A quintic whose points beside the continuation of its end search the continuation.
+  KOVABSCurve2D const quintic = bezier({{0, 0}, {1, 2}, {2, -1}, {3, 1}, {4, 0}, {5, 3}});
+  double farthest = 0;
+  onAStackOf(48 << 10, [&] {
+    for (double const height : {0.0, 1e-2}) farthest = std::max(farthest, coil.invert({0, 0, height}, nullptr));
+    for (double const t : probesOf(tangle.getData().knots())) farthest += roundTripError<3>(tangle, t);
+    for (double const beyond : {1.1, 1.5, 2.0})
+      farthest += quintic.invert(quintic.eval(beyond, nullptr) + KOVAPoint2D(0.1, 0.1), nullptr);
+  });
+  EXPECT_TRUE(std::isfinite(farthest));
 }
 
 class CorpusCurves : public CorpusTest {
