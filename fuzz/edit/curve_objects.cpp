@@ -120,6 +120,7 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
   double const gap = object.eval(object.invert(point, nullptr), nullptr).DistanceTo(point);
   requireWithin(gap, sampledNearest(object, curve, point) + Gk_Def::FuzzPos + slack,
                 "a point inverts no farther than the nearest of the curve's sampled points");
+  requireNoFartherThanTheLocalFoot(object, curve, point);
 
   if (curve.isPeriodic() || curve.degree() > highestOracleDegree) return;
   // The continuation is that of the end span of the domain, which on unclamped knots lies inside the breaks.
