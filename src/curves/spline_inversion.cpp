@@ -261,54 +261,65 @@ class SpanSearch {
     constexpr Slopes unsettled{std::numeric_limits<int>::max(), 0, 0};
     int const p = static_cast<int>(hull.size()) - 1;
     if (p > maxSettledDegree || p < 1) return unsettled;
-    // Bernstein coefficients times their binomials, so that a product's are sums of products.
-    std::array<KOVAPointOf<Dim>, maxSettledDegree + 1> h;
-    std::array<KOVAPointOf<Dim>, maxSettledDegree> dh;
+    // Bernstein coefficients times their binomials, so that a product's are sums of products; a row for each axis.
+    std::array<std::array<double, maxSettledDegree + 1>, Dim> h;
+    std::array<std::array<double, maxSettledDegree>, Dim> dh;
     std::array<double, maxSettledDegree + 1> w;
     std::array<double, maxSettledDegree> dw;
-    double reach = 0;        // The largest homogeneous coordinate taken part in H: its rounding.
-    double most = 0;         // The largest |H|.
-    double mostStep = 0;     // The largest |ΔH|.
-    double heaviest = 0;     // The largest weight.
-    double mostChange = 0;   // The largest |Δw|.
+    double reach = 0;       // The largest homogeneous coordinate taken part in H: its rounding.
+    double most = 0;        // The largest |H|.
+    double mostStep = 0;    // The largest |ΔH|.
+    double heaviest = 0;    // The largest weight.
+    double mostChange = 0;  // The largest |Δw|.
+    double const pointSize = _point.Length();
     for (int i = 0; i <= p; ++i) {
       double const weight = hull[i].GetWeight();
       if (!(weight > 0)) return unsettled;
       KOVAPointOf<Dim> const weighted = hull[i].GetWeightedCoords();
-      h[i] = weighted - weight * _point;
+      KOVAPointOf<Dim> const offset = weighted - weight * _point;
+      for (int c = 0; c < Dim; ++c) h[c][i] = offset[c];
       w[i] = weight;
-      reach = std::max(reach, weighted.Length() + weight * _point.Length());
-      most = std::max(most, h[i].Length());
+      reach = std::max(reach, weighted.Length() + weight * pointSize);
+      most = std::max(most, offset.squaredLength());
       heaviest = std::max(heaviest, weight);
     }
     for (int j = 0; j < p; ++j) {
-      dh[j] = h[j + 1] - h[j];
+      double step = 0;
+      for (int c = 0; c < Dim; ++c) {
+        dh[c][j] = h[c][j + 1] - h[c][j];
+        step += dh[c][j] * dh[c][j];
+      }
       dw[j] = w[j + 1] - w[j];
-      mostStep = std::max(mostStep, dh[j].Length());
+      mostStep = std::max(mostStep, step);
       mostChange = std::max(mostChange, std::abs(dw[j]));
     }
-    scaleByBinomials(p, h.data());
+    most = std::sqrt(most);
+    mostStep = std::sqrt(mostStep);
+    for (int c = 0; c < Dim; ++c) {
+      scaleByBinomials(p, h[c].data());
+      scaleByBinomials(p - 1, dh[c].data());
+    }
     scaleByBinomials(p, w.data());
-    scaleByBinomials(p - 1, dh.data());
     scaleByBinomials(p - 1, dw.data());
     std::array<double, 2 * maxSettledDegree> along{};  // H · H′, of degree 2p − 1.
-    for (int i = 0; i <= p; ++i)
-      for (int j = 0; j < p; ++j) along[i + j] += h[i] * dh[j];
+    for (int c = 0; c < Dim; ++c)
+      for (int i = 0; i <= p; ++i)
+        for (int j = 0; j < p; ++j) along[i + j] += h[c][i] * dh[c][j];
     bool const isPlain = mostChange == 0;
     std::array<double, 3 * maxSettledDegree> slope{};
     int degree = 2 * p - 1;
-    if (isPlain) {
-      std::copy(along.begin(), along.begin() + degree + 1, slope.begin());
-    } else {
+    if (!isPlain) {
       std::array<double, 2 * maxSettledDegree + 1> squared{};  // |H|², of degree 2p.
-      for (int i = 0; i <= p; ++i)
-        for (int j = 0; j <= p; ++j) squared[i + j] += h[i] * h[j];
+      for (int c = 0; c < Dim; ++c)
+        for (int i = 0; i <= p; ++i)
+          for (int j = 0; j <= p; ++j) squared[i + j] += h[c][i] * h[c][j];
       degree = 3 * p - 1;
       for (int i = 0; i <= p; ++i)
         for (int k = 0; k < 2 * p; ++k) slope[i + k] += w[i] * along[k];
       for (int j = 0; j < p; ++j)
         for (int k = 0; k <= 2 * p; ++k) slope[j + k] -= dw[j] * squared[k];
     }
+    double const* const coefficients = isPlain ? along.data() : slope.data();
     // Each coefficient is a weighted mean of products of the terms, so its rounding is a few of theirs.
     double const weight = isPlain ? 1 : heaviest;
     double const noise = 8 * (degree + Dim) * std::numeric_limits<double>::epsilon() *
@@ -316,11 +327,10 @@ class SpanSearch {
     Slopes slopes;
     int last = 0;
     int open = 0;
-    double binomial = 1;
     for (int k = 0; k <= degree; ++k) {
-      double const coefficient = slope[k] / binomial;
-      binomial = binomial * (degree - k) / (k + 1);
-      int const sign = coefficient > noise ? 1 : coefficient < -noise ? -1 : 0;
+      // The coefficient is this one over its binomial.
+      double const rounding = noise * binomials[degree][k];
+      int const sign = coefficients[k] > rounding ? 1 : coefficients[k] < -rounding ? -1 : 0;
       if (k == 0) slopes.atLow = sign;
       if (k == degree) slopes.atHigh = sign;
       if (sign == 0) {
@@ -330,6 +340,7 @@ class SpanSearch {
       // Between two signs, `open` unknown ones make as many changes more, or one less, to keep the parity.
       bool const isChange = last != 0 && sign != last;
       slopes.changes += last == 0 ? open : (open + 1 - isChange) % 2 == 0 ? open + 1 : open;
+      if (slopes.changes > 1) return slopes;
       last = sign;
       open = 0;
     }
@@ -341,12 +352,18 @@ class SpanSearch {
   /// Multiplies each of the `degree` + 1 Bernstein coefficients by its binomial.
   template <class Value>
   static void scaleByBinomials(int degree, Value* coefficients) {
-    double binomial = 1;
-    for (int i = 0; i <= degree; ++i) {
-      coefficients[i] = binomial * coefficients[i];
-      binomial = binomial * (degree - i) / (i + 1);
-    }
+    for (int i = 0; i <= degree; ++i) coefficients[i] = binomials[degree][i] * coefficients[i];
   }
+
+  /// The binomials up to the degree of the slope of the squared distance, row by row.
+  static constexpr auto binomials = [] {
+    std::array<std::array<double, 3 * maxSettledDegree>, 3 * maxSettledDegree> table{};
+    for (int n = 0; n < 3 * maxSettledDegree; ++n) {
+      table[n][0] = 1;
+      for (int k = 1; k <= n; ++k) table[n][k] = table[n - 1][k - 1] + (k < n ? table[n - 1][k] : 0);
+    }
+    return table;
+  }();
 
   /// Whether `piece`, which `hull` controls, holds no point nearer than those that are now tried: where the slope of
   /// the squared distance changes its sign at most once over it, the piece's nearest point is one of its ends, or the
