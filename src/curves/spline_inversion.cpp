@@ -376,8 +376,17 @@ class SpanSearch {
     auto const tryEnd = [&](double t) { isBeyond(piece) ? tryFrom(t) : consider(footAt(_curve, t)); };
     if (_point.DistanceTo(hull.front().GetCoords()) < bestGapFor(piece)) tryEnd(piece.low);
     if (_point.DistanceTo(hull.back().GetCoords()) < bestGapFor(piece)) tryEnd(piece.high);
-    if (slopes.atLow < 0 && slopes.atHigh > 0) consider(valleyFoot(piece));
+    if (slopes.atLow < 0 && slopes.atHigh > 0 && !holdsItsValley(piece)) consider(valleyFoot(piece));
     return true;
+  }
+
+  /// Whether the best foot on the side of `piece` lies in it, where Newton's iteration has come to rest: then it is
+  /// the one place in the piece where the slope of the squared distance changes its sign.
+  bool holdsItsValley(Piece const& piece) const {
+    CurveFoot<Dim> const& foot = (isBeyond(piece) ? _beyond : _best).foot;
+    double const t = principalParam(_curve, foot.t);
+    // Newton's iteration takes no step where the speed is below `FuzzReal`: a foot there is only a point.
+    return piece.low <= t && t <= piece.high && foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(foot);
   }
 
   /// The foot in `piece` where the slope of the squared distance, which falls at its start and rises at its end,
@@ -430,7 +439,7 @@ class SpanSearch {
     // The end point lies in the box of the span's control points.
     double const near = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
     if (!(low < high) || !(floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) <= near)) return;
-    Jet<Dim> jet;
+    std::array<KOVAPointOf<Dim>, 2> jet;
     _curve.evalCartesian(end, jet);
     if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
     // Newton's iteration from the end mostly finds the foot; the pieces, a span long each, prove it.
