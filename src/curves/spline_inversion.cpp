@@ -266,7 +266,7 @@ class SpanSearch {
     std::array<std::array<double, maxSettledDegree>, Dim> dh;
     std::array<double, maxSettledDegree + 1> w;
     std::array<double, maxSettledDegree> dw;
-    double reach = 0;       // The largest homogeneous coordinate taken part in H: its rounding.
+    double reach = 0;       // The size of the coordinates that H is made of, which its rounding scales with.
     double most = 0;        // The largest |H|.
     double mostStep = 0;    // The largest |ΔH|.
     double heaviest = 0;    // The largest weight.
