@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +73,53 @@ Work invertingAcross(std::vector<corpus::Curve> const& records, double share) {
                     [](auto const& curve, KOVAPoint3D const& point) { return curve->invert(point, nullptr); });
 }
 
+/// Points of `record`'s curve at its random parameters, each moved by each of `shares` of its size in a random
+/// direction.
+std::vector<KOVAPoint3D> randomlyOff(corpus::Curve const& record, KOVABaseCurve3D const& curve,
+                                     std::vector<double> const& shares) {
+  std::mt19937 random(static_cast<unsigned>(record.coordinates.size()));
+  std::normal_distribution<> normal;
+  std::vector<KOVAPoint3D> points;
+  for (double const share : shares) {
+    for (double const t : parametersOf(record)) {
+      KOVAPoint3D const direction = KOVAPoint3D(normal(random), normal(random), normal(random)).Normalize();
+      points.push_back(curve.eval(t, nullptr) + share * record.radius * direction);
+    }
+  }
+  return points;
+}
+
+/// The work of inverting points of every curve moved off it by each of `shares` of its size in random directions.
+Work invertingRandomlyOff(std::vector<corpus::Curve> const& records, std::vector<double> const& shares) {
+  auto const prepare = [&](corpus::Curve const& record) {
+    KOVABaseCurve3DHandle const curve = curveOf(record);
+    return std::pair(curve, randomlyOff(record, *curve, shares));
+  };
+  Work work = askingEach(records, prepare,
+                         [](auto const& curve, KOVAPoint3D const& point) { return curve->invert(point, nullptr); });
+  work.items *= static_cast<double>(shares.size());
+  return work;
+}
+
+/// The curve whose points off it by `shares` take longest to invert, each curve timed by the best of a few rounds.
+corpus::Curve slowestOff(std::vector<corpus::Curve> const& records, std::vector<double> const& shares) {
+  using Clock = std::chrono::steady_clock;
+  corpus::Curve const* slowest = &records.front();
+  double longest = 0;
+  for (corpus::Curve const& record : records) {
+    KOVABaseCurve3DHandle const curve = curveOf(record);
+    std::vector<KOVAPoint3D> const points = randomlyOff(record, *curve, shares);
+    double best = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < 3; ++round) {
+      auto const start = Clock::now();
+      for (KOVAPoint3D const& point : points) benchmark::DoNotOptimize(curve->invert(point, nullptr));
+      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    if (best > longest) longest = best, slowest = &record;
+  }
+  return *slowest;
+}
+
 Contest invertingACubic(int pointCount) {
   std::vector const records{generatedCurve(3, pointCount)};
   return {inverting(records, {}), yardstickWork<2>(records)};
@@ -101,6 +151,21 @@ Ratio const offCurve("curves: invert 1e-4 off the curve / evaluate<2>", std::nul
 });
 Ratio const farOffCurve("curves: invert 3e-2 of the size off the curve / evaluate<2>", std::nullopt, [] {
   return Contest{invertingAcross(models().curves, 3e-2), yardstickWork<2>(models().curves)};
+});
+Ratio const randomlyNearCurve("curves: invert 1e-3 of the size off, random directions / invert on the curve",
+                              std::nullopt, [] {
+  return Contest{invertingRandomlyOff(models().curves, {1e-3}), inverting(models().curves, {})};
+});
+Ratio const randomlyOffCurve("curves: invert 3e-2 of the size off, random directions / invert on the curve", 8, [] {
+  return Contest{invertingRandomlyOff(models().curves, {3e-2}), inverting(models().curves, {})};
+});
+Ratio const randomlyFarOffCurve("curves: invert 1e-1 of the size off, random directions / invert on the curve", 8, [] {
+  return Contest{invertingRandomlyOff(models().curves, {1e-1}), inverting(models().curves, {})};
+});
+Ratio const slowestOffCurve("curves: the slowest curve, 3e-2 and 1e-1 off at random / invert on the curve", 50, [] {
+  std::vector<double> const shares{3e-2, 1e-1};
+  std::vector const slowest{slowestOff(models().curves, shares)};
+  return Contest{invertingRandomlyOff(slowest, shares), inverting(models().curves, {})};
 });
 Ratio const longCurve("curves: invert on a cubic of 100 / evaluate<2>", std::nullopt,
                       [] { return invertingACubic(100); });

@@ -14,11 +14,14 @@
 #include "fuzz/support/curve_queries.h"
 #include "fuzz/support/laws.h"
 #include "support/cox_de_boor.h"
+#include "support/curve_nearest_oracle.h"
 
 namespace {
 
 // The oracle's time doubles with every degree.
 constexpr int highestOracleDegree = 7;
+// The samples of each span where the nearest point of a domain is sought.
+constexpr int denseProbes = 32;
 
 template <int Dim>
 void requireTrueEvaluation(KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<Dim> const& curve) {
@@ -120,6 +123,7 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
   double const gap = object.eval(object.invert(point, nullptr), nullptr).DistanceTo(point);
   requireWithin(gap, sampledNearest(object, curve, point) + Gk_Def::FuzzPos + slack,
                 "a point inverts no farther than the nearest of the curve's sampled points");
+  requireNoFartherThanTheLocalFoot(object, curve, point);
 
   if (curve.isPeriodic() || curve.degree() > highestOracleDegree) return;
   // The continuation is that of the end span of the domain, which on unclamped knots lies inside the breaks.
@@ -159,11 +163,12 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
   KOVACurveDerivativesOf<Dim> atEnd(2);
   KOVAPointOf<Dim> const endPoint = object.eval(end, &atEnd);
   if (!isFinite(off) || !((isAfter ? 1 : -1) * ((off - endPoint) * atEnd[1]) > 0)) return;
-  // And there the end is the nearest point of the domain, which a denser sampling tells better.
-  double domainNearest = sampledNearest(object, curve, off);
-  constexpr int denseProbes = 256;
-  for (int k = 0; k <= denseProbes; ++k)
-    domainNearest = std::min(domainNearest, object.eval(domain.locate(1.0 * k / denseProbes), nullptr).DistanceTo(off));
+  // And there the end is the nearest point of the domain, which a denser sampling, refined round each of its dips,
+  // tells better: a narrow dip next to an end escapes samples alone.
+  auto const pointAt = [&](double s) { return object.eval(s, nullptr); };
+  double domainNearest = std::min(
+      sampledNearest(object, curve, off),
+      oracle::curveNearest(pointAt, oracle::denseParameters(curve.knots(), domain, denseProbes), off).distance);
   // The answer itself, where it lies on the domain, is a point of the domain too: one nearer than the end shows that
   // the end is not the nearest, however narrow the dip that the samples missed.
   double const answer = object.invert(off, nullptr);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
+#include "kova/algorithms/search/KOVABSplineUtil.h"
 #include "kova/foundation/KOVABSplineDef.h"
 #include "kova/foundation/KOVABSplineNetDef3D.h"
 
@@ -54,6 +56,22 @@ void requireTrueInversion(Shape const& shape, Spline const& spline, Place const&
   if (slack > Gk_Def::FuzzPos || std::isnan(point.Length())) return;
   double const gap = shape.eval(shape.invert(point, nullptr), nullptr).DistanceTo(point);
   requireWithin(gap, Gk_Def::FuzzPos + slack, "inversion finds a point that lies on the shape");
+}
+
+/// Requires that a point off the B-spline curve `shape`, whose definition is `spline`, inverts no farther than the foot
+/// that Newton's iteration reaches from the start that the control polygon suggests, where that foot lies on the
+/// domain: the search for the nearest point begins there, and its budget may cost a nearer foot but never that one.
+template <class Shape, int Dim>
+void requireNoFartherThanTheLocalFoot(Shape const& shape, KOVABSplineDefOf<Dim> const& spline,
+                                      KOVAPointOf<Dim> const& point) {
+  if (!(slackOf(spline) <= Gk_Def::FuzzPos) || !std::isfinite(point.squaredLength())) return;
+  double const start = KOVABSplineUtilOf<Dim>::guessKnotValue(spline, point, nullptr);
+  double const local = shape.invertNewton(point, nullptr, start);
+  if (!spline.isPeriodic() && !spline.domain().isContained(local)) return;
+  double const localGap = shape.eval(local, nullptr).DistanceTo(point);
+  double const gap = shape.eval(shape.invert(point, nullptr), nullptr).DistanceTo(point);
+  requireWithin(gap, localGap + 16 * std::numeric_limits<double>::epsilon() * (point.Length() + localGap),
+                "a point off a curve inverts no farther than the foot of Newton's iteration from its guess");
 }
 
 /// Requires that `knots` have the `expected` domain, as nearly as their play allows.

@@ -59,8 +59,11 @@ struct Piece {
   double high = 0;
   int first = 0;  ///< The first of the span's control points.
 
-  /// The order of a queue that gives the piece with the least floor first, and those without one last.
-  friend bool operator<(Piece const& a, Piece const& b) { return rank(a) > rank(b); }
+  /// The order of a queue that gives the piece with the least floor first, and those without one last; of two with one
+  /// floor, the shorter, so that where many reach the point, as where it lies on the curve, one is followed down.
+  friend bool operator<(Piece const& a, Piece const& b) {
+    return std::pair(rank(a), a.high - a.low) > std::pair(rank(b), b.high - b.low);
+  }
 
   static double rank(Piece const& piece) {
     return piece.floor < 0 ? std::numeric_limits<double>::infinity() : piece.floor;
@@ -131,12 +134,19 @@ class SpanSearch {
 
  private:
   void searchQueued() {
-    while (_queued > 0 && !isFound() && _piecesLeft > 0) {
+    while (_queued > 0 && !isFound()) {
       std::pop_heap(_queue.begin(), _queue.begin() + _queued);
       Piece const piece = _queue[--_queued];
       if (isWorthSearching(piece)) halve(piece);
     }
     _queued = 0;
+  }
+
+  /// Whether the budget lets `piece` be halved, and spends it. Past `maxPiecesAnInversion`, a piece that may touch the
+  /// point is still halved, so that a point of the curve is found.
+  bool mayHalve(Piece const& piece) {
+    if (--_piecesLeft >= 0) return true;
+    return !isBeyond(piece) && 0 <= piece.floor && piece.floor <= Gk_Def::FuzzPos / 2 && --_touchingLeft >= 0;
   }
 
   /// The highest degree whose continuation is checked; beyond it no continuation counts.
@@ -233,51 +243,177 @@ class SpanSearch {
 
   static constexpr double noFloor = -1;
 
-  /// Whether the squared distance from the point is convex over the polynomial piece that `hull` controls, so that
-  /// the piece holds no nearer point than its ends and the one place where the distance stops falling: |C'|² exceeds
-  /// the largest |C − P| · |C''| over the piece, bounded by the hodographs' control points.
-  bool isConvexOver(Hull<Dim> hull) const {
-    double const weight = hull.front().GetWeight();
-    if (!(weight > 0) || std::any_of(hull.begin(), hull.end(), [&](auto const& c) { return c.GetWeight() != weight; }))
-      return false;
+  /// How the slope of the squared distance from the point may run over a piece of the curve.
+  struct Slopes {
+    int changes = 0;  ///< The most times that it can change its sign.
+    int atLow = 0;    ///< Its sign at the start of the piece: 0 where rounding leaves it open.
+    int atHigh = 0;   ///< Its sign at the end.
+  };
+
+  /// The highest degree whose pieces are settled by their slopes; those of a higher one are only halved.
+  static constexpr int maxSettledDegree = 15;
+
+  /// How the slope of the squared distance runs over the piece that `hull` controls. With H the homogeneous
+  /// coordinates of C − P and w the weight, the slope has the sign of G = w (H · H′) − w′ |H|², a polynomial whose
+  /// Bernstein coefficients, products of those of H and w, change their sign at least as often as it does. A
+  /// coefficient within the rounding of its terms may have either sign.
+  Slopes slopesOver(Hull<Dim> hull) const {
+    constexpr Slopes unsettled{std::numeric_limits<int>::max(), 0, 0};
     int const p = static_cast<int>(hull.size()) - 1;
-    KOVAPointOf<Dim> const tangent = (hull.back().GetCoords() - hull.front().GetCoords()).Normalize();
-    double leastAlong = infinity;
-    double farthest = 0;
-    double mostBend = 0;
+    if (p > maxSettledDegree || p < 1) return unsettled;
+    // Bernstein coefficients times their binomials, so that a product's are sums of products; a row for each axis.
+    std::array<std::array<double, maxSettledDegree + 1>, Dim> h;
+    std::array<std::array<double, maxSettledDegree>, Dim> dh;
+    std::array<double, maxSettledDegree + 1> w;
+    std::array<double, maxSettledDegree> dw;
+    double reach = 0;       // The size of the coordinates that H is made of, which its rounding scales with.
+    double most = 0;        // The largest |H|.
+    double mostStep = 0;    // The largest |ΔH|.
+    double heaviest = 0;    // The largest weight.
+    double mostChange = 0;  // The largest |Δw|.
+    double const pointSize = _point.Length();
     for (int i = 0; i <= p; ++i) {
-      KOVAPointOf<Dim> const c = hull[i].GetCoords();
-      farthest = std::max(farthest, c.DistanceTo(_point));
-      if (i < p) leastAlong = std::min(leastAlong, (hull[i + 1].GetCoords() - c) * tangent);
-      if (i + 1 < p)
-        mostBend = std::max(mostBend, (hull[i + 2].GetCoords() - 2 * hull[i + 1].GetCoords() + c).Length());
+      double const weight = hull[i].GetWeight();
+      if (!(weight > 0)) return unsettled;
+      KOVAPointOf<Dim> const weighted = hull[i].GetWeightedCoords();
+      KOVAPointOf<Dim> const offset = weighted - weight * _point;
+      for (int c = 0; c < Dim; ++c) h[c][i] = offset[c];
+      w[i] = weight;
+      reach = std::max(reach, weighted.Length() + weight * pointSize);
+      most = std::max(most, offset.squaredLength());
+      heaviest = std::max(heaviest, weight);
     }
-    // In the piece's own parameter, |C'| ≥ p · leastAlong and |C''| ≤ p (p − 1) · mostBend.
-    return leastAlong > 0 && p * leastAlong * leastAlong > convexityMargin * (p - 1) * farthest * mostBend;
+    for (int j = 0; j < p; ++j) {
+      double step = 0;
+      for (int c = 0; c < Dim; ++c) {
+        dh[c][j] = h[c][j + 1] - h[c][j];
+        step += dh[c][j] * dh[c][j];
+      }
+      dw[j] = w[j + 1] - w[j];
+      mostStep = std::max(mostStep, step);
+      mostChange = std::max(mostChange, std::abs(dw[j]));
+    }
+    most = std::sqrt(most);
+    mostStep = std::sqrt(mostStep);
+    for (int c = 0; c < Dim; ++c) {
+      scaleByBinomials(p, h[c].data());
+      scaleByBinomials(p - 1, dh[c].data());
+    }
+    scaleByBinomials(p, w.data());
+    scaleByBinomials(p - 1, dw.data());
+    std::array<double, 2 * maxSettledDegree> along{};  // H · H′, of degree 2p − 1.
+    for (int c = 0; c < Dim; ++c)
+      for (int i = 0; i <= p; ++i)
+        for (int j = 0; j < p; ++j) along[i + j] += h[c][i] * dh[c][j];
+    bool const isPlain = mostChange == 0;
+    std::array<double, 3 * maxSettledDegree> slope{};
+    int degree = 2 * p - 1;
+    if (!isPlain) {
+      std::array<double, 2 * maxSettledDegree + 1> squared{};  // |H|², of degree 2p.
+      for (int c = 0; c < Dim; ++c)
+        for (int i = 0; i <= p; ++i)
+          for (int j = 0; j <= p; ++j) squared[i + j] += h[c][i] * h[c][j];
+      degree = 3 * p - 1;
+      for (int i = 0; i <= p; ++i)
+        for (int k = 0; k < 2 * p; ++k) slope[i + k] += w[i] * along[k];
+      for (int j = 0; j < p; ++j)
+        for (int k = 0; k <= 2 * p; ++k) slope[j + k] -= dw[j] * squared[k];
+    }
+    double const* const coefficients = isPlain ? along.data() : slope.data();
+    // Each coefficient is a weighted mean of products of the terms, so its rounding is a few of theirs.
+    double const weight = isPlain ? 1 : heaviest;
+    double const noise = 8 * (degree + Dim) * std::numeric_limits<double>::epsilon() *
+                         (weight * (reach * (most + mostStep) + most * mostStep) + mostChange * most * (reach + most));
+    Slopes slopes;
+    int last = 0;
+    int open = 0;
+    for (int k = 0; k <= degree; ++k) {
+      // The coefficient is this one over its binomial.
+      double const rounding = noise * binomials[degree][k];
+      int const sign = coefficients[k] > rounding ? 1 : coefficients[k] < -rounding ? -1 : 0;
+      if (k == 0) slopes.atLow = sign;
+      if (k == degree) slopes.atHigh = sign;
+      if (sign == 0) {
+        ++open;
+        continue;
+      }
+      // Between two signs, `open` unknown ones make as many changes more, or one less, to keep the parity.
+      bool const isChange = last != 0 && sign != last;
+      slopes.changes += last == 0 ? open : (open + 1 - isChange) % 2 == 0 ? open + 1 : open;
+      if (slopes.changes > 1) return slopes;
+      last = sign;
+      open = 0;
+    }
+    if (last == 0) return unsettled;
+    slopes.changes += open;
+    return slopes;
   }
 
-  /// How clearly the distance must be convex for a piece to be settled without halving it.
-  static constexpr double convexityMargin = 2;
+  /// Multiplies each of the `degree` + 1 Bernstein coefficients by its binomial.
+  template <class Value>
+  static void scaleByBinomials(int degree, Value* coefficients) {
+    for (int i = 0; i <= degree; ++i) coefficients[i] = binomials[degree][i] * coefficients[i];
+  }
 
-  /// Whether `piece`, which `hull` controls, holds no point nearer than the best foot: where the squared distance is
-  /// convex over it, and the best foot lies in it, or the distance falls or rises all along it, so that the nearer of
-  /// its ends is its nearest point, which is then tried.
+  /// The binomials up to the degree of the slope of the squared distance, row by row.
+  static constexpr auto binomials = [] {
+    std::array<std::array<double, 3 * maxSettledDegree>, 3 * maxSettledDegree> table{};
+    for (int n = 0; n < 3 * maxSettledDegree; ++n) {
+      table[n][0] = 1;
+      for (int k = 1; k <= n; ++k) table[n][k] = table[n - 1][k - 1] + (k < n ? table[n - 1][k] : 0);
+    }
+    return table;
+  }();
+
+  /// Whether `piece`, which `hull` controls, holds no point nearer than those that are now tried: where the slope of
+  /// the squared distance changes its sign at most once over it, the piece's nearest point is one of its ends, or the
+  /// one place where the slope turns from falling to rising.
   bool isSettled(Hull<Dim> hull, Piece const& piece) {
-    if (!isConvexOver(hull)) return false;
-    Candidate<Dim> const& best = isBeyond(piece) ? _beyond : _best;
-    double const t = principalParam(_curve, best.foot.t);
-    // Newton's iteration takes no step where the speed is below `FuzzReal`: a foot there is only a point.
-    bool const isStationary = best.foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(best.foot);
-    if (std::isfinite(best.gap) && piece.low <= t && t <= piece.high && isStationary) return true;
-    KOVAPointOf<Dim> const start = hull.front().GetCoords();
-    KOVAPointOf<Dim> const end = hull.back().GetCoords();
-    double const startSlope = (start - _point) * (hull[1].GetCoords() - start);
-    double const endSlope = (end - _point) * (end - hull[hull.size() - 2].GetCoords());
-    if ((startSlope > 0) != (endSlope > 0) || startSlope == 0 || endSlope == 0) return false;
-    double const end_ = startSlope > 0 ? piece.low : piece.high;
-    if (_point.DistanceTo(startSlope > 0 ? start : end) < bestGapFor(piece)) consider(footAt(_curve, end_));
+    Slopes const slopes = slopesOver(hull);
+    if (slopes.changes > 1) return false;
+    // On a continuation the distance may go on falling past the last piece that is searched, so Newton's iteration
+    // goes on from an end there.
+    auto const tryEnd = [&](double t) { isBeyond(piece) ? tryFrom(t) : consider(footAt(_curve, t)); };
+    if (_point.DistanceTo(hull.front().GetCoords()) < bestGapFor(piece)) tryEnd(piece.low);
+    if (_point.DistanceTo(hull.back().GetCoords()) < bestGapFor(piece)) tryEnd(piece.high);
+    if (slopes.atLow < 0 && slopes.atHigh > 0 && !holdsItsValley(piece)) consider(valleyFoot(piece));
     return true;
   }
+
+  /// Whether the best foot on the side of `piece` lies in it, where Newton's iteration has come to rest: then it is
+  /// the one place in the piece where the slope of the squared distance changes its sign.
+  bool holdsItsValley(Piece const& piece) const {
+    CurveFoot<Dim> const& foot = (isBeyond(piece) ? _beyond : _best).foot;
+    double const t = principalParam(_curve, foot.t);
+    // Newton's iteration takes no step where the speed is below `FuzzReal`: a foot there is only a point.
+    return piece.low <= t && t <= piece.high && foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(foot);
+  }
+
+  /// The foot in `piece` where the slope of the squared distance, which falls at its start and rises at its end,
+  /// changes its sign once: Newton's iteration, kept within the bracket round it by halving it where a step leaves it.
+  CurveFoot<Dim> valleyFoot(Piece const& piece) {
+    double low = piece.low;
+    double high = piece.high;
+    Candidate<Dim> const& best = isBeyond(piece) ? _beyond : _best;
+    double t = low < best.foot.t && best.foot.t < high ? best.foot.t : std::midpoint(low, high);
+    CurveFoot<Dim> foot;
+    for (int step = 0; step < valleySteps; ++step) {
+      foot = footAt(_curve, t);
+      auto const& [position, tangent, acceleration] = foot.jet;
+      KOVAPointOf<Dim> const offset = position - _point;
+      double const slope = offset * tangent;
+      (slope < 0 ? low : high) = t;
+      double const bend = tangent.squaredLength() + offset * acceleration;
+      double next = bend > 0 ? t - slope / bend : std::midpoint(low, high);
+      if (!(low < next && next < high)) next = std::midpoint(low, high);
+      if (slope == 0 || next == t || std::abs(next - t) * tangent.Length() <= Gk_Def::FuzzPos / 16) break;
+      t = next;
+    }
+    return foot;
+  }
+
+  /// The most evaluations that close in on the foot of one piece.
+  static constexpr int valleySteps = 64;
 
   /// Queues the span whose control points start at `first`, if it could hold a nearer point.
   void queueSpan(int first) {
@@ -303,7 +439,7 @@ class SpanSearch {
     // The end point lies in the box of the span's control points.
     double const near = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
     if (!(low < high) || !(floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) <= near)) return;
-    Jet<Dim> jet;
+    std::array<KOVAPointOf<Dim>, 2> jet;
     _curve.evalCartesian(end, jet);
     if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
     // Newton's iteration from the end mostly finds the foot; the pieces, a span long each, prove it.
@@ -360,7 +496,7 @@ class SpanSearch {
 
   /// Searches the two halves of `piece`.
   void halve(Piece const& piece) {
-    if (--_piecesLeft < 0) return;
+    if (!mayHalve(piece)) return;
     double const middle = std::midpoint(piece.low, piece.high);
     // On a fast curve even a step below the usual least one moves the point by more than `FuzzPos`.
     if (middle == piece.low || middle == piece.high) return tryFrom(middle, 0);
@@ -537,6 +673,7 @@ class SpanSearch {
   int _queued = 0;
   int _piecesLeft = maxPiecesAnInversion;
   int _startsLeft = maxNewtonStarts;
+  int _touchingLeft = maxTouchingPieces;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _given;    ///< Of a piece that is continued.
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _blossom;  ///< The working room of a blossom.
@@ -546,6 +683,7 @@ class SpanSearch {
 
 template <int Dim>
 CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
+  if (curve.controlPoints().size() == 0) return {};
   double const start = KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr);
   CurveFoot<Dim> const foot = localFoot(curve, point, start);
   if (point.DistanceTo(foot.jet[0]) <= Gk_Def::FuzzPos && isOnDomain(curve, foot.t)) return foot;

@@ -23,10 +23,15 @@ CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> co
 }
 
 /// The most pieces of spans that one inversion halves, besides one look at the control points of each span: the search
-/// for the nearest point stops there, with the nearest foot it has found. Each costs two cuts of a span into Bezier
-/// form and at most a few Newton iterations; on a curve that nearly keeps one distance from the point over a long
-/// stretch (a point at the centre of a circle), the search ends by this count.
+/// for the nearest point then stops, with the nearest foot it has found. Each costs two cuts of a span into Bezier
+/// form and at most a few Newton iterations. A piece settles without halving once the slope of the squared distance
+/// changes its sign at most once over it, so the count is only reached where the curve nearly keeps one distance from
+/// the point over a long stretch, as from the centre of a circle. What it can cost is a foot that is not the nearest
+/// one; never one farther than that of Newton's iteration from the nearest control point, which is always tried
+/// first, and never a point of the curve: pieces that come within `FuzzPos` / 2 of the point are still halved, up to
+/// `maxTouchingPieces` more.
 inline constexpr int maxPiecesAnInversion = 512;
+inline constexpr int maxTouchingPieces = 4096;
 
 /// The most starts from which one inversion runs Newton's iteration, of at most 50 steps each, besides the first, on
 /// the domain and again on the continuations; past them the search weighs each start's point alone.
@@ -39,12 +44,12 @@ inline constexpr int maxNewtonStarts = 32;
 inline constexpr int continuationSpans = 8;
 inline constexpr int maxContinuationPieces = 64;
 
-/// A foot within `FuzzPos` of `point`, at a parameter of the domain, if the point lies on the curve. Otherwise the
-/// nearest point of the domain, to within a quarter of `FuzzPos` (or a few rounding errors of the point's coordinates),
-/// unless the search runs out of pieces first; a foot on the continuation of an open end is the answer only if it
-/// lies nearer than that by more than `FuzzPos`, and only where its point is more than rounding: where it agrees with
-/// an evaluation in greater precision, and the points at the next parameters lie as far from it as the speed takes
-/// them.
+/// An empty foot for an empty definition. A foot within `FuzzPos` of `point`, at a parameter of the domain, if the
+/// point lies on the curve. Otherwise the nearest point of the domain, to within a quarter of `FuzzPos` (or a few
+/// rounding errors of the point's coordinates), unless the search runs out of pieces first; a foot on the continuation
+/// of an open end is the answer only if it lies nearer than that by more than `FuzzPos`, and only where its point is
+/// more than rounding: where it agrees with an evaluation in greater precision, and the points at the next parameters
+/// lie as far from it as the speed takes them.
 template <int Dim>
 CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point);
 

@@ -1,9 +1,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
+
+#include <pthread.h>
+
+#include "kova/algorithms/search/KOVABSplineUtil.h"
 
 #include "curves/sample_curves.h"
 #include "support/allocations.h"
@@ -551,6 +556,164 @@ TEST(SplineInversion, FindsEveryPointOfATangleWithoutTheHeap) {
       }
     });
   }
+}
+
+/// A curve by its knots, without the outermost ones, and its control points, weighted coordinates then weight, with a
+/// point beside the continuation of an end and how far it lies from it.
+struct BesideAContinuation {
+  int dim;
+  int degree;
+  std::vector<double> knots;
+  std::vector<double> points;
+  std::vector<double> beside;
+  double distance;
+
+  template <int Dim>
+  static KOVAPointOf<Dim> pointAt(double const* coordinates) {
+    KOVAPointOf<Dim> point;
+    for (int c = 0; c < Dim; ++c) point[c] = coordinates[c];
+    return point;
+  }
+
+  template <int Dim>
+  KOVABSplineDefOf<Dim> curve() const {
+    KOVAPolygonOf<KOVAWeightPointOf<Dim>> polygon;
+    for (size_t i = 0; i < points.size(); i += Dim + 1)
+      polygon.add(KOVAWeightPointOf<Dim>(pointAt<Dim>(&points[i]), points[i + Dim], false));
+    Gk_Partition const partition(degree, knots.data(), static_cast<int>(knots.size()), false, Gk_Def::FuzzKnot);
+    return {partition, polygon, false};
+  }
+};
+
+// Points beside the continuation of an end that lies nearer than the rest of the curve, where the continuation's
+// points are true: a rational quartic far off, a weighted line, a rational quintic of tiny spans, a rational sextic
+// far from zero in its parameter. Each once went to a farther foot.
+TEST(SplineInversion, FindsTheFootBesideAContinuation) {
+  std::vector<BesideAContinuation> const cases{
+      {3, 4, {0.0, 0.0, 0.0, 0.0, 2.0, 4.0, 4.5, 5.0, 5.5, 5.5, 5.5, 5.5},
+       {1.6876696516336154, 1.3082271460649837, 0.6257969681393104, 2.8288288288288284,
+        25.830800770740712, 24.809243678112548, 0.08756203651098546, 29.15815815815816,
+        3.839037235433631, 15.907042177312446, 5.405639874108342, 17.198198198198195,
+        1.876695514333152, 5.29055281507734, 5.679473267060855, 6.167167167167167,
+        28.0145611076542, 24.356608861113365, 28.639089539990444, 29.70970970970971,
+        1.0417624832039247, 9.7596695794894, 2.3028433839244653, 27.38738738738739,
+        3.136253370487605, 3.746918089260432, 2.382346310274238, 7.531531531531532,
+        4.824860896932969, 1.3210928646364082, 8.146739331924518, 9.563563563563564,
+        2.8797536275013753, 2.8178899620341062, 2.2456510564618672, 3.09009009009009},
+       {6474.033602267573, -2362.545568789758, 453.84997348662023}, 6849.467810536775},
+      {3, 1, {0.0, 0.25588235294117645},
+       {1.0, 1.0, 0.0, 1.0,
+        10.894117647058824, 10.894117647058824, 10.23529411764706, 10.894117647058824},
+       {92.29629629630152, 1.0, -96.66666666666946}, 91.29629629630152},
+      {2, 5, {10.0, 10.0, 10.0, 10.0, 10.0, 10.001, 10.0015, 10.0025, 10.003499999999999, 10.004499999999998, 10.004499999999998, 10.004499999999998, 10.004499999999998, 10.004499999999998},
+       {0.5825825825825826, 0.3359034710386061, 1.7477477477477477,
+        0.9350251152052953, 0.056462869275682094, 1.1281281281281281,
+        0.05420435450465481, 0.07614421228034841, 1.2892892892892893,
+        0.4928892856820785, 0.7569371172974777, 1.4654654654654655,
+        1.6212568925281639, 0.470576682788895, 1.7157157157157157,
+        1.008857706555404, 1.6577799020241464, 1.7287287287287287,
+        0.9469910350791231, 0.49695040385731076, 1.4644644644644644,
+        0.21577132688243797, 0.330460590720851, 1.941941941941942,
+        1.1252183114044976, 1.4837680523366208, 1.6506506506506506,
+        0.006953900847794741, 1.1237503770036301, 1.3893893893893894},
+       {-18.688193559590097, -6.249082676550547}, 1.4990918097709172},
+      {2, 6, {100000.0, 100000.0, 100000.0, 100000.0, 100000.0, 100000.0, 100000.5, 100000.5, 100000.5, 100000.5, 100000.5, 100000.5},
+       {60.68773177581986, 74.67613359104851, 26.71971971971972,
+        54.93362231099969, 42.50840830820811, 20.826826826826828,
+        45.51202052903755, 52.76358841323806, 21.05905905905906,
+        19.848334821307795, 16.62096330564799, 7.0090090090090085,
+        75.57268980692405, 59.1091311531752, 27.503503503503506,
+        56.25888651414178, 71.42495348201054, 24.04904904904905,
+        33.31772914055196, 24.719605491377262, 11.7987987987988},
+       {6.072427898938663, -3.4277489238821905}, 0.24643266627733648},
+  };
+  for (BesideAContinuation const& shape : cases) {
+    inBothDimensions([&]<int Dim>() {
+      if (Dim != shape.dim) return;
+      SplineCurve<Dim> const curve(shape.curve<Dim>());
+      KOVAPointOf<Dim> const point = BesideAContinuation::pointAt<Dim>(shape.beside.data());
+      double const gap = point.DistanceTo(curve.eval(curve.invert(point, nullptr), nullptr));
+      EXPECT_LE(gap, shape.distance + Gk_Def::FuzzPos) << Dim << "D of degree " << shape.degree;
+    });
+  }
+}
+
+/// A coil of many turns of one radius, all but flat, with a tail that crosses its axis: from the axis every point of
+/// the coil lies at nearly one distance, so that the search there ends by its budget.
+KOVABSCurve3D flatCoilWithATail() {
+  constexpr int turns = 24;
+  constexpr int pointsATurn = 8;
+  KOVAPolygonOf<KOVAWeightPoint3D> points;
+  for (int k = 0; k <= turns * pointsATurn; ++k) {
+    double const angle = 2 * M_PI * k / pointsATurn;
+    points.add(KOVAWeightPoint3D(KOVAPoint3D(std::cos(angle), std::sin(angle), 1e-4 * k), 1, true));
+  }
+  double const top = 1e-4 * turns * pointsATurn;
+  for (KOVAPoint3D const& tail : {KOVAPoint3D(0.4, -0.7, top), KOVAPoint3D(-0.3, 0.6, top), KOVAPoint3D(-2, 0, top)})
+    points.add(KOVAWeightPoint3D(tail, 1, true));
+  int const pointCount = points.size();
+  std::vector<Gk_BreakPt> breaks{{0, 3}};
+  for (int k = 1; k < pointCount - 3; ++k) breaks.emplace_back(k, 1);
+  breaks.emplace_back(pointCount - 3, 3);
+  return KOVABSCurve3D(KOVABSplineDef3D(Gk_Partition(3, breaks, Gk_Def::FuzzKnot), points, false));
+}
+
+TEST(SplineInversion, LosesNoPointOfTheCurveToItsBudget) {
+  KOVABSCurve3D const coil = flatCoilWithATail();
+  KOVABSplineDef3D const& definition = coil.getData();
+  Gk_Domain const domain = definition.domain();
+  // The points of the tail round the axis, and points of the coil.
+  for (int k = 0; k <= 64; ++k) {
+    double const t = domain.high() - 3 + 3.0 * k / 64;
+    EXPECT_LE(roundTripError(coil, t), Gk_Def::FuzzPos) << "at " << t;
+    EXPECT_LE(roundTripError(coil, domain.low() + (domain.high() - 3) * k / 64), Gk_Def::FuzzPos) << "at " << k;
+  }
+  // From the axis, below the tail, the answer is no farther than the foot of Newton's iteration from the nearest
+  // control point.
+  for (double const height : {0.0, 3e-3, 1e-2}) {
+    KOVAPoint3D const point(1e-3, -2e-3, height);
+    double const start = KOVABSplineUtil3D::guessKnotValue(definition, point, nullptr);
+    double const local = point.DistanceTo(coil.eval(coil.invertNewton(point, nullptr, start), nullptr));
+    EXPECT_LE(point.DistanceTo(coil.eval(coil.invert(point, nullptr), nullptr)), local + 1e-12) << height;
+  }
+}
+
+/// Runs `work` on a thread of its own whose stack holds `bytes`, more where sanitizers enlarge the frames.
+void onAStackOf(size_t bytes, std::function<void()> work) {
+#if defined(__SANITIZE_ADDRESS__)
+  bytes *= 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  bytes *= 8;
+#endif
+#endif
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::max<size_t>(bytes, PTHREAD_STACK_MIN)), 0);
+  pthread_t thread;
+  auto const run = [](void* given) -> void* {
+    (*static_cast<std::function<void()>*>(given))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST(SplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
+  KOVABSCurve3D const coil = flatCoilWithATail();
+  std::mt19937 random(3);
+  SplineCurve<3> const tangle(Tangle{"degree 15", 15, 3}.draw<3>(random));
+  // A quintic whose points beside the continuation of its end search the continuation.
+  KOVABSCurve2D const quintic = bezier({{0, 0}, {1, 2}, {2, -1}, {3, 1}, {4, 0}, {5, 3}});
+  double farthest = 0;
+  onAStackOf(48 << 10, [&] {
+    for (double const height : {0.0, 1e-2}) farthest = std::max(farthest, coil.invert({0, 0, height}, nullptr));
+    for (double const t : probesOf(tangle.getData().knots())) farthest += roundTripError<3>(tangle, t);
+    for (double const beyond : {1.1, 1.5, 2.0})
+      farthest += quintic.invert(quintic.eval(beyond, nullptr) + KOVAPoint2D(0.1, 0.1), nullptr);
+  });
+  EXPECT_TRUE(std::isfinite(farthest));
 }
 
 class CorpusCurves : public CorpusTest {
