@@ -103,6 +103,53 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
           net.vKnots().guessKnotCPData(node.vIndex, ratio(node.v))};
 }
 
+/// What the searches of a net share: the surface, the target, and the best foot so far, which is first the one that a
+/// descent from the start finds.
+class NetSearch {
+ protected:
+  NetSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
+      : _surface(surface),
+        _net(surface.net()),
+        _limits(limitsOf(_net)),
+        _target(target),
+        _best(descendToFoot(surface, target, start, _limits)) {}
+
+  /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
+  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
+
+  std::array<Cell, 2> halves(Cell const& cell, int axis) const {
+    std::array<Cell, 2> parts{cell, cell};
+    std::array<Stretch, 2> const stretches = cell[axis].halves(_net.knotsAlong(axis));
+    for (int i = 0; i < 2; ++i) parts[i][axis] = stretches[i];
+    return parts;
+  }
+
+  /// A cell of several spans keeps to the hull of the control points of its spans.
+  Hull hullOfSpans(Cell const& cell, View const& view) const {
+    Hull hull;
+    for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
+      for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
+        hull.add(view(_net.controlPoint(i, j)));
+    return hull;
+  }
+
+  /// The foot below `start`. Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a
+  /// curved valley and stop short; from where it stopped, steps of the tangent plane close in on a point of the
+  /// surface.
+  Foot footBelow(KOVAPoint2D const& start) const {
+    Foot const foot = descendToFoot(_surface, _target, start, _limits);
+    if (foot.isTarget()) return foot;
+    Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
+    return onward.distance < foot.distance ? onward : foot;
+  }
+
+  Gk_BSSurface3 const& _surface;
+  Net const& _net;
+  ParameterLimits _limits;
+  KOVAPoint3D const& _target;
+  Foot _best;
+};
+
 /// The nearest point of the net's rectangle, by branch and bound: the rectangle is cut into cells, and a cell is given
 /// up once no point of it can be nearer than the best foot so far, less `margin`. The corners of a patch lie on the
 /// surface, and show where a descent finds a nearer foot.
@@ -111,16 +158,10 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
 /// such bounds close in only with the square of the cell's size, so there the search proves instead that the squared
 /// distance is convex over a patch round the foot, the foot's *basin*: then no point of it is nearer than the tangent
 /// plane of that function at the foot allows.
-class NearestSearch {
+class NearestSearch : NetSearch {
  public:
   NearestSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
-      : _surface(surface),
-        _net(surface.net()),
-        _limits(limitsOf(_net)),
-        _target(target),
-        _best(descendToFoot(surface, target, start, _limits)),
-        _view(_target, frameAt(_best.uv)),
-        _patch(_net) {}
+      : NetSearch(surface, target, start), _view(_target, frameAt(_best.uv)), _patch(_net) {}
 
   /// The best foot, and whether it is sure to be the nearest point, within `margin`: whether the search ended before
   /// its budget did, or at the point itself.
@@ -158,16 +199,22 @@ class NearestSearch {
     Piece() = default;
     Piece(Cell const& cell, double bound, double corner, int nextAxis)
         : cell(cell),
-          bound(bound),
-          order(static_cast<float>(std::isfinite(corner) ? (bound + corner) / 2 : bound)),
+          order(std::isfinite(corner) ? (bound + corner) / 2 : bound),
+          bound(below(bound)),
           nextAxis(nextAxis) {}
 
+    /// The nearest single below `bound`: it serves to give the cell up, which a bound lower than the true one never
+    /// does wrongly, and keeps the queue short.
+    static float below(double bound) {
+      float const rounded = static_cast<float>(bound);
+      return rounded > bound ? std::nextafter(rounded, -std::numeric_limits<float>::infinity()) : rounded;
+    }
+
     Cell cell;
-    double bound;
     /// Cells go first by the mean of what they may hold and what they are sure to: of the many whose bound is all but
-    /// 0, as along a patch that is all but a curve, the small ones round the target go first, and close in on it. Only
-    /// the order depends on it, so it is kept short, and so is the queue.
-    float order;
+    /// 0, as along a patch that is all but a curve, the small ones round the target go first, and close in on it.
+    double order;
+    float bound;
     int nextAxis;
   };
   static bool isLater(Piece const& a, Piece const& b) { return a.order > b.order; }
@@ -182,8 +229,6 @@ class NearestSearch {
   static constexpr double firstBasinShare = 1.0 / 16;
   static constexpr int maxBasinHalvings = 4;
 
-  /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
-  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
   /// Whether a cell with points as near as `bound` may still hold a nearer foot.
   bool isOpen(double bound) const { return !(bound > _best.distance - margin); }
 
@@ -280,13 +325,6 @@ class NearestSearch {
   }
   double basinRadius() const { return std::max(0.0, _best.distance - margin); }
 
-  std::array<Cell, 2> halves(Cell const& cell, int axis) const {
-    std::array<Cell, 2> parts{cell, cell};
-    std::array<Stretch, 2> const stretches = cell[axis].halves(_net.knotsAlong(axis));
-    for (int i = 0; i < 2; ++i) parts[i][axis] = stretches[i];
-    return parts;
-  }
-
   /// A cell within one span, with the measures of its patch, its nearest corner, and the axis along which it is to be
   /// halved.
   struct Measured {
@@ -346,13 +384,8 @@ class NearestSearch {
     return true;
   }
 
-  /// A cell of several spans keeps to the hull of the control points of its spans.
   void pushSpans(Cell const& cell) {
-    Hull hull;
-    for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
-      for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
-        hull.add(_view(_net.controlPoint(i, j)));
-    double const bound = hull.lowerBound();
+    double const bound = hullOfSpans(cell, _view).lowerBound();
     if (isOpen(bound)) push(Piece(cell, bound, infinity, 0));
   }
 
@@ -431,25 +464,14 @@ class NearestSearch {
     Foot foot{start, distance};
     if (_descents < maxDescents) {
       ++_descents;
-      Foot const below = descendToFoot(_surface, _target, start, _limits);
+      Foot const below = footBelow(start);
       if (below.distance <= foot.distance) foot = below;
-      // Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a curved valley and
-      // stop short; from where it stopped, steps of the tangent plane close in on a point of the surface.
-      if (!foot.isTarget()) {
-        Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
-        if (onward.distance < foot.distance) foot = onward;
-      }
     }
     if (!(foot.distance < _best.distance)) return;
     _best = foot;
     settleBest();
   }
 
-  Gk_BSSurface3 const& _surface;
-  Net const& _net;
-  ParameterLimits _limits;
-  KOVAPoint3D const& _target;
-  Foot _best;
   View _view;
   /// The patch of a cell that is likely to be halved soon, and that cell. Those made before the view last moved serve
   /// as well, since every view has its origin at the target and keeps distances.
@@ -473,16 +495,10 @@ class NearestSearch {
 /// twice as near as the best foot so far. So a cell that holds the target is never given up, and the starts close in
 /// on the target until one reaches it: what that costs is set by how often the surface passes near the target, not by
 /// the size of the net. For a target off the surface it soon ends, at a foot that is not always the nearest.
-class LocalSearch {
+class LocalSearch : NetSearch {
  public:
   LocalSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
-      : _surface(surface),
-        _net(surface.net()),
-        _limits(limitsOf(_net)),
-        _target(target),
-        _best(descendToFoot(surface, target, start, _limits)),
-        _view(viewOfBest()),
-        _patch(_net) {}
+      : NetSearch(surface, target, start), _view(viewOfBest()), _patch(_net) {}
 
   Foot run() {
     if (std::isfinite(_best.distance)) searchSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
@@ -497,7 +513,6 @@ class LocalSearch {
   /// The halvings of a span, more than the parameters of an ordinary span can take each way.
   static constexpr int maxDepth = 128;
 
-  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
   double reach() const { return _best.distance / 2; }
 
   View viewOfBest() const {
@@ -507,33 +522,15 @@ class LocalSearch {
   }
 
   void descendFrom(KOVAPoint2D const& start) {
-    Foot foot = descendToFoot(_surface, _target, start, _limits);
-    // Where u and v run nearly alike, the descent can crawl along a curved valley and stop short; from where it
-    // stopped, steps of the tangent plane close in on a point of the surface.
-    if (!foot.isTarget()) {
-      Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
-      if (onward.distance < foot.distance) foot = onward;
-    }
+    Foot const foot = footBelow(start);
     if (!(foot.distance < _best.distance - Gk_Def::FuzzReal)) return;
     _best = foot;
     _view = viewOfBest();
   }
 
-  std::array<Cell, 2> halves(Cell const& cell, int axis) const {
-    std::array<Cell, 2> parts{cell, cell};
-    std::array<Stretch, 2> const stretches = cell[axis].halves(_net.knotsAlong(axis));
-    for (int i = 0; i < 2; ++i) parts[i][axis] = stretches[i];
-    return parts;
-  }
-
   /// Searches a cell of whole spans.
   void searchSpans(Cell const& cell) {
-    if (isFound()) return;
-    Hull hull;
-    for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
-      for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
-        hull.add(_view(_net.controlPoint(i, j)));
-    if (hull.lowerBound() > reach()) return;
+    if (isFound() || hullOfSpans(cell, _view).lowerBound() > reach()) return;
 
     int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
     if (cell[axis].spanCount() > 1) {
@@ -576,11 +573,6 @@ class LocalSearch {
     }
   }
 
-  Gk_BSSurface3 const& _surface;
-  Net const& _net;
-  ParameterLimits _limits;
-  KOVAPoint3D const& _target;
-  Foot _best;
   View _view;
   BezierPatch _patch;
   int _cellsLeft = 0;

@@ -14,7 +14,7 @@ inline ParameterLimits limitsOf(KOVABSplineNetDef3D const& net) {
 /// The work that one inversion may do beyond its first foot: cells of the rectangle looked at (each the Bezier patch
 /// of a piece of one span, or the control points of several spans), and descents to a foot. Of the cells, at most
 /// `maxWaiting` wait at once: with fewer than two places left, the search deepens the cell it took last, and with
-/// none, a cell that would go last is left unseen. On the stack, an inversion takes at most some 40 KB: room for the
+/// none, a cell that would go last is left unseen. On the stack, an inversion takes at most some 41 KB: room for the
 /// waiting cells (64 bytes each, 12 KB), for one Bezier patch of up to degree 15 each way that is kept (8 KB), and
 /// either for a second one and the Cartesian points of one while they are measured (14 KB), or for a descent and its
 /// evaluations, a pole's included (17 KB).
