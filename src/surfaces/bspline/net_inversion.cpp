@@ -193,7 +193,7 @@ class NearestSearch : NetSearch {
   }
 
  private:
-  /// A cell, with a bound below on the distance of its points, the distance of its nearest corner, and the axis along
+  /// A cell, with the order in which it is taken, a bound below on the distance of its points, and the axis along
   /// which a cell within one span is to be halved.
   struct Piece {
     Piece() = default;
@@ -203,8 +203,8 @@ class NearestSearch : NetSearch {
           bound(below(bound)),
           nextAxis(nextAxis) {}
 
-    /// The nearest single below `bound`: it serves to give the cell up, which a bound lower than the true one never
-    /// does wrongly, and keeps the queue short.
+    /// The nearest float at or below `bound`. It only serves to give the cell up, which a lower bound never does
+    /// wrongly, and keeps the queue short.
     static float below(double bound) {
       float const rounded = static_cast<float>(bound);
       return rounded > bound ? std::nextafter(rounded, -std::numeric_limits<float>::infinity()) : rounded;
