@@ -19,6 +19,7 @@
 #include "fuzz/edit/surfaces.h"
 #include "fuzz/support/curve_queries.h"
 #include "fuzz/support/laws.h"
+#include "src/surfaces/bspline/local_foot.h"
 
 namespace {
 
@@ -224,6 +225,25 @@ void requireNearestInversion(Input& in, Net const& net) {
                 "a point off a surface inverts to its nearest point");
 }
 
+/// Requires that a point beside a B-spline surface, or anywhere, inverts no farther than the local search's foot of
+/// it: the search for the nearest point starts where the local one does, and where its budget runs out, that one runs
+/// too. Both end within `FuzzPos` / 2 of a foot they are sure of.
+void requireNoFartherThanLocalSearch(Input& in, Net const& net) {
+  double const slack = slackOf(net);
+  if (slack > Gk_Def::FuzzPos) return;
+  Gk_BSSurface3 const surface(net);
+  KOVAPoint2D const uv = net.span().stick({in.parameter(net.uKnots()), in.parameter(net.vKnots())});
+  Gk_Flat3 frame(2);
+  KOVAPoint3D const on = surface.eval(uv, &frame);
+  KOVAPoint3D const point =
+      frame.hasNormal() && in.flag() ? on + in.oneOf({-0.3, -1e-3, 1e-6, 1e-2, 1.0}) * frame.normal() : in.point<3>();
+  if (!std::isfinite(point.Length())) return;
+  double const local = surface.eval(kova::localFootOnNet(surface, point), nullptr).DistanceTo(point);
+  double const found = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
+  requireWithin(std::max(found - local, 0.0), Gk_Def::FuzzPos / 2 + slack + roundingAt(point),
+                "a point inverts no farther than the local search's foot");
+}
+
 /// How far the rounding of parameters as large as those of `uv` or `found` can move the points of the frames there. A
 /// wrapper rounds the inner surface's answer to its own parameter, and far from 0 that moves the point of a fast
 /// surface by more than the tolerance.
@@ -352,6 +372,7 @@ void requireFlatOffset(Input& in, Gk_OffsetSurface3 const& offset, Gk_Span const
 Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   if (in.rarely(4)) invertOwnPoint(in, net);
   if (in.rarely(4)) requireNearestInversion(in, net);
+  if (in.rarely(4)) requireNoFartherThanLocalSearch(in, net);
   PlacedSurface const placed = makeSurface(in, net, curve);
   Gk_BaseSurface3Handle const& surface = placed.surface;
   Gk_Span const rectangle = placed.rectangle(in);

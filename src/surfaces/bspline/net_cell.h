@@ -95,6 +95,10 @@ class BezierPatch {
   void extract(Cell const& cell, View const& view);
   /// Becomes the half of itself below the middle of `axis`, and makes `upper` the other half.
   void halve(int axis, BezierPatch& upper);
+  /// Becomes a copy of `other`, a patch of the same net.
+  void assign(BezierPatch const& other) {
+    for (int i = 0; i < _points.size(); ++i) _points[i] = other._points[i];
+  }
 
   /// The box of the control points, a bound below on the distance of the patch from the origin, and where to halve it.
   struct Measures {

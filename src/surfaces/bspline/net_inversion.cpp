@@ -9,6 +9,7 @@
 
 #include "algorithms/search/net_proximity.h"
 #include "foundation/polygon_location.h"
+#include "surfaces/bspline/local_foot.h"
 #include "surfaces/bspline/net_cell.h"
 
 namespace kova {
@@ -102,6 +103,53 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
           net.vKnots().guessKnotCPData(node.vIndex, ratio(node.v))};
 }
 
+/// What the searches of a net share: the surface, the target, and the best foot so far, which is first the one that a
+/// descent from the start finds.
+class NetSearch {
+ protected:
+  NetSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
+      : _surface(surface),
+        _net(surface.net()),
+        _limits(limitsOf(_net)),
+        _target(target),
+        _best(descendToFoot(surface, target, start, _limits)) {}
+
+  /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
+  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
+
+  std::array<Cell, 2> halves(Cell const& cell, int axis) const {
+    std::array<Cell, 2> parts{cell, cell};
+    std::array<Stretch, 2> const stretches = cell[axis].halves(_net.knotsAlong(axis));
+    for (int i = 0; i < 2; ++i) parts[i][axis] = stretches[i];
+    return parts;
+  }
+
+  /// A cell of several spans keeps to the hull of the control points of its spans.
+  Hull hullOfSpans(Cell const& cell, View const& view) const {
+    Hull hull;
+    for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
+      for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
+        hull.add(view(_net.controlPoint(i, j)));
+    return hull;
+  }
+
+  /// The foot below `start`. Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a
+  /// curved valley and stop short; from where it stopped, steps of the tangent plane close in on a point of the
+  /// surface.
+  Foot footBelow(KOVAPoint2D const& start) const {
+    Foot const foot = descendToFoot(_surface, _target, start, _limits);
+    if (foot.isTarget()) return foot;
+    Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
+    return onward.distance < foot.distance ? onward : foot;
+  }
+
+  Gk_BSSurface3 const& _surface;
+  Net const& _net;
+  ParameterLimits _limits;
+  KOVAPoint3D const& _target;
+  Foot _best;
+};
+
 /// The nearest point of the net's rectangle, by branch and bound: the rectangle is cut into cells, and a cell is given
 /// up once no point of it can be nearer than the best foot so far, less `margin`. The corners of a patch lie on the
 /// surface, and show where a descent finds a nearer foot.
@@ -110,48 +158,66 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
 /// such bounds close in only with the square of the cell's size, so there the search proves instead that the squared
 /// distance is convex over a patch round the foot, the foot's *basin*: then no point of it is nearer than the tangent
 /// plane of that function at the foot allows.
-class NearestSearch {
+class NearestSearch : NetSearch {
  public:
   NearestSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
-      : _surface(surface),
-        _net(surface.net()),
-        _limits(limitsOf(_net)),
-        _target(target),
-        _best(descendToFoot(surface, target, start, _limits)),
-        _view(_target, frameAt(_best.uv)),
-        _patches{BezierPatch(_net), BezierPatch(_net)},
-        _basinPatch(_net) {}
+      : NetSearch(surface, target, start), _view(_target, frameAt(_best.uv)), _patch(_net) {}
 
-  KOVAPoint2D run() {
-    if (!std::isfinite(_best.distance)) return _best.uv;
+  /// The best foot, and whether it is sure to be the nearest point, within `margin`: whether the search ended before
+  /// its budget did, or at the point itself.
+  std::pair<Foot, bool> run() {
+    if (!std::isfinite(_best.distance)) return {_best, false};
     settleBest();
     KOVAScratch<Piece, maxWaiting> queue(maxWaiting);
     _queue = queue.data();
-    pushCell({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())}, 1);
+    std::array<Measured, 2> patches;
+    Cell const whole{Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())};
+    if (whole[0].spanCount() > 1 || whole[1].spanCount() > 1) {
+      pushSpans(whole);
+    } else {
+      _patch.extract(whole, _view);
+      _heldCell = whole;
+      patches[0] = measure(whole, 1, _patch);
+      settle(patches[0]);
+    }
     while (_queueSize > 0 && !isFound()) {
       // Where the queue could not take both halves of a cell, the search goes on with its last entry, a leaf of the
       // heap, whose removal keeps it one, and so deepens until cells drop out.
       if (_queueSize + 1 < maxWaiting) std::pop_heap(_queue, _queue + _queueSize, isLater);
       Piece const piece = _queue[--_queueSize];
-      if (isOpen(piece.bound)) split(piece);
+      if (!isOpen(piece.bound)) continue;
+      int const count = split(piece, patches);
+      for (int k = 0; k < count && !isFound(); ++k) settle(patches[k]);
     }
-    return _best.uv;
+    return {_best, isFound() || !_isCut};
   }
 
  private:
-  /// A cell, with a bound below on the distance of its points, the distance of its nearest corner, and the axis along
+  /// A cell, with the order in which it is taken, a bound below on the distance of its points, and the axis along
   /// which a cell within one span is to be halved.
   struct Piece {
-    Cell cell;
-    double bound;
-    double corner;
-    int nextAxis;
+    Piece() = default;
+    Piece(Cell const& cell, double bound, double corner, int nextAxis)
+        : cell(cell),
+          order(std::isfinite(corner) ? (bound + corner) / 2 : bound),
+          bound(below(bound)),
+          nextAxis(nextAxis) {}
 
+    /// The nearest float at or below `bound`. It only serves to give the cell up, which a lower bound never does
+    /// wrongly, and keeps the queue short.
+    static float below(double bound) {
+      float const rounded = static_cast<float>(bound);
+      return rounded > bound ? std::nextafter(rounded, -std::numeric_limits<float>::infinity()) : rounded;
+    }
+
+    Cell cell;
     /// Cells go first by the mean of what they may hold and what they are sure to: of the many whose bound is all but
     /// 0, as along a patch that is all but a curve, the small ones round the target go first, and close in on it.
-    double order() const { return std::isfinite(corner) ? (bound + corner) / 2 : bound; }
+    double order;
+    float bound;
+    int nextAxis;
   };
-  static bool isLater(Piece const& a, Piece const& b) { return a.order() > b.order(); }
+  static bool isLater(Piece const& a, Piece const& b) { return a.order > b.order; }
 
   /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up, and
   /// so is a speck of this size whose corners are. So the answer comes within `FuzzPos` of the nearest point.
@@ -163,8 +229,6 @@ class NearestSearch {
   static constexpr double firstBasinShare = 1.0 / 16;
   static constexpr int maxBasinHalvings = 4;
 
-  /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
-  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
   /// Whether a cell with points as near as `bound` may still hold a nearer foot.
   bool isOpen(double bound) const { return !(bound > _best.distance - margin); }
 
@@ -194,13 +258,20 @@ class NearestSearch {
         cell[axis].high = std::min((*span)[axis].high, _best.uv[axis] + reach);
         if (!(cell[axis].low < cell[axis].high)) return;
       }
-      _basinPatch.extract(cell, _view);
-      std::optional<double> const weights = _basinPatch.bowlOf(_best.distance, basinRadius());
+      std::optional<double> const weights = bowlOver(cell);
       if (!weights || !(*weights < 1)) continue;
       _basin = cell;
       _basinWeights = *weights;
       _hasBasin = std::isfinite(_slope[0]) && std::isfinite(_slope[1]);
     }
+  }
+
+  /// How much the weights vary over `cell`, if it is sure to be a basin of the best foot. On a frame of its own, so
+  /// that its patch takes no room on the stack while the search evaluates the surface.
+  [[gnu::noinline]] std::optional<double> bowlOver(Cell const& cell) const {
+    BezierPatch patch(_net);
+    patch.extract(cell, _view);
+    return patch.bowlOf(_best.distance, basinRadius());
   }
 
   /// Whether the frame's point is a foot where the distance is least nearby, and clearly so: its gradient vanishes
@@ -254,84 +325,85 @@ class NearestSearch {
   }
   double basinRadius() const { return std::max(0.0, _best.distance - margin); }
 
-  std::array<Cell, 2> halves(Cell const& cell, int axis) const {
-    std::array<Cell, 2> parts{cell, cell};
-    std::array<Stretch, 2> const stretches = cell[axis].halves(_net.knotsAlong(axis));
-    for (int i = 0; i < 2; ++i) parts[i][axis] = stretches[i];
-    return parts;
-  }
+  /// A cell within one span, with the measures of its patch, its nearest corner, and the axis along which it is to be
+  /// halved.
+  struct Measured {
+    Cell cell;
+    BezierPatch::Measures measures;
+    std::pair<double, KOVAPoint2D> corner;
+    int axis;
+  };
 
-  void split(Piece const& piece) {
+  /// Halves the cell of `piece`: queues the halves of several spans, and measures into `patches` those within one span,
+  /// which `settle` is to queue; returns how many. Its second patch takes room on the stack only here, and not while
+  /// the search descends to a foot. Of the halves of a patch, the one that is likelier to be halved next is kept.
+  [[gnu::noinline]] int split(Piece const& piece, std::array<Measured, 2>& patches) {
     Cell const& cell = piece.cell;
-    int const axis = cell[0].spanCount() == 1 && cell[1].spanCount() == 1 ? piece.nextAxis
-                     : cell[0].spanCount() >= cell[1].spanCount()         ? 0
-                                                                          : 1;
+    bool const isPatch = cell[0].spanCount() == 1 && cell[1].spanCount() == 1;
+    int const axis = isPatch ? piece.nextAxis : cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
     std::array<Cell, 2> const parts = halves(cell, axis);
-    if (cell[0].spanCount() == 1 && cell[1].spanCount() == 1) {
-      // The halves of a patch are the halves of its control points. The search often goes on with a half that it has
-      // just made, whose points are still at hand.
-      int const held = heldPatchOf(cell);
-      int const lower = held < 0 ? 0 : held;
-      if (held < 0) _patches[lower].extract(cell, _view);
-      _patches[lower].halve(axis, _patches[1 - lower]);
-      _heldCells[lower] = parts[0];
-      _heldCells[1 - lower] = parts[1];
-      for (int i = 0; i < 2; ++i) {
-        if (_pieces >= maxPieces || isFound()) return;
-        ++_pieces;
-        pushPatch(parts[i], axis, _patches[i == 0 ? lower : 1 - lower]);
+    BezierPatch other(_net);
+    if (isPatch) {
+      if (isSpent()) return 0;
+      if (!_heldCell || !isSame(*_heldCell, cell)) _patch.extract(cell, _view);
+      _patch.halve(axis, other);
+      patches[0] = measure(parts[0], axis, _patch);
+      patches[1] = measure(parts[1], axis, other);
+      _heldCell = parts[0];
+      if (orderOf(patches[1]) < orderOf(patches[0])) {
+        _patch.assign(other);
+        _heldCell = parts[1];
       }
-      return;
+      int count = 0;
+      for (; count < 2 && !isSpent(); ++count) ++_pieces;
+      return count;
     }
+    int count = 0;
     for (Cell const& half : parts) {
-      if (_pieces >= maxPieces || isFound()) return;
+      if (isSpent()) break;
       ++_pieces;
-      pushCell(half, axis);
+      if (half[0].spanCount() > 1 || half[1].spanCount() > 1) {
+        pushSpans(half);
+      } else if (count == 0) {
+        _patch.extract(half, _view);
+        _heldCell = half;
+        patches[count++] = measure(half, axis, _patch);
+      } else {
+        other.extract(half, _view);
+        patches[count++] = measure(half, axis, other);
+      }
     }
+    return count;
   }
 
-  void pushCell(Cell const& cell, int lastAxis) {
-    if (cell[0].spanCount() > 1 || cell[1].spanCount() > 1) {
-      pushSpans(cell);
-    } else {
-      _patches[0].extract(cell, _view);
-      _heldCells[0] = cell;
-      pushPatch(cell, lastAxis, _patches[0]);
-    }
+  static bool isSame(Cell const& a, Cell const& b) {
+    for (int axis = 0; axis < 2; ++axis)
+      if (a[axis].firstSpan != b[axis].firstSpan || a[axis].lastSpan != b[axis].lastSpan ||
+          a[axis].low != b[axis].low || a[axis].high != b[axis].high)
+        return false;
+    return true;
   }
 
-  /// Which of the patches at hand is that of `cell`; -1 if neither is. Those made before the view last moved serve as
-  /// well, since every view has its origin at the target and keeps distances.
-  int heldPatchOf(Cell const& cell) const {
-    auto const isSame = [](Cell const& a, Cell const& b) {
-      for (int axis = 0; axis < 2; ++axis)
-        if (a[axis].firstSpan != b[axis].firstSpan || a[axis].lastSpan != b[axis].lastSpan ||
-            a[axis].low != b[axis].low || a[axis].high != b[axis].high)
-          return false;
-      return true;
-    };
-    for (int k = 0; k < 2; ++k)
-      if (_heldCells[k] && isSame(*_heldCells[k], cell)) return k;
-    return -1;
-  }
-
-  /// A cell of several spans keeps to the hull of the control points of its spans.
   void pushSpans(Cell const& cell) {
-    Hull hull;
-    for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
-      for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
-        hull.add(_view(_net.controlPoint(i, j)));
-    double const bound = hull.lowerBound();
-    if (isOpen(bound)) push({cell, bound, infinity, 0});
+    double const bound = hullOfSpans(cell, _view).lowerBound();
+    if (isOpen(bound)) push(Piece(cell, bound, infinity, 0));
   }
 
-  /// Queues the cell of `patch`, unless it is shown to hold nothing nearer; its corners may lead to a nearer foot.
-  void pushPatch(Cell const& cell, int lastAxis, BezierPatch const& patch) {
-    auto const [hull, bound, longerAxis] = patch.measures();
-    // Along the longer control polygon where the weights keep the surface in the hull, else by turns.
-    int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
+  /// Measures `patch`, that of `cell`, which came of halving another along `lastAxis`. It is to be halved along its
+  /// longer control polygon where the weights keep the surface in the hull, else by turns.
+  Measured measure(Cell const& cell, int lastAxis, BezierPatch const& patch) const {
+    Measured result{cell, patch.measures(), nearestCorner(cell, patch), 0};
+    int axis = result.measures.hull.holdsSurface() ? result.measures.longerAxis : 1 - lastAxis;
     if (!cell[axis].isDivisible()) axis = 1 - axis;
-    auto [nearest, corner] = nearestCorner(cell, patch);
+    result.axis = axis;
+    return result;
+  }
+  static double orderOf(Measured const& patch) { return (patch.measures.lowerBound + patch.corner.first) / 2; }
+
+  /// Queues a measured cell, unless it is shown to hold nothing nearer; its corners may lead to a nearer foot.
+  void settle(Measured const& patch) {
+    auto const& [hull, bound, longerAxis] = patch.measures;
+    auto [nearest, corner] = patch.corner;
     // A patch that may pass through the target is worth a descent from a corner nearer than the best foot, however
     // little: where u and v run nearly alike, descents stop short along a valley, and one from nearer gets closer.
     bool const mayHoldTarget = bound <= margin && !_isSettled;
@@ -339,11 +411,12 @@ class NearestSearch {
       descendFrom(corner, nearest);
       nearest = std::min(nearest, _best.distance);
     }
+    Cell const& cell = patch.cell;
     if (!isOpen(bound) || (_hasBasin && isInBasin(cell))) return;
     // A speck is all but as good as its corners, which are no nearer than the best foot, less the margin.
     bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin;
     if (isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
-    push({cell, bound, nearest, axis});
+    push(Piece(cell, bound, nearest, patch.axis));
   }
 
   /// The distance of the patch's nearest corner, and its parameters.
@@ -360,14 +433,29 @@ class NearestSearch {
     return nearest;
   }
 
-  /// Where the queue is full, the budget counts as spent.
+  /// Whether no more cells are to be looked at: the point is found, or the budget is spent, and cells that might
+  /// have held a nearer foot are left unseen.
+  bool isSpent() {
+    if (isFound()) return true;
+    _isCut = _isCut || _pieces >= maxPieces;
+    return _pieces >= maxPieces;
+  }
+
+  /// Where the queue is full, the cell that would go last of those waiting and this one is left unseen. It is one of
+  /// the leaves of the heap, and a leaf may be replaced by a cell that goes earlier, which then rises to its place.
   void push(Piece const& piece) {
-    if (_queueSize == maxWaiting) {
-      _pieces = maxPieces;
+    if (_queueSize < maxWaiting) {
+      _queue[_queueSize++] = piece;
+      std::push_heap(_queue, _queue + _queueSize, isLater);
       return;
     }
-    _queue[_queueSize++] = piece;
-    std::push_heap(_queue, _queue + _queueSize, isLater);
+    _isCut = true;
+    Piece* const leaves = _queue + _queueSize / 2;
+    Piece* const last =
+        std::max_element(leaves, _queue + _queueSize, [](Piece const& a, Piece const& b) { return a.order < b.order; });
+    if (!(piece.order < last->order)) return;
+    *last = piece;
+    std::push_heap(_queue, last + 1, isLater);
   }
 
   /// A corner at `distance` is nearer than the best foot: the foot below it, once the budget of descents is spent the
@@ -376,29 +464,19 @@ class NearestSearch {
     Foot foot{start, distance};
     if (_descents < maxDescents) {
       ++_descents;
-      Foot const below = descendToFoot(_surface, _target, start, _limits);
+      Foot const below = footBelow(start);
       if (below.distance <= foot.distance) foot = below;
-      // Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a curved valley and
-      // stop short; from where it stopped, steps of the tangent plane close in on a point of the surface.
-      if (!foot.isTarget()) {
-        Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
-        if (onward.distance < foot.distance) foot = onward;
-      }
     }
     if (!(foot.distance < _best.distance)) return;
     _best = foot;
     settleBest();
   }
 
-  Gk_BSSurface3 const& _surface;
-  Net const& _net;
-  ParameterLimits _limits;
-  KOVAPoint3D const& _target;
-  Foot _best;
   View _view;
-  std::array<BezierPatch, 2> _patches;            ///< The halves of the patch halved last.
-  std::array<std::optional<Cell>, 2> _heldCells;  ///< Their cells.
-  BezierPatch _basinPatch;                        ///< Of the best foot's basin.
+  /// The patch of a cell that is likely to be halved soon, and that cell. Those made before the view last moved serve
+  /// as well, since every view has its origin at the target and keeps distances.
+  BezierPatch _patch;
+  std::optional<Cell> _heldCell;
   double _squaredBest = 0;
   KOVAPoint2D _slope;  ///< Of the squared distance at the best foot.
   Cell _basin{};
@@ -409,9 +487,117 @@ class NearestSearch {
   int _queueSize = 0;
   int _pieces = 0;
   int _descents = 0;
+  bool _isCut = false;  ///< Whether a cell was left unseen for want of budget.
 };
 
+/// The search whose answer the nearest one never falls behind: it halves the net's rectangle again and again, depth
+/// first, and descends from the middle of each cell. A cell is given up when its hull shows that none of its points is
+/// twice as near as the best foot so far. So a cell that holds the target is never given up, and the starts close in
+/// on the target until one reaches it: what that costs is set by how often the surface passes near the target, not by
+/// the size of the net. For a target off the surface it soon ends, at a foot that is not always the nearest.
+class LocalSearch : NetSearch {
+ public:
+  LocalSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
+      : NetSearch(surface, target, start), _view(viewOfBest()), _patch(_net) {}
+
+  Foot run() {
+    if (std::isfinite(_best.distance)) searchSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
+    return _best;
+  }
+
+ private:
+  /// Ends the search in a span whose hulls never close in, as where the weight passes through zero. That may be so in
+  /// every span, so each that uses up its cells halves those of the later ones.
+  static constexpr int maxCellsInASpan = 4000;
+  static constexpr int minCellsInASpan = 32;
+  /// The halvings of a span, more than the parameters of an ordinary span can take each way.
+  static constexpr int maxDepth = 128;
+
+  double reach() const { return _best.distance / 2; }
+
+  View viewOfBest() const {
+    Gk_Flat3 frame(2);
+    _surface.eval(_best.uv, &frame);
+    return {_target, frame};
+  }
+
+  void descendFrom(KOVAPoint2D const& start) {
+    Foot const foot = footBelow(start);
+    if (!(foot.distance < _best.distance - Gk_Def::FuzzReal)) return;
+    _best = foot;
+    _view = viewOfBest();
+  }
+
+  /// Searches a cell of whole spans.
+  void searchSpans(Cell const& cell) {
+    if (isFound() || hullOfSpans(cell, _view).lowerBound() > reach()) return;
+
+    int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
+    if (cell[axis].spanCount() > 1) {
+      for (Cell const& half : halves(cell, axis)) searchSpans(half);
+    } else {
+      _cellsLeft = _cellsInASpan;
+      searchPatch(cell);
+      if (_cellsLeft < 0) _cellsInASpan = std::max(_cellsInASpan / 2, minCellsInASpan);
+    }
+  }
+
+  /// Searches the cells of one span, depth first. The half of a cell whose middle lies nearer goes first, so that the
+  /// cells close in on the target before they run out.
+  void searchPatch(Cell const& span) {
+    struct Entry {
+      Cell cell;
+      int lastAxis;
+    };
+    std::array<Entry, maxDepth + 1> stack;
+    int depth = 0;
+    stack[depth++] = {span, 0};
+    while (depth > 0 && !isFound() && --_cellsLeft >= 0) {
+      auto const [cell, lastAxis] = stack[--depth];
+      _patch.extract(cell, _view);
+      BezierPatch::Measures const measures = _patch.measures();
+      Hull const& hull = measures.hull;
+      if (hull.lowerBound() > reach()) continue;
+      bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
+      KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
+      if (!holdsBest || _surface.eval(middle, nullptr).DistanceTo(_target) < _best.distance) descendFrom(middle);
+      int const axis = hull.holdsSurface() ? measures.longerAxis : 1 - lastAxis;
+      if (!cell[axis].isDivisible()) continue;
+      std::array<Cell, 2> parts = halves(cell, axis);
+      auto const gapAtMiddle = [&](Cell const& part) {
+        return _surface.eval({part[0].middle(), part[1].middle()}, nullptr).DistanceTo(_target);
+      };
+      if (gapAtMiddle(parts[1]) < gapAtMiddle(parts[0])) std::swap(parts[0], parts[1]);
+      if (depth + 2 <= static_cast<int>(stack.size())) stack[depth++] = {parts[1], axis};
+      stack[depth++] = {parts[0], axis};
+    }
+  }
+
+  View _view;
+  BezierPatch _patch;
+  int _cellsLeft = 0;
+  int _cellsInASpan = maxCellsInASpan;
+};
+
+/// Each search on a frame of its own, so that the stack holds only one at a time.
+[[gnu::noinline]] std::pair<Foot, bool> nearestFoot(Gk_BSSurface3 const& surface, KOVAPoint3D const& target,
+                                                    KOVAPoint2D const& start) {
+  return NearestSearch(surface, target, start).run();
+}
+
+[[gnu::noinline]] Foot localFoot(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start) {
+  return LocalSearch(surface, target, start).run();
+}
+
 }  // namespace
+
+KOVAPoint2D localFootOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D const& target) {
+  Net const& net = surface.net();
+  if (!isSearchable(net)) return newtonFoot(surface, target, {}, limitsOf(net), nullptr).uv;
+  Foot const first = firstOrderFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), nullptr);
+  if (first.distance <= exactEnough) return first.uv;
+  return localFoot(surface, target, first.uv).uv;
+}
 
 KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Flat3* frame) {
   Net const& net = surface.net();
@@ -420,9 +606,13 @@ KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Fla
   Foot const first = firstOrderFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), frame);
   if (first.distance <= exactEnough) return first.uv;
 
-  KOVAPoint2D const uv = NearestSearch(surface, target, first.uv).run();
-  if (frame) surface.eval(uv, frame);
-  return uv;
+  auto [best, isSure] = nearestFoot(surface, target, first.uv);
+  if (!isSure) {
+    Foot const local = localFoot(surface, target, first.uv);
+    if (local.distance < best.distance) best = local;
+  }
+  if (frame) surface.eval(best.uv, frame);
+  return best.uv;
 }
 
 }  // namespace kova

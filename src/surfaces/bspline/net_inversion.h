@@ -14,16 +14,22 @@ inline ParameterLimits limitsOf(KOVABSplineNetDef3D const& net) {
 /// The work that one inversion may do beyond its first foot: cells of the rectangle looked at (each the Bezier patch
 /// of a piece of one span, or the control points of several spans), and descents to a foot. Of the cells, at most
 /// `maxWaiting` wait at once: with fewer than two places left, the search deepens the cell it took last, and with
-/// none, it ends as if its budget were spent. On the stack, an inversion takes some 64 KB in all: room for three
-/// Bezier patches of up to degree 15 each way (8 KB each), and for their Cartesian points while one is measured (6 KB),
-/// 72 bytes a waiting cell (18 KB), and the evaluations and descents.
+/// none, a cell that would go last is left unseen. On the stack, an inversion takes at most some 41 KB: room for the
+/// waiting cells (64 bytes each, 12 KB), for one Bezier patch of up to degree 15 each way that is kept (8 KB), and
+/// either for a second one and the Cartesian points of one while they are measured (14 KB), or for a descent and its
+/// evaluations, a pole's included (17 KB).
 constexpr int maxPieces = 1024;
 constexpr int maxDescents = 64;
-constexpr int maxWaiting = 256;
+constexpr int maxWaiting = 192;
 
 /// `Gk_BSSurface3::invert`: Newton's iteration from a guess made on the control net; where that does not find the
-/// point, a search by branch and bound for the nearest one, within `FuzzPos`, and within the budget above.
+/// point, a search by branch and bound for the nearest one, within `FuzzPos` / 2, and within the budget above.
 /// `target` is a copy, since the caller's may be an entry of `frame`.
+///
+/// What the budget can cost: where it runs out, a nearer foot than the answer may lie in a cell not yet looked at.
+/// What it can never cost: the search answers the best foot it has seen, and where it ran out, the local search runs
+/// as well and the nearer of the two answers stands. So the answer is never farther than that of `localFootOnNet`,
+/// beyond `FuzzPos` / 2, and a point of the surface inverts to itself.
 KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Flat3* frame);
 
 }  // namespace kova

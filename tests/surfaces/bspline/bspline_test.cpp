@@ -15,8 +15,10 @@
 #include "support/points.h"
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
+#include "support/stack.h"
 #include "support/surface_checks.h"
 #include "support/surface_nearest_oracle.h"
+#include "surfaces/bspline/local_foot.h"
 
 namespace {
 
@@ -133,6 +135,101 @@ Net creasedAtItsSeam() {
                      {0.96996996996996998, 0.79479479479479476, 0.8238238238238238},
                      q0}},
                    true);
+}
+
+/// Bicubic, clamped in u and closed in v, with its first row collapsed to a pole, and control points that leap from
+/// about 1 to some 80 and back: where u runs from 0.3 to 0.55 the speed along v is a hundred times that along u.
+Net leapingNet() {
+  KOVAPoint3D const pole(1.0809534111394326, 1.0821486385014776, 1.0418579103190502);
+  std::vector<std::vector<KOVAPoint3D>> const rows{std::vector<KOVAPoint3D>(8, pole),
+                                                   {{1.0809281720047597, 1.0821370564560675, 1.0418819576664045},
+                                                    {1.0809463602164913, 1.0821400757297281, 1.0418519956061905},
+                                                    {1.0809634499801364, 1.082146992882962, 1.041798239016795},
+                                                    {1.0808745082907438, 1.0821638070347324, 1.0416779745417342},
+                                                    {1.0808411393326924, 1.0821756517959016, 1.0416924770279},
+                                                    {1.0809110356252807, 1.0821623898657073, 1.0417610614019897},
+                                                    {1.080922535030786, 1.0821471425809563, 1.0418363687226468},
+                                                    {1.08092817200476, 1.0821370564560675, 1.041881957666404}},
+                                                   {{1.0810116709411783, 1.0821753734775048, 1.0418024015335139},
+                                                    {1.0809751486978505, 1.0821534287958428, 1.0416236999954316},
+                                                    {1.0809046958201711, 1.082127280906363, 1.04136563500914},
+                                                    {1.0807535767460004, 1.0821948550701284, 1.0414608355287673},
+                                                    {1.0807166616678368, 1.0822085105024672, 1.0414854828591973},
+                                                    {1.0807229178415392, 1.0821936981318023, 1.0414783509102865},
+                                                    {1.080895147737842, 1.0821826647746116, 1.0416733651302683},
+                                                    {1.0810116709411783, 1.0821753734775048, 1.0418024015335139}},
+                                                   {{1.081131415342611, 1.082230323265681, 1.0416883114417583},
+                                                    {1.0810158834571992, 1.0821740870455705, 1.0413212788317223},
+                                                    {1.0808230110408577, 1.0821015469309647, 1.0408087226995584},
+                                                    {1.0806186362643857, 1.082231196103626, 1.0412312965072452},
+                                                    {1.080588115982171, 1.0822433175176835, 1.0412646360942404},
+                                                    {1.0804862204061454, 1.0822308585256646, 1.0411336881715312},
+                                                    {1.0808689235060835, 1.082230526117076, 1.041463208522477},
+                                                    {1.081131415342611, 1.082230323265681, 1.0416883114417583}},
+                                                   {{31.017231774354872, 14.819677367614105, -27.480834628340276},
+                                                    {11.26470572084245, 6.246736518071497, -74.56396965017719},
+                                                    {-19.340371816396438, -5.351392304117793, -138.18726867680033},
+                                                    {-32.65450176833856, 10.16748957143364, -56.3435240844218},
+                                                    {-31.055833300039485, 9.783997121377645, -54.17042660321354},
+                                                    {-58.09387263190416, 10.372329325913645, -85.1245510044662},
+                                                    {-5.475189016934269, 13.047566142749922, -51.497688742792135},
+                                                    {31.01723177435485, 14.819677367614108, -27.480834628340297}},
+                                                   {{-13.864034459122, -5.620221919676101, 15.702355668393224},
+                                                    {-4.013814166490416, -1.3652731102302713, 39.16743159028266},
+                                                    {11.234003996277906, 4.385034526916831, 70.83374481943105},
+                                                    {17.71520519626462, -3.400607187042723, 29.51337376520228},
+                                                    {16.90385668212934, -3.2003523973432815, 28.45813697520092},
+                                                    {30.71864500975005, -3.4550001612705676, 44.635304784997864},
+                                                    {4.402485322209653, -4.755946315454809, 27.779599682361603},
+                                                    {-13.864034459122035, -5.6202219196761, 15.70235566839322}},
+                                                   {{1.0357862768613284, 0.7443388995004623, 0.23352020657045003},
+                                                    {1.0866177529937622, 0.8074267295178198, 0.38294585452810026},
+                                                    {1.1941160843276133, 0.9052374485770293, 0.6691867654952172},
+                                                    {1.5452911932659095, 0.9603338481920296, 1.4769305020624381},
+                                                    {1.5691294899500474, 0.9433851369750558, 1.4144160338627696},
+                                                    {0.9733432075341691, 0.8630964271202787, 0.007675980524797176},
+                                                    {0.9917441162727375, 0.7886006631793318, 0.09420736543426271},
+                                                    {1.0357862768613237, 0.7443388995004644, 0.23352020657044326}},
+                                                   {{1.0804921377899983, 1.0807781195526063, 1.0407735349478275},
+                                                    {1.080611091888542, 1.0808816870011582, 1.0408938809181327},
+                                                    {1.080803942072322, 1.0810326879015755, 1.0410865189384046},
+                                                    {1.081003655542521, 1.0810745428975232, 1.0412193232189206},
+                                                    {1.080976970503897, 1.080980484632646, 1.041231947716172},
+                                                    {1.0807481285656806, 1.0808040354275394, 1.0411523720456284},
+                                                    {1.0805860165343766, 1.0807794689869135, 1.0409228380811708},
+                                                    {1.0804921377899983, 1.080778119552606, 1.040773534947827}},
+                                                   {{1.0805379947897948, 1.0811084299073828, 1.041561783511031},
+                                                    {1.0805904312676733, 1.0811290305434065, 1.04144895483295},
+                                                    {1.0806831161197674, 1.081149061869884, 1.0412680201646527},
+                                                    {1.0808348577677753, 1.081110386716435, 1.0410346393102945},
+                                                    {1.0808514777430873, 1.0810186263391905, 1.0411277203505411},
+                                                    {1.0807667324604726, 1.0808659744546845, 1.0414956588491442},
+                                                    {1.0806272190144892, 1.0810033006509117, 1.0415507009642377},
+                                                    {1.0805379947897948, 1.0811084299073825, 1.041561783511031}}};
+  Gk_Partition const u(3, {{0.3, 3}, {0.30000099999999996, 3}, {0.550001, 1}, {0.800001, 1}, {0.800101, 3}},
+                       Gk_Def::FuzzKnot);
+  Gk_Partition const v(3, {{0.03, 3}, {0.055, 1}, {0.08, 1}, {0.105, 1}, {0.13, 1}, {0.155, 3}}, Gk_Def::FuzzKnot);
+  return netOfRows(u, v, rows, true);
+}
+
+/// Bicubic, with 20 to 40 control points each way anywhere in the unit cube: the surface passes near most places many
+/// times, and a search of it runs out of budget.
+Net tangledNet(std::mt19937& engine) {
+  auto const random = [&] { return std::uniform_real_distribution<double>()(engine); };
+  auto const size = [&] { return 20 + static_cast<int>(21 * random()); };
+  int const rows = size();
+  int const columns = size();
+  return netOf(even(3, rows - 3), even(3, columns - 3),
+               [&](double, double) { return KOVAPoint3D(random(), random(), random()); });
+}
+
+/// Bicubic and all but a curve: its directions lie about `angle` apart, and its control points stray from the curve
+/// across it by as much.
+Net sliverNet(double angle, int spanCount, std::mt19937& engine) {
+  auto const random = [&] { return std::uniform_real_distribution<double>(-0.5, 0.5)(engine); };
+  return netOf(even(3, spanCount), even(3, spanCount), [&](double s, double t) {
+    return KOVAPoint3D(s + t, angle * (s - t) + std::sin(3 * (s + t)), 0.3 * std::cos(2 * (s + t)) + angle * random());
+  });
 }
 
 /// Surfaces on which a guess from the control net, or Newton's iteration from it, often goes astray.
@@ -413,6 +510,86 @@ TEST(BSplineInversion, FindsTheNearestPointWhereALocalFootIsNot) {
       points.push_back(point);
     }
     expectNearest(net, points);
+  }
+}
+
+/// Nets on which the search for the nearest point runs out of budget, with points of theirs.
+std::vector<std::pair<std::string, std::pair<Net, std::vector<KOVAPoint2D>>>> netsBeyondTheBudget() {
+  std::mt19937 engine(7);
+  std::vector<std::pair<std::string, std::pair<Net, std::vector<KOVAPoint2D>>>> nets;
+  for (int k = 0; k < 3; ++k) {
+    Net const net = tangledNet(engine);
+    nets.push_back({"tangled", {net, randomParameters(net.span(), 60)}});
+  }
+  for (double const angle : {1e-3, 1e-6, 1e-9}) {
+    for (int const spanCount : {2, 4}) {
+      Net const net = sliverNet(angle, spanCount, engine);
+      nets.push_back({"sliver " + std::to_string(angle), {net, randomParameters(net.span(), 100)}});
+    }
+  }
+  Net const leaping = leapingNet();
+  nets.push_back({"leaping", {leaping, gridOver({{0.3, 0.55}, leaping.span()[1]}, 12)}});
+  return nets;
+}
+
+TEST(BSplineInversion, FindsEveryPointAndNoWorseAFootWhereTheBudgetRunsOut) {
+  std::mt19937 engine(3);
+  for (auto const& [name, shape] : netsBeyondTheBudget()) {
+    SCOPED_TRACE(name);
+    auto const& [net, parameters] = shape;
+    expectInversionFinds(net, parameters, Gk_Def::FuzzPos);
+    // Points beside the surface and round it invert no farther than the local search takes them; where the search
+    // is not cut short by its budget, to the nearest point.
+    Gk_BSSurface3 const surface(net);
+    KOVABox3D box;
+    surface.GetBoundingBox({}, box);
+    double const size = box.high().DistanceTo(box.low());
+    std::vector<KOVAPoint3D> points;
+    for (KOVAPoint2D const& uv : randomParameters(net.span(), 12)) {
+      Gk_Flat3 const frame = frameAt(surface, uv, 2);
+      if (!frame.hasNormal()) continue;
+      for (double const lift : {-0.1, 1e-3, 0.02}) points.push_back(frame.elem(0, 0) + lift * size * frame.normal());
+    }
+    for (int k = 0; k < 12; ++k) {
+      KOVAPoint3D point;
+      for (int c = 0; c < 3; ++c)
+        point[c] =
+            std::uniform_real_distribution<double>(box.low()[c] - 0.2 * size, box.high()[c] + 0.2 * size)(engine);
+      points.push_back(point);
+    }
+    for (KOVAPoint3D const& point : points) {
+      double const found = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
+      double const local = surface.eval(kova::localFootOnNet(surface, point), nullptr).DistanceTo(point);
+      EXPECT_LE(found, local + Gk_Def::FuzzPos / 2) << point;
+    }
+    if (name != "tangled") expectNearest(net, points);
+  }
+}
+
+TEST(BSplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
+  std::mt19937 engine(9);
+  auto const random = [&] { return std::uniform_real_distribution<double>()(engine); };
+  auto const crumpled = [&](double, double) { return KOVAPoint3D(random(), random(), random()); };
+  std::vector<Net> const nets{netOf(even(15, 2), even(15, 2), ball), netOf(even(15, 2), even(15, 2), ball).transpose(),
+                              netOf(even(15, 2), even(15, 3), crumpled), tangledNet(engine), leapingNet()};
+  for (Net const& net : nets) {
+    Gk_BSSurface3 const surface(net);
+    std::vector<KOVAPoint3D> points;
+    for (KOVAPoint2D const& uv : randomParameters(net.span(), 8)) points.push_back(surface.eval(uv, nullptr));
+    for (int k = 0; k < 8; ++k)
+      points.push_back(KOVAPoint3D(random(), random(), random()) * 1.4 - KOVAPoint3D(0.2, 0.2, 0.2));
+    // Beside the poles, where the search descends to them and evaluates their normals.
+    for (double const u : {net.span()[0].low(), net.span()[0].high()})
+      for (double const lift : {-0.3, 0.0, 0.01})
+        points.push_back(surface.eval({u, net.span()[1].locate(0.3)}, nullptr) + KOVAPoint3D(lift * lift, 0, lift));
+    std::vector<KOVAPoint2D> answers;
+    for (KOVAPoint3D const& point : points) answers.push_back(surface.invert(point, nullptr));
+    std::vector<KOVAPoint2D> onSmallStack(points.size());
+    runOnStackOf(48 * 1024, [&] {
+      Gk_Flat3 frame(3);
+      for (std::size_t k = 0; k < points.size(); ++k) onSmallStack[k] = surface.invert(points[k], &frame);
+    });
+    EXPECT_EQ(onSmallStack, answers);
   }
 }
 
