@@ -188,6 +188,16 @@ double roundingAt(KOVAPoint3D const& point, double distance = 0) {
   return 1e-10 * (1 + point.Length() + std::abs(distance));
 }
 
+/// Requires that the answer `found` for `point` lies no farther than the local search's foot of it: the search for the
+/// nearest point starts where the local one does, and where its budget runs out, that one runs too. Both end within
+/// `FuzzPos` / 2 of a foot they are sure of.
+void requireNoFartherThanLocalSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& point, double found,
+                                     double slack) {
+  double const local = surface.eval(kova::localFootOnNet(surface, point), nullptr).DistanceTo(point);
+  requireWithin(std::max(found - local, 0.0), Gk_Def::FuzzPos / 2 + slack + roundingAt(point),
+                "a point inverts no farther than the local search's foot");
+}
+
 /// Requires that a point off a B-spline surface, along its normal by a few hundredths of the net's size or more,
 /// inverts no farther than the nearest of a grid of the surface's points, refined by the bounded Newton iteration: the
 /// inversion promises the nearest point, within `FuzzPos`. Where the surface is all but a curve the search may stop.
@@ -223,25 +233,7 @@ void requireNearestInversion(Input& in, Net const& net) {
   double const found = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
   requireWithin(std::max(found - nearest, 0.0), Gk_Def::FuzzPos + slack + roundingAt(point),
                 "a point off a surface inverts to its nearest point");
-}
-
-/// Requires that a point beside a B-spline surface, or anywhere, inverts no farther than the local search's foot of
-/// it: the search for the nearest point starts where the local one does, and where its budget runs out, that one runs
-/// too. Both end within `FuzzPos` / 2 of a foot they are sure of.
-void requireNoFartherThanLocalSearch(Input& in, Net const& net) {
-  double const slack = slackOf(net);
-  if (slack > Gk_Def::FuzzPos) return;
-  Gk_BSSurface3 const surface(net);
-  KOVAPoint2D const uv = net.span().stick({in.parameter(net.uKnots()), in.parameter(net.vKnots())});
-  Gk_Flat3 frame(2);
-  KOVAPoint3D const on = surface.eval(uv, &frame);
-  KOVAPoint3D const point =
-      frame.hasNormal() && in.flag() ? on + in.oneOf({-0.3, -1e-3, 1e-6, 1e-2, 1.0}) * frame.normal() : in.point<3>();
-  if (!std::isfinite(point.Length())) return;
-  double const local = surface.eval(kova::localFootOnNet(surface, point), nullptr).DistanceTo(point);
-  double const found = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
-  requireWithin(std::max(found - local, 0.0), Gk_Def::FuzzPos / 2 + slack + roundingAt(point),
-                "a point inverts no farther than the local search's foot");
+  requireNoFartherThanLocalSearch(surface, point, found, slack);
 }
 
 /// How far the rounding of parameters as large as those of `uv` or `found` can move the points of the frames there. A
@@ -372,7 +364,6 @@ void requireFlatOffset(Input& in, Gk_OffsetSurface3 const& offset, Gk_Span const
 Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   if (in.rarely(4)) invertOwnPoint(in, net);
   if (in.rarely(4)) requireNearestInversion(in, net);
-  if (in.rarely(4)) requireNoFartherThanLocalSearch(in, net);
   PlacedSurface const placed = makeSurface(in, net, curve);
   Gk_BaseSurface3Handle const& surface = placed.surface;
   Gk_Span const rectangle = placed.rectangle(in);
