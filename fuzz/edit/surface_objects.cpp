@@ -157,10 +157,9 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       }
     }
     // A frame whose own derivatives give its normal, as where the short one is still more than their rounding, has it
-    // only as exactly as the rounding of the points lets the direction of that one be known.
-    double const uncertainty = frame.isSingular() ? 0
-                                                  : std::numeric_limits<double>::epsilon() *
-                                                        (point.Length() + std::max(du, dv)) / std::min(du, dv);
+    // only as exactly as the rounding of the point lets the direction of that one be known.
+    double const uncertainty =
+        frame.isSingular() ? 0 : std::numeric_limits<double>::epsilon() * point.Length() / std::min(du, dv);
     if (nearest < Gk_Def::KOVAPI)
       requireWithin(nearest, 1e-3 + uncertainty, "the normal at a pole is the limit of those inside");
   }
