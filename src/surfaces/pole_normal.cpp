@@ -39,7 +39,7 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
   std::array<double, poleOrder + 1> sizeOfOrder{};
   for (int i = 0; i <= poleOrder; ++i)
     for (int j = 0; i + j <= poleOrder; ++j) sizeOfOrder[i + j] = std::max(sizeOfOrder[i + j], at(i, j).Length());
-  auto const usable = [](double step) { return step > 0 && std::isfinite(step) ? step : 1; };
+  using pole_detail::usable;
   double const size = std::max(at(0, 0).Length(), scale.size);
   auto const roundingOf = [&](int i, int j) {
     return std::max(sizeOfOrder[i + j], size / (std::pow(usable(uStep), i) * std::pow(usable(vStep), j)));
@@ -77,9 +77,8 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
   // The derivative that counts as none at the pole, as it grows along the way in, and how long it stays rounding.
   std::array<KOVAPoint3D, terms> const& vanishing = axis == 0 ? du : dv;
   double const way = inside == Inside::Below ? -1 : 1;
-  double const noneBelow = rounding *
-                           (size + pole_detail::largestOf((axis == 0 ? dv : du)[0]) *
-                                       (usable(scale.steps[1 - axis]) + std::abs(scale.at[1 - axis]))) /
+  double const noneBelow = pole_detail::noneBelow(size, pole_detail::largestOf((axis == 0 ? dv : du)[0]),
+                                                  scale.steps[1 - axis], scale.at[1 - axis]) /
                            usable(scale.steps[axis]);
   double const near = poleSpread * usable(scale.steps[1 - axis]);
   for (int m = 1; m < terms; ++m) {

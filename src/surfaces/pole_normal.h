@@ -30,7 +30,10 @@
 /// its terms. A derivative of order i in u and j in v is taken to be as uncertain as `poleRounding`·ε times the
 /// largest derivative of its order, or times S/(step_u^i·step_v^j), whichever is more: so that on a surface that is
 /// all but a curve, whose normals are decided by the last bits of its points, there is no limit. However near the pole
-/// the later terms turn the normals, C_m decides those nearest it.
+/// the later terms turn the normals, C_m decides those nearest it; but not where the derivative that counts as none is
+/// still rounding as far in as C_m rules, as where a profile meets the axis again that soon: there the normals one
+/// meets are those of the next coefficient. Nor is there a limit where C_m outgrows the rounding of the coefficients
+/// before it, and the product at the pole, only farther in than `poleSpread` of a step (see `limitNormal`).
 
 namespace kova {
 
@@ -51,7 +54,8 @@ enum class Inside : int {
 /// Which first derivatives of a frame count as none.
 enum class Vanishing : int { Neither = -1, Du = 0, Dv = 1, Both = 2 };
 
-/// How far, as a part of the reach across it, a recorded pole's line may spread and still be taken as collapsed.
+/// The small part of a step within which the normals at a pole must be those of its limit, and of what the lines
+/// gain across it that a recorded pole's line may spread and still be taken as collapsed.
 inline constexpr double poleSpread = 1e-4;
 
 /// The scales of the rounding at a place of a surface, by the rule above.
@@ -72,20 +76,25 @@ inline double largestOf(KOVAPoint3D const& vector) {
 
 inline double usable(double step) { return step > 0 && std::isfinite(step) ? step : 1; }
 
+/// How long a first derivative, times its step, may be and still count as none, by the rule above, where the other
+/// one runs at `otherSpeed` (largest component) at the parameter `otherAt` with the step `otherStep`.
+inline double noneBelow(double size, double otherSpeed, double otherStep, double otherAt) {
+  return poleRounding * std::numeric_limits<double>::epsilon() *
+         (size + otherSpeed * (usable(otherStep) + std::abs(otherAt)));
+}
+
 }  // namespace pole_detail
 
 /// Which first derivatives of `frame` count as none, by the rule above, with the scales of `scale`.
 inline Vanishing vanishingOf(Gk_Flat3 const& frame, PoleScale const& scale) {
   using pole_detail::largestOf;
+  using pole_detail::noneBelow;
   using pole_detail::usable;
   double const size = std::max(largestOf(frame.elem(0, 0)), scale.size);
   double const uSpeed = largestOf(frame.elem(1, 0));
   double const vSpeed = largestOf(frame.elem(0, 1));
-  double const du = uSpeed * usable(scale.steps[0]);
-  double const dv = vSpeed * usable(scale.steps[1]);
-  double const rounding = poleRounding * std::numeric_limits<double>::epsilon();
-  bool const isDuNone = !(du > rounding * (size + dv + vSpeed * std::abs(scale.at[1])));
-  bool const isDvNone = !(dv > rounding * (size + du + uSpeed * std::abs(scale.at[0])));
+  bool const isDuNone = !(uSpeed * usable(scale.steps[0]) > noneBelow(size, vSpeed, scale.steps[1], scale.at[1]));
+  bool const isDvNone = !(vSpeed * usable(scale.steps[1]) > noneBelow(size, uSpeed, scale.steps[0], scale.at[0]));
   if (isDuNone) return isDvNone ? Vanishing::Both : Vanishing::Du;
   return isDvNone ? Vanishing::Dv : Vanishing::Neither;
 }
