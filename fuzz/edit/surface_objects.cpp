@@ -141,8 +141,9 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       return std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal());
     };
     // Which side is inside, a pole does not say, nor how near the rounding of a given surface lets the normals come
-    // to their limit: the normal must agree with the limit that two normals on one side, ten times as far apart, point
-    // to, for some such pair, since near a pole the normals turn in proportion to the distance.
+    // to their limit: the normal must agree with the limit that two normals on one side, twice as far apart, point
+    // to, for some such pair, since near a pole the normals turn in proportion to the distance. Pairs that close are
+    // less thrown where the normals bend over a short span at the pole, and the rounding leaves few steps within it.
     // At a knot that lies on the pole, the frame has the derivatives of the span on one side only, and the limit on
     // the other side cannot be told from them: the law holds where the pole lies inside a span.
     bool const isInsideSpan = angleAt(1e-8) < Gk_Def::KOVAPI && angleAt(-1e-8) < Gk_Def::KOVAPI;
@@ -150,13 +151,18 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
     for (double const side : {1.0, -1.0}) {
       if (!isInsideSpan) break;
       double near = angleAt(side * 1e-12);
-      for (double step = 1e-12; step < 1e-4; step *= 10) {
-        double const far = angleAt(side * step * 10);
-        if (near < Gk_Def::KOVAPI && far < Gk_Def::KOVAPI) nearest = std::min(nearest, std::abs(10 * near - far) / 9);
+      for (double step = 1e-12; step < 1e-4; step *= 2) {
+        double const far = angleAt(side * step * 2);
+        if (near < Gk_Def::KOVAPI && far < Gk_Def::KOVAPI) nearest = std::min(nearest, std::abs(2 * near - far));
         near = far;
       }
     }
-    if (nearest < Gk_Def::KOVAPI) requireWithin(nearest, 1e-3, "the normal at a pole is the limit of those inside");
+    // A frame whose own derivatives give its normal, as where the short one is still more than their rounding, has it
+    // only as exactly as the rounding of the point lets the direction of that one be known.
+    double const uncertainty =
+        frame.isSingular() ? 0 : std::numeric_limits<double>::epsilon() * point.Length() / std::min(du, dv);
+    if (nearest < Gk_Def::KOVAPI)
+      requireWithin(nearest, 1e-3 + uncertainty, "the normal at a pole is the limit of those inside");
   }
 }
 

@@ -37,14 +37,14 @@ Gk_Domain principalPart(Gk_Domain const& period, Gk_Domain const& bounds) {
 KOVAPoint3D normalWithin(Gk_BaseSurface3 const& surface, Gk_Span const& bounds, KOVAPoint2D const& uv) {
   Gk_Flat3 deep(kova::poleOrder + 1);
   surface.eval(uv, &deep);
-  kova::Vanishing const vanishing = kova::vanishingOf(deep, 1, 1);
+  kova::Vanishing const vanishing = kova::vanishingOf(deep, {});
   if (vanishing != kova::Vanishing::Du && vanishing != kova::Vanishing::Dv) return {};
   int const axis = static_cast<int>(vanishing);
   kova::Inside const inside = kova::insideOf(bounds[1 - axis], uv[1 - axis]);
   if (inside == kova::Inside::Around) return {};
   kova::PoleTable table;
   kova::tabulatePole(table, [&](int i, int j) { return deep.elem(i, j); });
-  return kova::limitNormal(table, axis, inside, 1, 1);
+  return kova::limitNormal(table, axis, inside, {});
 }
 
 }  // namespace

@@ -16,30 +16,11 @@ double factorial(int n) {
   return value;
 }
 
-/// The normal that the coefficients of the growth of Pu × Pv give, `inside` the domain: the first that rules the next
-/// ones as far as `distance` decides it, or, with the domain on both sides, the first of all.
-KOVAPoint3D normalOfGrowths(std::array<KOVAPoint3D, poleOrder> const& growths, Inside inside, double distance) {
-  constexpr int terms = poleOrder;
-  for (int m = 1; m < terms; ++m) {
-    double const length = growths[m].Length();
-    if (!(length > 0)) continue;
-    bool isRuled = false;
-    double power = 1;
-    for (int k = m + 1; k < terms && !isRuled; ++k) {
-      power *= distance;
-      isRuled = growths[k].Length() * power > length;
-    }
-    if (isRuled && inside != Inside::Around) continue;
-    if (inside == Inside::Around && m % 2 == 1) return {};
-    double const sign = inside == Inside::Below && m % 2 == 1 ? -1 : 1;
-    return sign * lengthAndDirection(growths[m]).second;
-  }
-  return {};
-}
-
 }  // namespace
 
-KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep, double reach) {
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleScale const& scale) {
+  double const uStep = scale.steps[0];
+  double const vStep = scale.steps[1];
   constexpr int terms = poleOrder;
   auto const at = [&](int i, int j) { return table[i * (poleOrder + 1) + j]; };
   // Along the other parameter, Pu(δ) = Σ δ^k·du[k] and Pv(δ) = Σ δ^l·dv[l].
@@ -50,14 +31,16 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double 
     du[k] = weight * (axis == 0 ? at(1, k) : at(k + 1, 0));
     dv[k] = weight * (axis == 0 ? at(0, k + 1) : at(k, 1));
   }
+  // The product at the pole itself is the noise of the derivative that counts as none.
+  double const noiseAtPole = cross(du[0], dv[0]).Length();
   (axis == 0 ? du : dv)[0] = KOVAPoint3D();
   // How uncertain a derivative of order i in u and j in v is: the rounding of the others of its order, or that of the
-  // points, |P|/(uStep^i·vStep^j), whichever is more.
+  // points, S/(uStep^i·vStep^j), whichever is more.
   std::array<double, poleOrder + 1> sizeOfOrder{};
   for (int i = 0; i <= poleOrder; ++i)
     for (int j = 0; i + j <= poleOrder; ++j) sizeOfOrder[i + j] = std::max(sizeOfOrder[i + j], at(i, j).Length());
-  auto const usable = [](double step) { return step > 0 && std::isfinite(step) ? step : 1; };
-  double const size = at(0, 0).Length();
+  using pole_detail::usable;
+  double const size = std::max(at(0, 0).Length(), scale.size);
   auto const roundingOf = [&](int i, int j) {
     return std::max(sizeOfOrder[i + j], size / (std::pow(usable(uStep), i) * std::pow(usable(vStep), j)));
   };
@@ -75,8 +58,9 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double 
     if (dv[k].Length() <= rounding * dvRounding[k]) dv[k] = KOVAPoint3D();
   }
 
-  // The coefficients of the growth that are more than rounding.
+  // The coefficients of the growth that are more than their rounding, and that rounding.
   std::array<KOVAPoint3D, terms> growths;
+  std::array<double, terms> noise{noiseAtPole};
   for (int m = 1; m < terms; ++m) {
     KOVAPoint3D growth;
     double scale = 0;
@@ -87,19 +71,44 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double 
       scale += du[k].Length() * dv[l].Length();
       uncertainty += duRounding[k] * dv[l].Length() + du[k].Length() * dvRounding[l];
     }
-    double const length = growth.Length();
-    if (length > Gk_Def::FuzzReal * scale && length > rounding * uncertainty) growths[m] = growth;
+    noise[m] = std::max(Gk_Def::FuzzReal * scale, rounding * uncertainty);
+    if (growth.Length() > noise[m]) growths[m] = growth;
   }
-  // A coefficient rules the normals only as near as the next ones let it: where that is less than `poleSpread` of the
-  // reach of the series, it is a trace of the tolerance, as a profile that meets the axis twice within it, and the
-  // normals that one meets are those of the next. With the domain on both sides that does not hold: however near
-  // the next ones let it rule, the first coefficient decides the normals nearest the pole on either side, and an odd
-  // one makes them opposite, so that there is no limit.
-  // Nor farther than where the surface moves by `FuzzPos` away from the pole: beyond that the next terms are shape.
-  double const away = (axis == 0 ? dv : du)[0].Length();
-  double const distance = std::min(poleSpread * usable(reach > 0 ? reach : (axis == 0 ? vStep : uStep)),
-                                   away > 0 ? Gk_Def::FuzzPos / away : std::numeric_limits<double>::infinity());
-  return normalOfGrowths(growths, inside, distance);
+  // The derivative that counts as none at the pole, as it grows along the way in, and how long it stays rounding.
+  std::array<KOVAPoint3D, terms> const& vanishing = axis == 0 ? du : dv;
+  double const way = inside == Inside::Below ? -1 : 1;
+  double const noneBelow = pole_detail::noneBelow(size, pole_detail::largestOf((axis == 0 ? dv : du)[0]),
+                                                  scale.steps[1 - axis], scale.at[1 - axis]) /
+                           usable(scale.steps[axis]);
+  double const near = poleSpread * usable(scale.steps[1 - axis]);
+  for (int m = 1; m < terms; ++m) {
+    double const length = growths[m].Length();
+    if (!(length > 0)) continue;
+    // A coefficient rules the normals as far in as the next ones let it. Where the derivative that counts as none is
+    // still rounding that far in, the normals that it rules are those of points that lie on the pole up to their
+    // rounding, as where a profile meets the axis again that soon: those that one meets are the next one's.
+    double reign = HUGE_VAL;
+    for (int k = m + 1; k < terms; ++k)
+      if (double const next = growths[k].Length(); next > 0)
+        reign = std::min(reign, std::pow(length / next, 1.0 / (k - m)));
+    if (std::isfinite(reign)) {
+      KOVAPoint3D grown;
+      double power = 1;
+      for (int k = 1; k < terms; ++k) grown += (power *= way * reign) * vanishing[k];
+      if (pole_detail::largestOf(grown) <= noneBelow) continue;
+    }
+    // It decides the normals nearest the pole only if, within `poleSpread` of a step, it outgrows the rounding of
+    // those before it, and the product at the pole: where it does not, the normals there are the rounding's.
+    double reached = length;
+    for (int k = m - 1; k >= 0; --k)
+      if (!((reached *= near) > noise[k])) return {};
+    // An odd one turns them over with the side of the pole.
+    bool const isOdd = m % 2 == 1;
+    if (inside == Inside::Around && isOdd) return {};
+    double const sign = inside == Inside::Below && isOdd ? -1 : 1;
+    return sign * lengthAndDirection(growths[m]).second;
+  }
+  return {};
 }
 
 double towards(double t, Inside inside, Gk_Domain const& range) {

@@ -15,10 +15,12 @@
 ///
 /// A first derivative counts as none where it vanishes or is only the rounding of the points: where its largest
 /// component, times the length of its parameter's step, is no more than `poleRounding` times the machine epsilon times
-/// the size of the points there, |P| + |P_other|·step_other (largest components). The step is the parameter range of
-/// a surface given by a formula, and the mean knot span divided by the degree for a B-spline net; a step that is not
-/// finite and positive counts as 1. Everywhere else the angle of the first derivatives alone decides, as
-/// `Gk_Flat3::hasNormal` says.
+/// the size of the points there, S + |P_other|·(step_other + |t_other|) (largest components). S is |P|, or the size of
+/// the numbers that the evaluation rounds where that is more, as the control points of a profile and the root of its
+/// axis; |t_other| is the other parameter, whose own rounding moves the point along P_other. The step is the
+/// parameter range of a surface given by a formula, and the mean knot span divided by the degree for a B-spline net; a
+/// step that is not finite and positive counts as 1. Everywhere else the angle of the first derivatives alone decides,
+/// as `Gk_Flat3::hasNormal` says.
 ///
 /// There the normal is the limit of the normals met coming in along the other parameter from inside the domain. Along
 /// that line, Pu × Pv grows like δ^m·C_m, where C_m is the first coefficient of its series in δ that is more than
@@ -26,9 +28,12 @@
 /// both sides and m odd, the normals on the two sides are opposite, and there is no limit. A coefficient is more than
 /// rounding where its terms make an angle by the rule of `Gk_Flat3::hasNormal`, and it is longer than the rounding of
 /// its terms. A derivative of order i in u and j in v is taken to be as uncertain as `poleRounding`·ε times the
-/// largest derivative of its order, or times |P|/(step_u^i·step_v^j), whichever is more: so that on a surface that is
-/// all but a curve, whose normals are decided by the last bits of its points, there is no limit. And C_m counts only
-/// where it rules the normals farther than `poleSpread` of the series' reach (see `limitNormal`).
+/// largest derivative of its order, or times S/(step_u^i·step_v^j), whichever is more: so that on a surface that is
+/// all but a curve, whose normals are decided by the last bits of its points, there is no limit. However near the pole
+/// the later terms turn the normals, C_m decides those nearest it; but not where the derivative that counts as none is
+/// still rounding as far in as C_m rules, as where a profile meets the axis again that soon: there the normals one
+/// meets are those of the next coefficient. Nor is there a limit where C_m outgrows the rounding of the coefficients
+/// before it, and the product at the pole, only farther in than `poleSpread` of a step (see `limitNormal`).
 
 namespace kova {
 
@@ -49,8 +54,19 @@ enum class Inside : int {
 /// Which first derivatives of a frame count as none.
 enum class Vanishing : int { Neither = -1, Du = 0, Dv = 1, Both = 2 };
 
-/// How far, as a part of the reach across it, a recorded pole's line may spread and still be taken as collapsed.
+/// The small part of a step within which the normals at a pole must be those of its limit, and of what the lines
+/// gain across it that a recorded pole's line may spread and still be taken as collapsed.
 inline constexpr double poleSpread = 1e-4;
+
+/// The scales of the rounding at a place of a surface, by the rule above.
+struct PoleScale {
+  /// The steps of u and v.
+  std::array<double, 2> steps{1, 1};
+  /// The parameters of the place.
+  std::array<double, 2> at{0, 0};
+  /// The size of the numbers that the evaluation rounds, where that is more than the size of the point; 0 for none.
+  double size = 0;
+};
 
 namespace pole_detail {
 
@@ -60,64 +76,65 @@ inline double largestOf(KOVAPoint3D const& vector) {
 
 inline double usable(double step) { return step > 0 && std::isfinite(step) ? step : 1; }
 
+/// How long a first derivative, times its step, may be and still count as none, by the rule above, where the other
+/// one runs at `otherSpeed` (largest component) at the parameter `otherAt` with the step `otherStep`.
+inline double noneBelow(double size, double otherSpeed, double otherStep, double otherAt) {
+  return poleRounding * std::numeric_limits<double>::epsilon() *
+         (size + otherSpeed * (usable(otherStep) + std::abs(otherAt)));
+}
+
 }  // namespace pole_detail
 
-/// Which first derivatives of `frame` count as none, by the rule above, with these steps of u and v.
-inline Vanishing vanishingOf(Gk_Flat3 const& frame, double uStep, double vStep) {
+/// Which first derivatives of `frame` count as none, by the rule above, with the scales of `scale`.
+inline Vanishing vanishingOf(Gk_Flat3 const& frame, PoleScale const& scale) {
   using pole_detail::largestOf;
+  using pole_detail::noneBelow;
   using pole_detail::usable;
-  double const size = largestOf(frame.elem(0, 0));
-  double const du = largestOf(frame.elem(1, 0)) * usable(uStep);
-  double const dv = largestOf(frame.elem(0, 1)) * usable(vStep);
-  double const rounding = poleRounding * std::numeric_limits<double>::epsilon();
-  bool const isDuNone = !(du > rounding * (size + dv));
-  bool const isDvNone = !(dv > rounding * (size + du));
+  double const size = std::max(largestOf(frame.elem(0, 0)), scale.size);
+  double const uSpeed = largestOf(frame.elem(1, 0));
+  double const vSpeed = largestOf(frame.elem(0, 1));
+  bool const isDuNone = !(uSpeed * usable(scale.steps[0]) > noneBelow(size, vSpeed, scale.steps[1], scale.at[1]));
+  bool const isDvNone = !(vSpeed * usable(scale.steps[1]) > noneBelow(size, uSpeed, scale.steps[0], scale.at[0]));
   if (isDuNone) return isDvNone ? Vanishing::Both : Vanishing::Du;
   return isDvNone ? Vanishing::Dv : Vanishing::Neither;
 }
 
 /// The unit limit of the normals at the place of `table`, where the first derivative along `axis` counts as none,
-/// coming in along the other parameter from `inside`; zero where there is none. `uStep` and `vStep` are the steps of
-/// the parameters, as above; `reach`, how far along the other parameter the derivatives hold, as the span of a net
-/// inside, or the step of that parameter where it is not positive. A coefficient C_m counts only where, at
-/// `poleSpread`·`reach` from the pole, δ^m·C_m is no shorter than each later δ^k·C_k: one that the next ones outgrow
-/// so near is a trace of the tolerance, and the normals one meets are those of the next.
-KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, double uStep, double vStep, double reach = 0);
+/// coming in along the other parameter from `inside`; zero where there is none. `scale` holds the scales of the
+/// rounding, as above.
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleScale const& scale);
 
 /// Whether the line of a recorded pole, along which the first derivative `recorded` runs, really collapses at `frame`:
-/// whether its spread, that derivative (largest component) times `alongStep`, is within `FuzzPos` and no more than
-/// `poleSpread` times the reach across it, the other first derivative times `acrossStep`. The latter is the step of the
-/// parameter in the span that the normals inside come from: the spread decides the normals as far in as about
-/// spread/reach steps, and only where that lies well within the span do they show a limit of their own. So the noise
-/// that a moved model leaves on a pole's points counts as none; a line that a net about the size of the tolerance, or
-/// a short span at its end, records as a pole, but whose points are apart by more than a small part of that reach,
-/// keeps the normal of its derivatives.
-inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, double alongStep, double acrossStep) {
+/// whether its spread, that derivative (largest component) times `alongStep`, is within `FuzzPos`, and its part across
+/// the other first derivative no more than `poleSpread` times the part across it that the line gains one step away,
+/// `twist` (the mixed derivative) times `acrossStep`. The latter is the step of the parameter in the span that the
+/// normals inside come from: the spread decides the normals as far in as it outgrows what the lines gain, and only
+/// where that lies well within a step do they show a limit of their own. So the noise that a moved model leaves on a
+/// pole's points counts as none; a line that a net about the size of the tolerance, or a short span at its end,
+/// records as a pole, but whose points are apart by more than a small part of what the lines gain across it, keeps
+/// the normal of its derivatives.
+inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, KOVAPoint3D const& twist, double alongStep,
+                        double acrossStep) {
   using pole_detail::largestOf;
   using pole_detail::usable;
   if (frame.uSize() < 2 || frame.vSize() < 2 || (recorded != Vanishing::Du && recorded != Vanishing::Dv)) return false;
   int const along = recorded == Vanishing::Du ? 0 : 1;
-  double const spread = largestOf(frame.elem(1 - along, along)) * usable(alongStep);
-  double const reach = largestOf(frame.elem(along, 1 - along)) * usable(acrossStep);
-  return spread <= Gk_Def::FuzzPos && spread <= poleSpread * reach;
+  KOVAPoint3D const& spread = frame.elem(1 - along, along);
+  KOVAPoint3D const& across = frame.elem(along, 1 - along);
+  return largestOf(spread) * usable(alongStep) <= Gk_Def::FuzzPos &&
+         cross(across, spread).Length() <= poleSpread * cross(across, twist).Length() * usable(acrossStep);
 }
 
-/// The reach of `limitNormal` where the derivatives hold as far as the steps: none is given.
-struct StepReach {
-  double operator()(int /*axis*/) const { return 0; }
-};
-
-/// Where a first derivative of the filled `frame` counts as none, sets the frame's pole normal. `recorded` is a first
-/// derivative that counts as none whatever its length, along a line that `isCollapsed` finds collapsed, or `Neither`.
-/// Only there are
-/// `fill(PoleTable&, axis)`, which writes the derivatives up to `poleOrder` for the limit along `axis`, and
-/// `insideAlong(axis)`, which tells where the domain lies along that axis, and `reachAlong(axis)`, which gives the
-/// reach of `limitNormal` along that axis, called.
-template <class Fill, class InsideAlong, class ReachAlong = StepReach>
-void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded, Fill const& fill,
-                InsideAlong const& insideAlong, ReachAlong const& reachAlong = {}) {
+/// Where a first derivative of the filled `frame`, with the scales of `scale`, counts as none, sets the frame's pole
+/// normal. `recorded` is a first derivative that counts as none whatever its length, along a line that `isCollapsed`
+/// finds collapsed, or `Neither`. Only there are `fill(PoleTable&, axis)`, which writes the derivatives up to
+/// `poleOrder` for the limit along `axis`, and `insideAlong(axis)`, which tells where the domain lies along that axis,
+/// called.
+template <class Fill, class InsideAlong>
+void settlePole(Gk_Flat3& frame, PoleScale const& scale, Vanishing recorded, Fill const& fill,
+                InsideAlong const& insideAlong) {
   if (frame.uSize() < 2 || frame.vSize() < 2) return;
-  Vanishing vanishing = vanishingOf(frame, uStep, vStep);
+  Vanishing vanishing = vanishingOf(frame, scale);
   if (recorded != Vanishing::Neither)
     vanishing = vanishing == Vanishing::Neither || vanishing == recorded ? recorded : Vanishing::Both;
   if (vanishing == Vanishing::Neither) return;
@@ -125,7 +142,7 @@ void settlePole(Gk_Flat3& frame, double uStep, double vStep, Vanishing recorded,
   int const axis = static_cast<int>(vanishing);
   PoleTable table;
   fill(table, 1 - axis);
-  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), uStep, vStep, reachAlong(1 - axis)));
+  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), scale));
 }
 
 /// Fills `table` with `derivative(i, j)` for i + j up to `poleOrder`.

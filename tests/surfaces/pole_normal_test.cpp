@@ -337,6 +337,199 @@ TEST(PoleNormal, LeavesFastAndSlowParametersAlone) {
   EXPECT_THAT(frame.normal(), IsNear(KOVAPoint3D(0, 0, 1), 1e-14));
 }
 
+/// A spun surface of the straight spline from `from` to `to` over [`start`, `start` + 2], about the axis through
+/// `root` along `axis`, over `domain`.
+Gk_BaseSurface3Handle spunSegment(KOVAPoint3D const& from, KOVAPoint3D const& to, double start, KOVAPoint3D const& root,
+                                  KOVAPoint3D const& axis, Gk_Domain const& domain) {
+  double const corners[] = {from[0], from[1], from[2], to[0], to[1], to[2]};
+  double const breaks[] = {start, start + 2};
+  int const multiplicities[] = {1, 1};
+  KOVABSplineDef3D const segment(1, 2, corners, 2, breaks, multiplicities, nullptr, false);
+  return new Gk_SpunSurface3(curveOf(new KOVABSCurve3D(segment)), root, axis, {1, 0, 0}, domain);
+}
+
+/// An ellipse about `centre` spun about the axis through the end of `major`, along `axis`, over `domain`.
+Gk_BaseSurface3Handle spunEllipse(KOVAPoint3D const& centre, KOVAPoint3D const& major, KOVAPoint3D const& minor,
+                                  KOVAPoint3D const& axis, Gk_Domain const& domain) {
+  KOVACurve3DHandle const ellipse = curveOf(new KOVAEllipse3D(KOVAEllipseDef3D(centre, major, minor)));
+  return new Gk_SpunSurface3(ellipse, centre + major, axis, {1, 0, 0}, domain);
+}
+
+/// The net of plain arrays: degrees, sizes, u and v breaks with their multiplicities, and weighted points x, y, z, w.
+KOVABSplineNetDef3D netFrom(int uDegree, int vDegree, int uSize, int vSize, std::vector<double> const& uBreaks,
+                            std::vector<int> const& uMultiplicities, std::vector<double> const& vBreaks,
+                            std::vector<int> const& vMultiplicities, std::vector<double> const& points) {
+  std::vector<double> coordinates;
+  std::vector<double> weights;
+  for (std::size_t k = 0; k < points.size(); k += 4) {
+    coordinates.insert(coordinates.end(), points.begin() + k, points.begin() + k + 3);
+    weights.push_back(points[k + 3]);
+  }
+  return {uDegree,
+          vDegree,
+          uSize,
+          vSize,
+          coordinates.data(),
+          weights.data(),
+          static_cast<int>(uBreaks.size()),
+          uBreaks.data(),
+          uMultiplicities.data(),
+          static_cast<int>(vBreaks.size()),
+          vBreaks.data(),
+          vMultiplicities.data(),
+          false,
+          false,
+          false};
+}
+
+struct PoleFixture {
+  std::string name;
+  std::function<Gk_BaseSurface3Handle()> make;
+  /// A point on the pole, and the way into the domain from it: the parameter that moves, and the step that keeps it in.
+  KOVAPoint2D at;
+  int axis;
+  double inwards;
+  /// How far in the normals are met, or 0 where the frame has no normal, and how near their limit, extrapolated from
+  /// there, the frame's must be.
+  double step;
+  double tolerance = 0;
+};
+
+std::vector<PoleFixture> poleFixtures() {
+  KOVAPoint3D const centre(1, 0.5, 2);
+  KOVAPoint3D const slope = KOVAPoint3D(1, 0.3, 0.8).Normalize();
+  double const third = 1e5 + 1.0 / 3;  // Below 1e5 + 1/3 by 4.85e-12.
+  return {
+      // The points of the profile are thousands of times the size of the pole's: their rounding puts it 9e-13 off
+      // the axis.
+      {"spun line whose control points are far larger than the pole",
+       [=] {
+         return spunSegment(centre - 1.37 * 4688 * slope, centre + 0.63 * 4688 * slope, -1, centre, {0, 0, 1},
+                            Gk_Domain(0.37, 0.3704));
+       },
+       {0.37, 1},
+       0,
+       1,
+       1e-7,
+       1e-8},
+      // The rounding of the parameter itself puts the profile 5e-12 across the axis.
+      {"spun line that meets the axis at a parameter of 1e5",
+       [=] {
+         return spunSegment(centre - slope * (2.0 / 3), centre + slope * (4.0 / 3), 1e5 - 1.0 / 3, centre, {0, 0, 1},
+                            Gk_Domain(third, 1e5 + 1.5));
+       },
+       {third, 2},
+       0,
+       1,
+       1e-6,
+       1e-8},
+      // Over a short stretch the series of the normals turns within 3e-4 of the pole, and so it does over one that
+      // winds round the ellipse three times.
+      {"slender ellipse spun about an axis through its vertex, within a turn",
+       [] {
+         return spunEllipse({1, 2, 3}, {1, 0, 0}, {0, 3e-4, 0}, {0.3, 0.5, 0.81}, Gk_Domain(0, 2));
+       },
+       {0, 1},
+       0,
+       1,
+       1e-7,
+       1e-4},
+      {"slender ellipse spun about an axis through its vertex, over three turns",
+       [] {
+         return spunEllipse({1, 2, 3}, {1, 0, 0}, {0, 3e-4, 0}, {0.3, 0.5, 0.81}, Gk_Domain(0, 20));
+       },
+       {0, 1},
+       0,
+       1,
+       1e-7,
+       1e-4},
+      // It leaves the pole 0.05 from the axis, and turns away from it within 1e-4: the normals nearer are those of
+      // the first coefficient, and lie well above the rounding.
+      {"ellipse that leaves the pole nearly along the axis",
+       [] {
+         return spunEllipse({0, 0, 0}, {0, 0, 5}, {0.005, 0, 0}, KOVAPoint3D(1, 0.05, 0).Normalize(), Gk_Domain(0, 2));
+       },
+       {0, 4},
+       0,
+       1,
+       1e-7,
+       2e-4},
+      // All but a curve at its pole: the coefficients of the growth there are no more than the rounding of the
+      // points, or outgrow it only farther in than a small part of a step.
+      {"rational net all but a curve at its pole",
+       [] {
+         return Gk_BaseSurface3Handle(
+             new Gk_BSSurface3(netFrom(1, 2, 2, 4, {0.3, 1.55}, {1, 1}, {0, 5e-4, 1.75e-3}, {2, 1, 2},
+                                       {-25281.757731996193, -25281.757731966689, -25281.757731730817, 1,
+                                        9897.5052815983836,  9897.5052815867566,  9897.5052814937917,  30,
+                                        9996.3766879681862,  9996.3766879681862,  9996.3766879681898,  30,
+                                        9996.9600000999981,  9996.9600000999981,  9996.9600000999981,  1,
+                                        9997.5244504525035,  9997.5244504525017,  9997.5244504524981,  1,
+                                        9996.9615912776844,  9996.9615912893969,  9996.9615913830276,  30,
+                                        9996.9600094328434,  9996.9600094328434,  9996.9600094328453,  30,
+                                        9996.9600000999981,  9996.9600000999981,  9996.9600000999981,  1})));
+       },
+       {0.76875, 1.75e-3},
+       1,
+       -1,
+       0},
+      // Its last span is 1e-7 long, and its last row spreads by 8e-11: the row runs nearly along the first
+      // derivative, and what the rows gain across that span is no more than its spread. The normals nearest are
+      // those of its own derivatives.
+      {"rational net whose last row spreads beside a span of 1e-7",
+       [] {
+         return Gk_BaseSurface3Handle(new Gk_BSSurface3(
+             netFrom(1, 1, 3, 2, {0, 0.1, 0.1000001}, {1, 1, 1}, {0, 0.5}, {1, 1},
+                     {1.9217276309346862, -0.040015819338597131, 1.9228313494019238, 1.3423423423423424,
+                      1.9200503919758454, -0.040000461365856423, 1.9200825855080839, 1.6836836836836837,
+                      1.9204006105830731, -0.040003668208076,    1.920656545614337,  1.3423423423423424,
+                      1.9200111230300623, -0.040000101814720523, 1.9200182291729551, 1.7687687687687688,
+                      1.9200000000231174, -0.039999999936375229, 1.9200000000217388, 1.3423423423423424,
+                      1.9200000000255244, -0.039999999973654866, 1.9200000000235442, 1.8378378378378377})));
+       },
+       {0.1000001, 0.1875},
+       0,
+       -1,
+       1e-9,
+       1e-3},
+  };
+}
+
+class PoleFixtures : public testing::TestWithParam<PoleFixture> {};
+
+TEST_P(PoleFixtures, HaveTheLimitOfTheNormalsInside) {
+  PoleFixture const& pole = GetParam();
+  Gk_BaseSurface3Handle const surface = pole.make();
+  Gk_Surface3Handle const turned = Gk_Surface3::Create(pole.make(), false, Gk_BiLinMap({0, 2, 1}, {-3, 0, 5}));
+  Gk_Flat3 const frame = frameAt(*surface, pole.at, 2);
+  Gk_Flat3 const wrapped = frameAt(*turned, turned->map().apply(pole.at), 2);
+  if (pole.step == 0) {
+    EXPECT_FALSE(frame.hasNormal());
+    EXPECT_FALSE(wrapped.hasNormal());
+    return;
+  }
+  ASSERT_TRUE(frame.hasNormal());
+  EXPECT_NEAR(frame.normal().Length(), 1, 1e-14);
+  // The normals a little inside, and twice as far, turn in proportion to the distance: their limit lies as far
+  // before the first as the second lies beyond it.
+  double const step = pole.inwards * pole.step;
+  KOVAPoint3D const near = normalInside(*surface, pole.at, pole.axis, step);
+  KOVAPoint3D const limit = (2 * near - normalInside(*surface, pole.at, pole.axis, 2 * step)).Normalize();
+  EXPECT_LT(angleBetween(frame.normal(), limit), pole.tolerance);
+
+  ASSERT_TRUE(wrapped.hasNormal());
+  EXPECT_THAT(wrapped.normal(), IsNear(-frame.normal(), 1e-12));
+  for (double const distance : {0.5, -0.25}) {
+    Gk_Flat3 const offset = frameAt(Gk_OffsetSurface3(surface, distance), pole.at, 3);
+    EXPECT_THAT(offset.elem(0, 0), IsNear(frame.elem(0, 0) + distance * limit, 2 * pole.tolerance));
+    ASSERT_TRUE(offset.hasNormal());
+    EXPECT_THAT(offset.normal(), IsNear(frame.normal(), 1e-14));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, PoleFixtures, testing::ValuesIn(poleFixtures()),
+                         [](testing::TestParamInfo<PoleFixture> const& info) { return std::to_string(info.index); });
+
 using CorpusPoles = CorpusTest;
 
 TEST_F(CorpusPoles, HaveTheNormalOfTheirInside) {

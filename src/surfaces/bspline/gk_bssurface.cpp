@@ -1,6 +1,7 @@
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <utility>
@@ -47,15 +48,6 @@ double endStepOf(KOVABSplineNetDef3D const& net, int axis, bool atStart) {
   return span / std::max(net.knotsAlong(axis).degree(), 1);
 }
 
-/// The length of the span along `axis` that holds `t`, or the one that ends at `t` on the side of the domain.
-double spanAt(KOVABSplineNetDef3D const& net, int axis, double t) {
-  std::span<Gk_BreakPt const> const breaks = net.knotsAlong(axis).breaks();
-  if (breaks.size() < 2) return 0;
-  auto const above = std::upper_bound(breaks.begin() + 1, breaks.end() - 1, t,
-                                      [](double value, Gk_BreakPt const& brk) { return value < brk.value; });
-  return above->value - above[-1].value;
-}
-
 /// The first derivative of `frame`, filled at `uv`, that runs along a recorded pole whose line collapses there (see
 /// `isCollapsed`), and so counts as none whatever its length.
 kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3 const& frame) {
@@ -67,7 +59,10 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
       if (!net.hasPole(axis, atStart ? Pole::Start : Pole::End) || !isAtEnd(net, axis, uv[axis], atStart)) continue;
       // A collapsed line of constant u has no v derivative.
       kova::Vanishing const recorded = axis == 0 ? kova::Vanishing::Dv : kova::Vanishing::Du;
-      if (kova::isCollapsed(frame, recorded, stepOf(net, 1 - axis), endStepOf(net, axis, atStart))) return recorded;
+      std::array<KOVAPoint3D, 9> derivatives;
+      net.evalCartesian(uv, 2, derivatives);
+      if (kova::isCollapsed(frame, recorded, derivatives[4], stepOf(net, 1 - axis), endStepOf(net, axis, atStart)))
+        return recorded;
     }
   }
   return kova::Vanishing::Neither;
@@ -80,10 +75,9 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
     return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
   };
   kova::settlePole(
-      frame, stepOf(net, 0), stepOf(net, 1), recordedPoleAt(net, uv, frame),
+      frame, kova::PoleScale{{stepOf(net, 0), stepOf(net, 1)}, {uv[0], uv[1]}}, recordedPoleAt(net, uv, frame),
       // At an end of the domain the evaluation takes the span inside.
-      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong,
-      [&](int axis) { return spanAt(net, axis, uv[axis]); });
+      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong);
 }
 
 /// Whether the surface has points to give. Where it has none, reports it and leaves `frame` with zeros and no normal.

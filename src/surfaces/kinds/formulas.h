@@ -28,8 +28,8 @@ KOVAPoint3D evalEveryOrder(Gk_Flat3* frame, Derivative const& derivative, double
   KOVAPoint3D const point = evalEveryOrder(frame, derivative);
   if (frame)
     settlePole(
-        *frame, uStep, vStep, Vanishing::Neither, [&](PoleTable& table, int) { tabulatePole(table, derivative); },
-        insideAlong);
+        *frame, PoleScale{{uStep, vStep}}, Vanishing::Neither,
+        [&](PoleTable& table, int) { tabulatePole(table, derivative); }, insideAlong);
   return point;
 }
 

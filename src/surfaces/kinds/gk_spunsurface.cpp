@@ -1,6 +1,7 @@
 #include "kova/surfaces/kinds/gk_spunsurface.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/curves/KOVABSCurve.h"
@@ -114,12 +115,25 @@ double periodOf(KOVACurve3D const& profile) {
   return repeats ? profile.principalRange().length() : 0;
 }
 
-/// `range` cut to one period from its finite end where it is longer: every place of such a profile lies within one.
-Gk_Domain withinOnePeriod(Gk_Domain const& range, double period) {
+/// `range` cut to one period from its finite end nearer `t` where it is longer: every place of such a profile lies
+/// within one.
+Gk_Domain withinOnePeriod(Gk_Domain const& range, double period, double t) {
   if (!(period > 0) || !(range.length() > period)) return range;
-  if (std::isfinite(range.low())) return {range.low(), range.low() + period, range.tolerance()};
+  bool const isFromLow = std::isfinite(range.low()) &&
+                         (!std::isfinite(range.high()) || std::abs(t - range.low()) <= std::abs(t - range.high()));
+  if (isFromLow) return {range.low(), range.low() + period, range.tolerance()};
   if (std::isfinite(range.high())) return {range.high() - period, range.high(), range.tolerance()};
   return range;
+}
+
+/// The largest coordinate of the points that the evaluation of `spun` rounds over `stretch`: the profile's control
+/// points or its box, and the root of the axis. 0 where that is not finite.
+double roundedSizeOf(Gk_SpunSurface3 const& spun, Gk_Domain const& stretch) {
+  KOVABox3D box;
+  if (spun.RevolvedCurve()->GetBoundingBox(stretch, box) != KOVIResult::Success || box.isEmpty()) return 0;
+  double const size = std::max({kova::pole_detail::largestOf(box.low()), kova::pole_detail::largestOf(box.high()),
+                                kova::pole_detail::largestOf(spun.axis().rootPoint())});
+  return std::isfinite(size) ? size : 0;
 }
 
 }  // namespace
@@ -175,23 +189,32 @@ KOVAPoint3D Gk_SpunSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const 
   KOVAPoint3D const point = kova::evalEveryOrder(frame, turned(profile));
   // Where the profile meets the axis, the normal is the limit of those met along the profile from inside its stretch.
   Gk_Domain const stretch = stretchOf(*this);
+  kova::PoleScale scale{{stretch.length(), KOVA2PI}, {uv[0], uv[1]}};
+  // Only within the tolerance of the axis can the derivative by the angle be rounding. There the scales are those of
+  // the stretch of the profile about the pole, and of the numbers that its evaluation and the turn round: not of the
+  // point, nor of the far end of a stretch that winds round a periodic profile more than once.
+  if (frame->vSize() > 1 && frame->elem(0, 1).Length() <= Gk_Def::FuzzPos) {
+    Gk_Domain const local = withinOnePeriod(stretch, periodOf(*RevolvedCurve()), uv[0]);
+    scale.steps[0] = local.length();
+    scale.size = roundedSizeOf(*this, local);
+  }
   auto const insideAlong = [&](int axis) {
     bool const isClosed = domain().isUnbounded() && periodOf(*RevolvedCurve()) > 0;
     return axis == 0 && !isClosed ? kova::insideOf(stretch, uv[0]) : kova::Inside::Around;
   };
   kova::settlePole(
-      *frame, stretch.length(), KOVA2PI, kova::Vanishing::Neither,
+      *frame, scale, kova::Vanishing::Neither,
       [&](kova::PoleTable& table, int) {
         // At a knot of the profile the derivatives are those of one span: take those of the span inside, a little
         // inside, and carry them back by their Taylor series.
-        double const start = kova::towards(uv[0], insideAlong(0), stretch);
+        double const from = kova::towards(uv[0], insideAlong(0), stretch);
         KOVACurveDerivatives3D deeper(kova::poleOrder + 1);
-        RevolvedCurve()->eval(start, &deeper);
+        RevolvedCurve()->eval(from, &deeper);
         KOVADynamicArray<KOVAPoint3D> back;
         for (int k = 0; k <= kova::poleOrder; ++k) {
           KOVAPoint3D sum;
           double term = 1;
-          for (int j = 0; k + j <= kova::poleOrder; ++j, term *= (uv[0] - start) / j) sum += term * deeper[k + j];
+          for (int j = 0; k + j <= kova::poleOrder; ++j, term *= (uv[0] - from) / j) sum += term * deeper[k + j];
           back.add(sum);
         }
         kova::tabulatePole(table, turned(KOVACurveDerivatives3D(back)));
@@ -209,8 +232,8 @@ KOVAPoint2D Gk_SpunSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) c
   Gk_Domain const range = uPrincipalRange().isUnbounded()
                               ? domain().intersection(stretchWithinReach(profile, rotation, point))
                               : stretchOf(*this);
-  return kova::invertOnMovedCurve(*this, profile, rotation, point, guess, withinOnePeriod(range, periodOf(profile)),
-                                  frame);
+  return kova::invertOnMovedCurve(*this, profile, rotation, point, guess,
+                                  withinOnePeriod(range, periodOf(profile), range.low()), frame);
 }
 
 KOVABSplineNetDef3D Gk_SpunSurface3::bspline(Gk_Span const& span, Gk_ApproxInfo const* info,
