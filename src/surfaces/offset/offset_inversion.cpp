@@ -110,20 +110,16 @@ class OffsetSearch {
 
     double area() const { return (cell[0].high - cell[0].low) * (cell[1].high - cell[1].low); }
   };
-  /// While descents remain, cells go first by their bound and then by their size. Along the sphere where the bounds
-  /// are 0, that spreads the descents over the whole offset, and one from the middle of a large cell on the right
-  /// sheet finds the foot there, where small cells near the target on another sheet would lead astray. Then the cells
-  /// whose middle is nearer go first, and close in on the feet nearby.
-  static bool isEarlier(Piece const& a, Piece const& b) {
-    return a.bound != b.bound ? a.bound > b.bound : a.area() < b.area();
-  }
-  static bool isNearer(Piece const& a, Piece const& b) {
-    auto const order = [](Piece const& p) { return std::isfinite(p.middle) ? (p.bound + p.middle) / 2 : p.bound; };
-    return order(a) > order(b);
-  }
+  /// Whether `a` goes after `b`. While descents remain, cells go first by their bound and then by their size: along
+  /// the sphere where the bounds are 0, that spreads the descents over the whole offset, and one from the middle of a
+  /// large cell on the right sheet finds the foot there, where small cells near the target on another sheet would
+  /// lead astray. Then the cells whose middle is nearer go first, and close in on the feet nearby.
   bool isLater(Piece const& a, Piece const& b) const {
-    return _descents < maxDescents ? isEarlier(a, b) : isNearer(a, b);
+    if (_descents < maxDescents) return a.bound != b.bound ? a.bound > b.bound : a.area() < b.area();
+    auto const promise = [](Piece const& p) { return std::isfinite(p.middle) ? (p.bound + p.middle) / 2 : p.bound; };
+    return promise(a) > promise(b);
   }
+  /// `isLater` as the heap takes it.
   struct Later {
     OffsetSearch const* search;
     bool operator()(Piece const& a, Piece const& b) const { return search->isLater(a, b); }

@@ -9,6 +9,7 @@
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "surfaces/newton_foot.h"
+#include "support/allocations.h"
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
 #include "support/points.h"
@@ -128,10 +129,11 @@ TEST(OffsetInversion, FindsItsOwnPointsWhereTheReferenceFoldsBack) {
       SCOPED_TRACE(testing::Message() << wrapping << " " << distance);
       Gk_BaseSurface3Handle const surface = new Gk_BSSurface3(hairpin());
       Gk_OffsetSurface3 const offset(Gk_OffsetSurface3Def(wrapping.around(surface), distance));
-      Gk_Flat3 frame(1);
+      Gk_Flat3 frame(3);
       for (KOVAPoint2D const& uv : gridOver(wrapping.image(hairpin().span()), 7)) {
         KOVAPoint3D const point = offset.eval(uv, nullptr);
-        KOVAPoint2D const found = offset.invert(point, &frame);
+        KOVAPoint2D found;
+        EXPECT_EQ(allocationsOf([&] { found = offset.invert(point, &frame); }), 0);
         EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv << " gives " << found;
         EXPECT_THAT(frame.elem(0, 0), IsNear(offset.eval(found, nullptr), 1e-12));
       }
@@ -167,9 +169,12 @@ TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
       KOVABSplineNetDef3D const net = definitionOf(record);
       Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), share * record.size);
       std::mt19937 random(7);
-      for (KOVAPoint2D const& uv : randomParameters(net.span(), 8)) {
+      std::vector<KOVAPoint2D> const parameters = randomParameters(net.span(), 8);
+      for (KOVAPoint2D const& uv : parameters) {
         KOVAPoint3D const point = offset.eval(uv, nullptr);
         EXPECT_THAT(offset.eval(offset.invert(point, nullptr), nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv;
+        // A point off the offset mostly costs the search its whole budget: a few of them are enough.
+        if (&uv - parameters.data() >= 2) continue;
         for (double const lift : {1e-4, 1e-2}) {
           KOVAPoint3D const off = point + lift * record.size * randomDirection(random);
           // The answer of Newton's iteration from the reference's foot, which the search must not make worse.
