@@ -81,7 +81,7 @@ class OffsetSearch {
         _patches{BezierPatch(_net), BezierPatch(_net)} {}
 
   KOVAPoint2D run() {
-    KOVAScratch<Piece, maxWaiting> queue(maxWaiting);
+    KOVAScratch<Piece, waiting> queue(waiting);
     _queue = queue.data();
     pushSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
     while (_queueSize > 0 && !isFound() && _pieces < maxPieces) {
@@ -127,6 +127,10 @@ class OffsetSearch {
   Later later() const { return {this}; }
 
   static constexpr double margin = Gk_Def::FuzzPos / 2;
+  /// The places of the queue. Where it is full, a new cell takes the place of a worse one, and so fewer places lose
+  /// little; with these the search takes some 35 KB of the stack: 9 KB for the queue, 16 KB for two Bezier patches
+  /// of up to degree 15 each way, and 6 KB for their Cartesian points while one is measured.
+  static constexpr int waiting = maxWaiting / 2;
 
   bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
   bool isOpen(double bound) const { return !(bound > _best.distance - margin); }
@@ -234,7 +238,7 @@ class OffsetSearch {
   /// Where the queue is full, the piece takes the place of the least promising one, if it promises more: along the
   /// sphere where the bounds are 0 there are more pieces than places, and the search goes on with the better ones.
   void push(Piece const& piece) {
-    if (_queueSize < maxWaiting) {
+    if (_queueSize < waiting) {
       _queue[_queueSize++] = piece;
       std::push_heap(_queue, _queue + _queueSize, later());
       return;
