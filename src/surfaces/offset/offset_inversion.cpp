@@ -30,9 +30,20 @@ struct NetReference {
   Gk_BiLinMap map;
   bool isMapped;
   double reach;
-  ParameterLimits limits;  ///< In the offset's parameters.
 
   KOVAPoint2D toOffset(KOVAPoint2D const& uv) const { return isMapped ? map.apply(uv) : uv; }
+  /// Limits of the net's parameters in the offset's.
+  ParameterLimits toOffset(ParameterLimits const& limits) const {
+    if (!isMapped) return limits;
+    bool const isCross = map.isCross();
+    ParameterLimits mapped;
+    for (int axis = 0; axis < 2; ++axis) {
+      int const from = isCross ? 1 - axis : axis;
+      mapped.span[axis] = limits.span[from].mapped(axis == 0 ? map.mapOntoU() : map.mapOntoV());
+      mapped.isPeriodic[axis] = limits.isPeriodic[from];
+    }
+    return mapped;
+  }
 };
 
 std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
@@ -47,24 +58,14 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   }
   auto const* surface = dynamic_cast<Gk_BSSurface3 const*>(inner);
   if (!surface) return std::nullopt;
-  ParameterLimits limits = limitsOf(surface->net());
-  if (isMapped) {
-    bool const isCross = map.isCross();
-    ParameterLimits const own = limits;
-    for (int axis = 0; axis < 2; ++axis) {
-      int const from = isCross ? 1 - axis : axis;
-      limits.span[axis] = own.span[from].mapped(axis == 0 ? map.mapOntoU() : map.mapOntoV());
-      limits.isPeriodic[axis] = own.isPeriodic[from];
-    }
-  }
-  return NetReference{*surface, map, isMapped, std::abs(offset.distance()), limits};
+  return NetReference{*surface, map, isMapped, std::abs(offset.distance())};
 }
 
 /// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
 /// X from an offset point S + dN differs from that of S by at most |d|, so a piece whose distances from X lie between
 /// lo and hi holds no point of the offset nearer than lo - |d| or |d| - hi. A piece is given up once that bound is no
-/// nearer than the best foot so far, less `margin`; the middle of every piece that is kept shows where a descent on
-/// the offset finds a nearer foot.
+/// nearer than the best foot so far, less `margin`. The offset's point in the middle of every piece is a candidate, and
+/// the middles of the first pieces taken are the starts of descents on the offset.
 ///
 /// The bound is weakest where the pieces cross the sphere of radius |d| round X, along a curve of the parameters, and
 /// there the search may spend its budget before it proves the best foot nearest.
@@ -76,6 +77,7 @@ class OffsetSearch {
         _reference(reference),
         _net(reference.surface.net()),
         _target(target),
+        _limits(reference.toOffset(limitsOf(_net))),
         _best(start),
         _view(target, frameAt(start.uv)),
         _patches{BezierPatch(_net), BezierPatch(_net)} {}
@@ -93,7 +95,7 @@ class OffsetSearch {
     }
     // The best foot may be the middle of a cell, which a few steps take to the foot nearby.
     if (!(_best.distance <= exactEnough)) {
-      Foot const onward = firstOrderFoot(_offset, _target, _best.uv, _reference.limits, nullptr);
+      Foot const onward = firstOrderFoot(_offset, _target, _best.uv, _limits, nullptr);
       if (onward.distance < _best.distance) _best = onward;
     }
     return _best.uv;
@@ -110,10 +112,11 @@ class OffsetSearch {
 
     double area() const { return (cell[0].high - cell[0].low) * (cell[1].high - cell[1].low); }
   };
-  /// Whether `a` goes after `b`. While descents remain, cells go first by their bound and then by their size: along
+  /// Whether `a` goes after `b`. For the first descents, cells go first by their bound and then by their size: along
   /// the sphere where the bounds are 0, that spreads the descents over the whole offset, and one from the middle of a
   /// large cell on the right sheet finds the foot there, where small cells near the target on another sheet would
-  /// lead astray. Then the cells whose middle is nearer go first, and close in on the feet nearby.
+  /// lead astray. Then the cells whose middle is nearer go first, and close in on the feet nearby, which lie close
+  /// together where the offset folds.
   bool isLater(Piece const& a, Piece const& b) const {
     if (_descents < maxDescents) return a.bound != b.bound ? a.bound > b.bound : a.area() < b.area();
     auto const promise = [](Piece const& p) { return std::isfinite(p.middle) ? (p.bound + p.middle) / 2 : p.bound; };
@@ -126,6 +129,7 @@ class OffsetSearch {
   };
   Later later() const { return {this}; }
 
+  /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up.
   static constexpr double margin = Gk_Def::FuzzPos / 2;
   /// The places of the queue. Where it is full, a new cell takes the place of a worse one, and so fewer places lose
   /// little; with these the search takes some 35 KB of the stack: 9 KB for the queue, 16 KB for two Bezier patches
@@ -226,13 +230,31 @@ class OffsetSearch {
     if (_descents >= maxDescents) return;
     // With the last descent the order of the cells changes.
     if (++_descents == maxDescents) std::make_heap(_queue, _queue + _queueSize, later());
-    Foot foot = descendToFoot(_offset, _target, middleOf(cell), _reference.limits);
-    // From where a descent stalls in a curved valley, steps of the tangent plane close in on a point of the offset.
-    if (!foot.isTarget()) {
-      Foot const onward = firstOrderFoot(_offset, _target, foot.uv, _reference.limits, nullptr);
-      if (onward.distance < foot.distance) foot = onward;
+    Foot foot = descendOver(middleOf(cell), _limits);
+    // The offset may have a kink at a knot, where the curvature of the reference jumps, and its nearest point there,
+    // where descents across it stall. Within the spans of the cell it is smooth, and a descent that keeps to them
+    // stops at the kink.
+    if (!foot.isTarget() && (cell[0].spanCount() == 1 || cell[1].spanCount() == 1)) {
+      ParameterLimits spans;
+      for (int axis = 0; axis < 2; ++axis) {
+        Stretch const whole = Stretch::of(_net.knotsAlong(axis), cell[axis].firstSpan, cell[axis].lastSpan);
+        spans.span[axis] = Gk_Domain(whole.low, whole.high);
+      }
+      Foot const within = descendOver(middleOf(cell), _reference.toOffset(spans));
+      if (within.distance < foot.distance) foot = within;
     }
     if (foot.distance < _best.distance) _best = foot;
+  }
+
+  /// The foot below `start` within `limits`.
+  Foot descendOver(KOVAPoint2D const& start, ParameterLimits const& limits) const {
+    Foot foot = descendToFoot(_offset, _target, start, limits);
+    // From where a descent stalls in a curved valley, steps of the tangent plane close in on a point of the offset.
+    if (!foot.isTarget()) {
+      Foot const onward = firstOrderFoot(_offset, _target, foot.uv, limits, nullptr);
+      if (onward.distance < foot.distance) foot = onward;
+    }
+    return foot;
   }
 
   /// Where the queue is full, the piece takes the place of the least promising one, if it promises more: along the
@@ -255,6 +277,7 @@ class OffsetSearch {
   NetReference const& _reference;
   Net const& _net;
   KOVAPoint3D const& _target;
+  ParameterLimits _limits;  ///< Of the whole net, in the offset's parameters.
   Foot _best;
   View _view;
   std::array<BezierPatch, 2> _patches;
@@ -282,7 +305,8 @@ KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, 
   if (!(first.distance <= exactEnough) && std::isfinite(first.distance)) {
     if (std::optional<NetReference> const net = netReferenceOf(offset); net && isSearchable(net->surface.net())) {
       // No point of the offset comes nearer than the reference's nearest point less the distance; an answer that
-      // does, as beyond the offset on the side away from the reference, is the nearest.
+      // does, as beyond the offset on the side away from the reference, is the nearest, as far as the reference's
+      // own search finds its nearest point.
       double const least = reference.eval(foot, nullptr).DistanceTo(target) - net->reach;
       if (!(first.distance <= least + Gk_Def::FuzzPos / 2)) uv = OffsetSearch(offset, *net, target, first).run();
     }
