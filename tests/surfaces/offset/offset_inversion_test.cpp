@@ -8,7 +8,6 @@
 #include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
-#include "surfaces/newton_foot.h"
 #include "support/allocations.h"
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
@@ -104,7 +103,6 @@ KOVAPoint3D randomDirection(std::mt19937& random) {
   KOVAPoint3D direction(normal(random), normal(random), normal(random));
   return direction.Normalize();
 }
-
 
 /// A hairpin: two flat sheets 0.2 apart, joined by a tight bend, and drawn out along y. An offset by more than 0.1
 /// inwards folds at the bend and passes beyond the other sheet, which then lies nearer to its points than the sheet
