@@ -318,6 +318,18 @@ void requireSoundInversion(Gk_BaseSurface3 const& surface, KOVAPoint3D const& po
   }
 }
 
+/// Requires that the point of `surface` at `uv`, whose frame is `frame`, inverts to a point within `FuzzPos` and
+/// `slack` of it, and of the rounding of the parameters.
+void requireInvertsTo(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_Flat3 const& frame, double slack,
+                      char const* law) {
+  KOVAPoint3D const& point = frame.elem(0, 0);
+  KOVAPoint2D const found = invertWithFrame(surface, point);
+  Gk_Flat3 there(2);
+  double const gap = surface.eval(found, &there).DistanceTo(point);
+  double const moved = parameterRounding(uv, frame, found, there) + snapping(surface, found);
+  requireWithin(gap, Gk_Def::FuzzPos + slack + roundingAt(point) + moved, law);
+}
+
 /// Requires that the point of `surface` at `uv`, which must lie where it has its shape, inverts to itself, if that is
 /// promised: where it has a normal, on a surface that `invertsOwnPoints`, and on an offset of one where the point lies
 /// on the reference's normal at the reference's foot of it, as far as the distance. Elsewhere an offset folds or meets
@@ -338,11 +350,22 @@ void requireOwnPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const& u
   } else if (!invertsOwnPoints(surface, net, slack)) {
     return;
   }
-  KOVAPoint2D const found = invertWithFrame(surface, point);
-  Gk_Flat3 there(2);
-  double const gap = surface.eval(found, &there).DistanceTo(point);
-  double const moved = parameterRounding(uv, frame, found, there) + snapping(surface, found);
-  requireWithin(gap, Gk_Def::FuzzPos + slack + roundingAt(point) + moved, "a point of a surface inverts to itself");
+  requireInvertsTo(surface, uv, frame, slack, "a point of a surface inverts to itself");
+}
+
+/// Requires that the point of `surface` at `uv`, an offset of a B-spline surface, bare or wrapped, inverts to itself
+/// wherever the reference has a normal: also where the offset folds, or another stretch of the reference lies nearer
+/// to the point than the distance, so that the reference's foot belongs to another sheet.
+void requireOffsetPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Net const& net) {
+  auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(surface));
+  if (!offset || !isTame(offset->distance())) return;
+  Gk_Surface3 const& reference = *offset->ReferenceSurface();
+  double slack = 0;
+  if (reference.GetGkSurfaceType3() != Gk_SurfaceType3::BSpline || !invertsOwnPoints(reference, net, slack)) return;
+  Gk_Flat3 frame(2);
+  KOVAPoint3D const point = surface.eval(uv, &frame);
+  if (!frame.hasNormal() || frame.isSingular() || !std::isfinite(point.Length())) return;
+  requireInvertsTo(surface, uv, frame, slack, "a point of an offset inverts to itself");
 }
 
 /// Requires that the flattened `offset` of a plane, sphere, circular cone or torus over a circle, if there is one, is
@@ -381,6 +404,7 @@ Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   requireUnitNormal(room);
   requirePoleNormalIsLimit(*surface);
   if (in.rarely(3)) requireOwnPointInverts(*surface, placed.home.stick(rectangle.corner(1)), net);
+  if (in.rarely(3)) requireOffsetPointInverts(*surface, placed.home.stick(rectangle.corner(3)), net);
   if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(*surface)); offset && in.rarely(3))
     requireFlatOffset(in, *offset, placed.home);
   KOVABox3D box;

@@ -64,6 +64,13 @@ double Hull::lowerBound() const {
   return std::isfinite(bound) ? bound : 0;
 }
 
+double Hull::upperBound() const {
+  if (!holdsSurface()) return std::numeric_limits<double>::infinity();
+  auto const reach = [&](int i) { return std::max(std::abs(_low[i]), std::abs(_high[i])); };
+  double const bound = KOVAPoint3D(reach(0), reach(1), reach(2)).Length();
+  return std::isnan(bound) ? std::numeric_limits<double>::infinity() : bound;
+}
+
 double Hull::diameter() const {
   return KOVAPoint3D(_high[0] - _low[0], _high[1] - _low[1], _high[2] - _low[2]).Length();
 }

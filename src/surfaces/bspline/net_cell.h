@@ -72,6 +72,9 @@ class Hull {
   /// A distance from the origin that no point of the surface that the points shape comes nearer than: that of the box,
   /// or 0 where the box does not hold the surface.
   double lowerBound() const;
+  /// A distance from the origin that no point of the surface lies beyond: that of the box's farthest corner, or
+  /// infinity where the box does not hold the surface.
+  double upperBound() const;
   /// The length of the box's diagonal.
   double diameter() const;
 

@@ -7,6 +7,7 @@
 #include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/offset/OffsetSurfaceCallback.h"
 
+#include "surfaces/offset/offset_inversion.h"
 #include "surfaces/surface_support.h"
 
 namespace {
@@ -106,7 +107,7 @@ KOVAPoint3D Gk_OffsetSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) cons
 }
 
 KOVAPoint2D Gk_OffsetSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
-  return invertNewton(point, frame, ReferenceSurface()->invert(point, nullptr));
+  return kova::invertOnOffset(*this, point, frame);
 }
 
 Gk_BaseSurface3Handle Gk_OffsetSurface3::flatten(Gk_Span const& span, Gk_ApproxInfo const* info,

@@ -55,8 +55,10 @@ class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3
   /// reference's. Where the reference has no normal, as at a pole, there is no side to choose, and the point is the
   /// reference's.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
-  /// Starts from the foot on the reference, and ends with `invertNewton`. It can miss a point where the offset folds
-  /// or meets itself, since the foot then belongs to another sheet.
+  /// Starts from the foot on the reference, and ends with `invertNewton`. Where that is not the point and the reference
+  /// is a B-spline surface, the nearest point of the offset is sought over the reference's pieces, as where the offset
+  /// folds, or another stretch of the reference lies nearer than the offset's distance; the answer is never farther
+  /// than the first one. `frame` is that of the parameters returned.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   Gk_Domain uPrincipalRange() const override { return ReferenceSurface()->uPrincipalRange(); }
   Gk_Domain vPrincipalRange() const override { return ReferenceSurface()->vPrincipalRange(); }

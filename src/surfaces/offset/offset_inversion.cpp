@@ -1,0 +1,321 @@
+#include "surfaces/offset/offset_inversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "kova/surfaces/bspline/gk_bssurface.h"
+
+#include "surfaces/bspline/net_cell.h"
+#include "surfaces/bspline/net_inversion.h"
+#include "surfaces/newton_foot.h"
+
+namespace kova {
+namespace {
+
+using Net = KOVABSplineNetDef3D;
+using Pole = Net::Pole;
+
+constexpr double epsilon = std::numeric_limits<double>::epsilon();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+/// An answer this near to the point is not worth improving.
+constexpr double exactEnough = 1e-10;
+
+/// A reference that is a B-spline surface, inside one wrapper or more: the surface, the map from its parameters to the
+/// offset's, and how far the offset lies from it.
+struct NetReference {
+  Gk_BSSurface3 const& surface;
+  Gk_BiLinMap map;
+  bool isMapped;
+  double reach;
+
+  KOVAPoint2D toOffset(KOVAPoint2D const& uv) const { return isMapped ? map.apply(uv) : uv; }
+  /// Limits of the net's parameters in the offset's.
+  ParameterLimits toOffset(ParameterLimits const& limits) const {
+    if (!isMapped) return limits;
+    bool const isCross = map.isCross();
+    ParameterLimits mapped;
+    for (int axis = 0; axis < 2; ++axis) {
+      int const from = isCross ? 1 - axis : axis;
+      mapped.span[axis] = limits.span[from].mapped(axis == 0 ? map.mapOntoU() : map.mapOntoV());
+      mapped.isPeriodic[axis] = limits.isPeriodic[from];
+    }
+    return mapped;
+  }
+};
+
+std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
+  Gk_BiLinMap map;
+  bool isMapped = false;
+  Gk_BaseSurface3 const* inner = &*offset.ReferenceSurface();
+  while (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(inner)) {
+    // The map of an inner wrapper acts first.
+    if (wrapper->isMapped()) map.compose(wrapper->map(), false);
+    isMapped = isMapped || wrapper->isMapped();
+    inner = &*wrapper->surface();
+  }
+  auto const* surface = dynamic_cast<Gk_BSSurface3 const*>(inner);
+  if (!surface) return std::nullopt;
+  return NetReference{*surface, map, isMapped, std::abs(offset.distance())};
+}
+
+/// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
+/// X from an offset point S + dN differs from that of S by at most |d|, so a piece whose distances from X lie between
+/// lo and hi holds no point of the offset nearer than lo - |d| or |d| - hi. A piece is given up once that bound is no
+/// nearer than the best foot so far, less `margin`. The offset's point in the middle of every piece is a candidate, and
+/// the middles of the first pieces taken are the starts of descents on the offset.
+///
+/// The bound is weakest where the pieces cross the sphere of radius |d| round X, along a curve of the parameters, and
+/// there the search may spend its budget before it proves the best foot nearest.
+class OffsetSearch {
+ public:
+  OffsetSearch(Gk_OffsetSurface3 const& offset, NetReference const& reference, KOVAPoint3D const& target,
+               Foot const& start)
+      : _offset(offset),
+        _reference(reference),
+        _net(reference.surface.net()),
+        _target(target),
+        _limits(reference.toOffset(limitsOf(_net))),
+        _best(start),
+        _view(target, frameAt(start.uv)),
+        _patches{BezierPatch(_net), BezierPatch(_net)} {}
+
+  KOVAPoint2D run() {
+    KOVAScratch<Piece, waiting> queue(waiting);
+    _queue = queue.data();
+    pushSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
+    while (_queueSize > 0 && !isFound() && _pieces < maxPieces) {
+      std::pop_heap(_queue, _queue + _queueSize, later());
+      Piece const piece = _queue[--_queueSize];
+      if (!isOpen(piece.bound)) continue;
+      descendFrom(piece.cell);
+      if (!isFound()) split(piece);
+    }
+    // The best foot may be the middle of a cell, which a few steps take to the foot nearby.
+    if (!(_best.distance <= exactEnough)) {
+      Foot const onward = firstOrderFoot(_offset, _target, _best.uv, _limits, nullptr);
+      if (onward.distance < _best.distance) _best = onward;
+    }
+    return _best.uv;
+  }
+
+ private:
+  /// A cell, with a bound below on the distance of its points of the offset, the distance of the offset's point in its
+  /// middle, and the axis along which a cell within one span is to be halved.
+  struct Piece {
+    Cell cell;
+    double bound;
+    double middle;
+    int nextAxis;
+
+    double area() const { return (cell[0].high - cell[0].low) * (cell[1].high - cell[1].low); }
+  };
+  /// Whether `a` goes after `b`. For the first descents, cells go first by their bound and then by their size: along
+  /// the sphere where the bounds are 0, that spreads the descents over the whole offset, and one from the middle of a
+  /// large cell on the right sheet finds the foot there, where small cells near the target on another sheet would
+  /// lead astray. Then the cells whose middle is nearer go first, and close in on the feet nearby, which lie close
+  /// together where the offset folds.
+  bool isLater(Piece const& a, Piece const& b) const {
+    if (_descents < maxDescents) return a.bound != b.bound ? a.bound > b.bound : a.area() < b.area();
+    auto const promise = [](Piece const& p) { return std::isfinite(p.middle) ? (p.bound + p.middle) / 2 : p.bound; };
+    return promise(a) > promise(b);
+  }
+  /// `isLater` as the heap takes it.
+  struct Later {
+    OffsetSearch const* search;
+    bool operator()(Piece const& a, Piece const& b) const { return search->isLater(a, b); }
+  };
+  Later later() const { return {this}; }
+
+  /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up.
+  static constexpr double margin = Gk_Def::FuzzPos / 2;
+  /// The places of the queue. Where it is full, a new cell takes the place of a worse one, and so fewer places lose
+  /// little; with these the search takes some 35 KB of the stack: 9 KB for the queue, 16 KB for two Bezier patches
+  /// of up to degree 15 each way, and 6 KB for their Cartesian points while one is measured.
+  static constexpr int waiting = maxWaiting / 2;
+
+  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
+  bool isOpen(double bound) const { return !(bound > _best.distance - margin); }
+
+  Gk_Flat3 frameAt(KOVAPoint2D const& uv) const {
+    Gk_Flat3 frame(newtonFrameSize);
+    _offset.eval(uv, &frame);
+    return frame;
+  }
+
+  /// The bound on the offset's distance of a piece whose reference lies between `low` and `high` from the target.
+  /// Where the reference has no normal, as along a collapsed boundary, the offset meets it, and only the first term
+  /// holds.
+  double boundOf(Cell const& cell, double low, double high) const {
+    double const reach = _reference.reach;
+    double bound = std::max(0.0, low - reach);
+    if (!touchesPole(cell)) bound = std::max(bound, reach - high);
+    return std::isfinite(bound) ? bound : 0;
+  }
+  bool touchesPole(Cell const& cell) const {
+    for (int axis = 0; axis < 2; ++axis) {
+      Stretch const whole = Stretch::of(_net.knotsAlong(axis));
+      if ((_net.hasPole(axis, Pole::Start) && cell[axis].low <= whole.low) ||
+          (_net.hasPole(axis, Pole::End) && cell[axis].high >= whole.high))
+        return true;
+    }
+    return false;
+  }
+
+  void split(Piece const& piece) {
+    Cell const& cell = piece.cell;
+    bool const isPatch = cell[0].spanCount() == 1 && cell[1].spanCount() == 1;
+    int const axis = isPatch ? piece.nextAxis : cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
+    std::array<Cell, 2> parts{cell, cell};
+    std::array<Stretch, 2> const stretches = cell[axis].halves(_net.knotsAlong(axis));
+    for (int i = 0; i < 2; ++i) parts[i][axis] = stretches[i];
+    if (!isPatch) {
+      for (Cell const& part : parts) {
+        if (_pieces++ >= maxPieces || isFound()) return;
+        if (part[0].spanCount() > 1 || part[1].spanCount() > 1) {
+          pushSpans(part);
+        } else {
+          _patches[0].extract(part, _view);
+          pushPatch(part, axis, _patches[0]);
+        }
+      }
+      return;
+    }
+    _patches[0].extract(cell, _view);
+    _patches[0].halve(axis, _patches[1]);
+    for (int i = 0; i < 2; ++i) {
+      if (_pieces++ >= maxPieces || isFound()) return;
+      pushPatch(parts[i], axis, _patches[i]);
+    }
+  }
+
+  /// A cell of several spans keeps to the hull of the control points of its spans.
+  void pushSpans(Cell const& cell) {
+    Hull hull;
+    for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
+      for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
+        hull.add(_view(_net.controlPoint(i, j)));
+    double const bound = boundOf(cell, hull.lowerBound(), hull.upperBound());
+    if (isOpen(bound)) push({cell, bound, infinity, 0});
+  }
+
+  void pushPatch(Cell const& cell, int lastAxis, BezierPatch const& patch) {
+    auto const [hull, low, longerAxis] = patch.measures();
+    double const bound = boundOf(cell, low, hull.upperBound());
+    if (!isOpen(bound)) return;
+    double const middle = tryMiddleOf(cell);
+    if (!isOpen(bound)) return;
+    bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin;
+    if (isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
+    int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
+    if (!cell[axis].isDivisible()) axis = 1 - axis;
+    push({cell, bound, middle, axis});
+  }
+
+  KOVAPoint2D middleOf(Cell const& cell) const { return _reference.toOffset({cell[0].middle(), cell[1].middle()}); }
+
+  /// The distance of the offset's point in the middle of `cell`, which becomes the best foot where it is nearer.
+  double tryMiddleOf(Cell const& cell) {
+    Foot const middle{middleOf(cell), _offset.eval(middleOf(cell), nullptr).DistanceTo(_target)};
+    if (middle.distance < _best.distance) _best = middle;
+    return middle.distance;
+  }
+
+  /// The foot below the middle of a cell that may hold a nearer point than the best foot. The cells go in the order
+  /// of their promise, and of their size, so the first descents start from places spread over the offset, and the
+  /// later ones from near the best foot, or from where the offset may come nearer.
+  void descendFrom(Cell const& cell) {
+    if (_descents >= maxDescents) return;
+    // With the last descent the order of the cells changes.
+    if (++_descents == maxDescents) std::make_heap(_queue, _queue + _queueSize, later());
+    Foot foot = descendOver(middleOf(cell), _limits);
+    // The offset may have a kink at a knot, where the curvature of the reference jumps, and its nearest point there,
+    // where descents across it stall. Within the spans of the cell it is smooth, and a descent that keeps to them
+    // stops at the kink.
+    if (!foot.isTarget() && (cell[0].spanCount() == 1 || cell[1].spanCount() == 1)) {
+      ParameterLimits spans;
+      for (int axis = 0; axis < 2; ++axis) {
+        Stretch const whole = Stretch::of(_net.knotsAlong(axis), cell[axis].firstSpan, cell[axis].lastSpan);
+        spans.span[axis] = Gk_Domain(whole.low, whole.high);
+      }
+      Foot const within = descendOver(middleOf(cell), _reference.toOffset(spans));
+      if (within.distance < foot.distance) foot = within;
+    }
+    if (foot.distance < _best.distance) _best = foot;
+  }
+
+  /// The foot below `start` within `limits`.
+  Foot descendOver(KOVAPoint2D const& start, ParameterLimits const& limits) const {
+    Foot foot = descendToFoot(_offset, _target, start, limits);
+    // From where a descent stalls in a curved valley, steps of the tangent plane close in on a point of the offset.
+    if (!foot.isTarget()) {
+      Foot const onward = firstOrderFoot(_offset, _target, foot.uv, limits, nullptr);
+      if (onward.distance < foot.distance) foot = onward;
+    }
+    return foot;
+  }
+
+  /// Where the queue is full, the piece takes the place of the least promising one, if it promises more: along the
+  /// sphere where the bounds are 0 there are more pieces than places, and the search goes on with the better ones.
+  void push(Piece const& piece) {
+    if (_queueSize < waiting) {
+      _queue[_queueSize++] = piece;
+      std::push_heap(_queue, _queue + _queueSize, later());
+      return;
+    }
+    // The least promising piece is a leaf of the heap; the entries before a leaf make a heap of their own.
+    Piece* const worst = std::max_element(_queue + _queueSize / 2, _queue + _queueSize,
+                                          [&](Piece const& a, Piece const& b) { return isLater(b, a); });
+    if (!isLater(*worst, piece)) return;
+    *worst = piece;
+    std::push_heap(_queue, worst + 1, later());
+  }
+
+  Gk_OffsetSurface3 const& _offset;
+  NetReference const& _reference;
+  Net const& _net;
+  KOVAPoint3D const& _target;
+  ParameterLimits _limits;  ///< Of the whole net, in the offset's parameters.
+  Foot _best;
+  View _view;
+  std::array<BezierPatch, 2> _patches;
+  Piece* _queue = nullptr;
+  int _queueSize = 0;
+  int _pieces = 0;
+  int _descents = 0;
+};
+
+/// Whether the net has at least one span each way, and the control points for them all.
+bool isSearchable(Net const& net) {
+  auto const fits = [](Gk_Partition const& knots, int count) {
+    return knots.degree() >= 1 && count > knots.degree() && count == knots.pointCount();
+  };
+  return fits(net.uKnots(), net.uSize()) && fits(net.vKnots(), net.vSize());
+}
+
+}  // namespace
+
+KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, Gk_Flat3* frame) {
+  Gk_Surface3 const& reference = *offset.ReferenceSurface();
+  KOVAPoint2D const foot = reference.invert(target, nullptr);
+  KOVAPoint2D uv = offset.invertNewton(target, nullptr, foot);
+  Foot const first{uv, offset.eval(uv, nullptr).DistanceTo(target)};
+  if (!(first.distance <= exactEnough) && std::isfinite(first.distance)) {
+    if (std::optional<NetReference> const net = netReferenceOf(offset); net && isSearchable(net->surface.net())) {
+      // No point of the offset comes nearer than the reference's nearest point less the distance; an answer that
+      // does, as beyond the offset on the side away from the reference, is the nearest, as far as the reference's
+      // own search finds its nearest point.
+      double const least = reference.eval(foot, nullptr).DistanceTo(target) - net->reach;
+      if (!(first.distance <= least + Gk_Def::FuzzPos / 2)) uv = OffsetSearch(offset, *net, target, first).run();
+    }
+  }
+  if (frame) {
+    if (frame->uSize() != newtonFrameSize) *frame = Gk_Flat3(newtonFrameSize);
+    offset.eval(uv, frame);
+  }
+  return uv;
+}
+
+}  // namespace kova

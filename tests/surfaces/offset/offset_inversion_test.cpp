@@ -1,0 +1,188 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "kova/surfaces/bspline/gk_bssurface.h"
+#include "kova/surfaces/offset/gk_offsetsurface.h"
+
+#include "support/allocations.h"
+#include "support/corpus_definitions.h"
+#include "support/corpus_test.h"
+#include "support/points.h"
+#include "support/sample_surfaces.h"
+#include "support/surface_checks.h"
+
+namespace {
+
+/// The nearest point of a surface's rectangle to a target: the surface sampled densely, and the nearest samples that
+/// are least among their neighbours refined by Gauss-Newton steps that only ever go downhill. It needs only the points
+/// and first derivatives of the surface, which an offset has true.
+class DenseNearest {
+ public:
+  /// Samples at `us` and `vs`, each in increasing order.
+  DenseNearest(Gk_BaseSurface3 const& surface, std::vector<double> us, std::vector<double> vs)
+      : _surface(surface), _us(std::move(us)), _vs(std::move(vs)) {
+    for (double const u : _us)
+      for (double const v : _vs) _samples.push_back(surface.eval({u, v}, nullptr));
+  }
+
+  /// `perSpan` samples in each span between the `breaks` each way, and the breaks.
+  static std::vector<double> samplesBetween(std::vector<double> const& breaks, int perSpan) {
+    std::vector<double> samples;
+    for (size_t k = 0; k + 1 < breaks.size(); ++k)
+      for (int i = 0; i < perSpan; ++i) samples.push_back(breaks[k] + (breaks[k + 1] - breaks[k]) * i / perSpan);
+    samples.push_back(breaks.back());
+    return samples;
+  }
+
+  double operator()(KOVAPoint3D const& target, int starts = 6) const {
+    int const nu = static_cast<int>(_us.size());
+    int const nv = static_cast<int>(_vs.size());
+    auto const gap = [&](int i, int j) { return _samples[i * nv + j].DistanceTo(target); };
+    std::vector<std::pair<double, int>> minima;
+    int nearest = 0;
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < nv; ++j) {
+        double const here = gap(i, j);
+        if (here < gap(nearest / nv, nearest % nv)) nearest = i * nv + j;
+        bool isLeast = true;
+        for (int di = -1; di <= 1 && isLeast; ++di)
+          for (int dj = -1; dj <= 1 && isLeast; ++dj)
+            if (int const a = i + di, b = j + dj; (di || dj) && a >= 0 && a < nu && b >= 0 && b < nv)
+              isLeast = here <= gap(a, b);
+        if (isLeast) minima.push_back({here, i * nv + j});
+      }
+    std::sort(minima.begin(), minima.end());
+    minima.resize(std::min<size_t>(minima.size(), starts));
+    minima.push_back({0, nearest});
+    double best = std::numeric_limits<double>::infinity();
+    for (auto const& [_, index] : minima) best = std::min(best, refine(target, {_us[index / nv], _vs[index % nv]}));
+    return best;
+  }
+
+ private:
+  double refine(KOVAPoint3D const& target, KOVAPoint2D uv) const {
+    Gk_Span const span(Gk_Domain(_us.front(), _us.back()), Gk_Domain(_vs.front(), _vs.back()));
+    Gk_Flat3 frame(2);
+    double distance = _surface.eval(uv, &frame).DistanceTo(target);
+    for (int step = 0; step < 60; ++step) {
+      KOVAPoint3D const gap = frame.elem(0, 0) - target;
+      KOVAPoint3D const du = frame.elem(1, 0);
+      KOVAPoint3D const dv = frame.elem(0, 1);
+      double const a = du * du, b = du * dv, c = dv * dv;
+      double const det = a * c - b * b;
+      if (!(std::abs(det) > 0)) break;
+      KOVAPoint2D const move((b * (gap * dv) - c * (gap * du)) / det, (b * (gap * du) - a * (gap * dv)) / det);
+      bool isBetter = false;
+      for (double share = 1; share > 1e-6 && !isBetter; share /= 2) {
+        KOVAPoint2D const next = span.stick(KOVAPoint2D(uv[0] + share * move[0], uv[1] + share * move[1]));
+        Gk_Flat3 trial(2);
+        double const there = _surface.eval(next, &trial).DistanceTo(target);
+        if (there < distance) {
+          isBetter = distance - there > 1e-15 * (1 + distance);
+          uv = next;
+          frame = trial;
+          distance = there;
+        }
+      }
+      if (!isBetter) break;
+    }
+    return distance;
+  }
+
+  Gk_BaseSurface3 const& _surface;
+  std::vector<double> _us, _vs;
+  std::vector<KOVAPoint3D> _samples;
+};
+
+KOVAPoint3D randomDirection(std::mt19937& random) {
+  std::normal_distribution<double> normal;
+  KOVAPoint3D direction(normal(random), normal(random), normal(random));
+  return direction.Normalize();
+}
+
+/// A hairpin: two flat sheets 0.2 apart, joined by a tight bend, and drawn out along y. An offset by more than 0.1
+/// inwards folds at the bend and passes beyond the other sheet, which then lies nearer to its points than the sheet
+/// that they belong to.
+KOVABSplineNetDef3D hairpin() {
+  std::array<std::array<double, 2>, 5> const profile{{{3, 0.1}, {0, 0.1}, {-0.15, 0}, {0, -0.1}, {3, -0.1}}};
+  std::vector<double> coordinates;
+  for (auto const& [x, z] : profile)
+    for (double const y : {0.0, 2.0}) coordinates.insert(coordinates.end(), {x, y, z});
+  std::vector<double> const weights(10, 1.0);
+  std::array<double, 4> const uKnots{0, 1, 2, 3};
+  std::array<int, 4> const uMultiplicities{2, 1, 1, 2};
+  std::array<double, 2> const vKnots{0, 1};
+  std::array<int, 2> const vMultiplicities{1, 1};
+  return {2, 1, 5, 2, coordinates.data(), weights.data(), 4, uKnots.data(), uMultiplicities.data(), 2, vKnots.data(),
+          vMultiplicities.data(), false, false, false};
+}
+
+TEST(OffsetInversion, FindsItsOwnPointsWhereTheReferenceFoldsBack) {
+  for (Wrapping const& wrapping : wrappings()) {
+    for (double const distance : {0.5, -0.5, 0.15, -0.15}) {
+      SCOPED_TRACE(testing::Message() << wrapping << " " << distance);
+      Gk_BaseSurface3Handle const surface = new Gk_BSSurface3(hairpin());
+      Gk_OffsetSurface3 const offset(Gk_OffsetSurface3Def(wrapping.around(surface), distance));
+      Gk_Flat3 frame(3);
+      for (KOVAPoint2D const& uv : gridOver(wrapping.image(hairpin().span()), 7)) {
+        KOVAPoint3D const point = offset.eval(uv, nullptr);
+        KOVAPoint2D found;
+        EXPECT_EQ(allocationsOf([&] { found = offset.invert(point, &frame); }), 0);
+        EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv << " gives " << found;
+        EXPECT_THAT(frame.elem(0, 0), IsNear(offset.eval(found, nullptr), 1e-12));
+      }
+    }
+  }
+}
+
+TEST(OffsetInversion, FindsTheNearestPointOfAFoldingOffset) {
+  KOVABSplineNetDef3D const net = hairpin();
+  std::vector<double> const us = DenseNearest::samplesBetween({0, 1, 2, 3}, 60);
+  std::vector<double> const vs = DenseNearest::samplesBetween({0, 1}, 20);
+  std::mt19937 random(5);
+  for (double const distance : {0.5, -0.5, 0.15, -0.15}) {
+    SCOPED_TRACE(distance);
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), distance);
+    DenseNearest const nearest(offset, us, vs);
+    for (KOVAPoint2D const& uv : gridOver(net.span(), 6)) {
+      for (double const lift : {1e-3, 5e-2}) {
+        KOVAPoint3D const point = offset.eval(uv, nullptr) + lift * randomDirection(random);
+        double const found = offset.eval(offset.invert(point, nullptr), nullptr).DistanceTo(point);
+        EXPECT_LE(found, nearest(point) + Gk_Def::FuzzPos) << point;
+      }
+    }
+  }
+}
+
+using CorpusOffsetInversion = CorpusTest;
+
+TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
+  for (double const share : {1e-3, -1e-3, 2e-2, -2e-2, 5e-2, -5e-2}) {
+    for (corpus::Surface const& record : surfaces()) {
+      SCOPED_TRACE(testing::Message() << record.name << " " << share);
+      KOVABSplineNetDef3D const net = definitionOf(record);
+      Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), share * record.size);
+      std::mt19937 random(7);
+      std::vector<KOVAPoint2D> const parameters = randomParameters(net.span(), 8);
+      for (KOVAPoint2D const& uv : parameters) {
+        KOVAPoint3D const point = offset.eval(uv, nullptr);
+        EXPECT_THAT(offset.eval(offset.invert(point, nullptr), nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv;
+        // A point off the offset mostly costs the search its whole budget: a few of them are enough.
+        if (&uv - parameters.data() >= 2) continue;
+        for (double const lift : {1e-4, 1e-2}) {
+          KOVAPoint3D const off = point + lift * record.size * randomDirection(random);
+          // The answer of Newton's iteration from the reference's foot, which the search must not make worse.
+          KOVAPoint2D const start = offset.invertNewton(off, nullptr, offset.ReferenceSurface()->invert(off, nullptr));
+          double const found = offset.eval(offset.invert(off, nullptr), nullptr).DistanceTo(off);
+          EXPECT_LE(found, offset.eval(start, nullptr).DistanceTo(off) + 1e-12 * record.size) << off;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
