@@ -403,8 +403,10 @@ Net throughSurface(Input& in, Net const& net, KOVABSplineDef3D const& curve) {
   KOVAPoint3D const point = in.flag() ? in.point<3>() : onSurface;
   requireUnitNormal(room);
   requirePoleNormalIsLimit(*surface);
-  if (in.rarely(3)) requireOwnPointInverts(*surface, placed.home.stick(rectangle.corner(1)), net);
-  if (in.rarely(3)) requireOffsetPointInverts(*surface, placed.home.stick(rectangle.corner(3)), net);
+  if (in.rarely(3)) {
+    requireOwnPointInverts(*surface, placed.home.stick(rectangle.corner(1)), net);
+    requireOffsetPointInverts(*surface, placed.home.stick(rectangle.corner(3)), net);
+  }
   if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&unwrapped(*surface)); offset && in.rarely(3))
     requireFlatOffset(in, *offset, placed.home);
   KOVABox3D box;
