@@ -1,12 +1,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <random>
 #include <vector>
-
-#include <pthread.h>
 
 #include "kova/algorithms/search/KOVABSplineUtil.h"
 
@@ -17,6 +14,7 @@
 #include "support/cox_de_boor.h"
 #include "support/curve_nearest_oracle.h"
 #include "support/reports.h"
+#include "support/stack.h"
 
 namespace {
 
@@ -678,28 +676,6 @@ TEST(SplineInversion, LosesNoPointOfTheCurveToItsBudget) {
   }
 }
 
-/// Runs `work` on a thread of its own whose stack holds `bytes`, more where sanitizers enlarge the frames.
-void onAStackOf(size_t bytes, std::function<void()> work) {
-#if defined(__SANITIZE_ADDRESS__)
-  bytes *= 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  bytes *= 8;
-#endif
-#endif
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::max<size_t>(bytes, PTHREAD_STACK_MIN)), 0);
-  pthread_t thread;
-  auto const run = [](void* given) -> void* {
-    (*static_cast<std::function<void()>*>(given))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
-
 TEST(SplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
   KOVABSCurve3D const coil = flatCoilWithATail();
   std::mt19937 random(3);
@@ -707,7 +683,7 @@ TEST(SplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
   // A quintic whose points beside the continuation of its end search the continuation.
   KOVABSCurve2D const quintic = bezier({{0, 0}, {1, 2}, {2, -1}, {3, 1}, {4, 0}, {5, 3}});
   double farthest = 0;
-  onAStackOf(48 << 10, [&] {
+  runOnStackOf(48 * 1024, [&] {
     for (double const height : {0.0, 1e-2}) farthest = std::max(farthest, coil.invert({0, 0, height}, nullptr));
     for (double const t : probesOf(tangle.getData().knots())) farthest += roundTripError<3>(tangle, t);
     for (double const beyond : {1.1, 1.5, 2.0})
