@@ -46,8 +46,10 @@ class Gk_BSSurface3 final : public Gk_BaseSurface3, public Gk_BSSurface3Def {
   /// the surface the answer is the nearest point of the net's rectangle, within `FuzzPos` and rounding, found by a
   /// search that gives up no part of the rectangle before it is proved to hold nothing nearer. Its work is bounded:
   /// beyond the first foot, it looks at no more than 1,024 pieces of the rectangle and makes at most 64 descents. On
-  /// a patch that is all but a curve, or whose points are all but equally far, that can end the search first. The
-  /// answer lies in the net's rectangle, and `frame` is replaced by the frame of size 3 there.
+  /// a patch that is all but a curve, or whose points are all but equally far, that can end the search first: it then
+  /// answers the nearest foot it has seen or that of the local search, Newton's iteration from the guess on the
+  /// control net with descents of its own, whichever is nearer, so that a point of the surface still inverts to
+  /// itself. The answer lies in the net's rectangle, and `frame` is replaced by the frame of size 3 there.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   /// Like `invertNewton`, but the start and every step are folded in periodic directions and clamped in the others.
   /// An answer on an open boundary need not be the nearest point of that boundary.
