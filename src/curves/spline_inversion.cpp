@@ -390,12 +390,15 @@ class SpanSearch {
   }
 
   /// The foot in `piece` where the slope of the squared distance, which falls at its start and rises at its end,
-  /// changes its sign once: Newton's iteration, kept within the bracket round it by halving it where a step leaves it.
+  /// changes its sign once: Newton's iteration, kept within the bracket round it by halving it where a step leaves it,
+  /// until the next step would bring the point no nearer than rounding tells. Where the curve nearly stops, a step
+  /// that moves the point by little may still bring it nearer by more than that.
   CurveFoot<Dim> valleyFoot(Piece const& piece) {
     double low = piece.low;
     double high = piece.high;
     Candidate<Dim> const& best = isBeyond(piece) ? _beyond : _best;
     double t = low < best.foot.t && best.foot.t < high ? best.foot.t : std::midpoint(low, high);
+    double const rounding = 2 * std::numeric_limits<double>::epsilon() * _point.Length();
     CurveFoot<Dim> foot;
     for (int step = 0; step < valleySteps; ++step) {
       foot = footAt(_curve, t);
@@ -406,7 +409,9 @@ class SpanSearch {
       double const bend = tangent.squaredLength() + offset * acceleration;
       double next = bend > 0 ? t - slope / bend : std::midpoint(low, high);
       if (!(low < next && next < high)) next = std::midpoint(low, high);
-      if (slope == 0 || next == t || std::abs(next - t) * tangent.Length() <= Gk_Def::FuzzPos / 16) break;
+      // The step lowers the squared distance by about slope² / (2 bend).
+      double const gain = bend > 0 ? slope * slope / (2 * bend) : infinity;
+      if (slope == 0 || next == t || gain <= 2 * std::sqrt(offset.squaredLength()) * rounding) break;
       t = next;
     }
     return foot;
@@ -427,23 +432,22 @@ class SpanSearch {
     if (isWorthSearching(span) && !isSettled(hull, span)) queue(span);
   }
 
-  /// Queues the continuation of the end span at `first` over `continuationSpans` of its lengths, a length a piece, on
-  /// the side `side`,
-  /// if the point lies beyond that end, and the end is about as near to it as the nearest foot of the domain.
+  /// Queues the pieces of the continuation of the end span at `first` over `continuationSpans` of its lengths, a length
+  /// a piece, on the side `side`, that could hold a foot nearer than the domain's.
   void queueContinuation(int first, double side) {
     int const p = _curve.degree();
     double const* knot = _curve.knots().flatKnots().data() + first;
     double const low = knot[p - 1];
     double const high = knot[p];
     double const end = side < 0 ? low : high;
-    // The end point lies in the box of the span's control points.
-    double const near = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
-    if (!(low < high) || !(floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) <= near)) return;
+    if (!(low < high)) return;
     std::array<KOVAPointOf<Dim>, 2> jet;
     _curve.evalCartesian(end, jet);
-    if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
-    // Newton's iteration from the end mostly finds the foot; the pieces, a span long each, prove it.
-    tryFrom(end);
+    // Newton's iteration from the end mostly finds the foot where the point lies beyond the end, and the end is about
+    // as near as the nearest foot of the domain; the pieces, a span long each, prove it, and find the feet of a
+    // continuation that comes back towards the point from afar.
+    double const nearEnough = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
+    if (_point.DistanceTo(jet[0]) <= nearEnough && side * ((_point - jet[0]) * jet[1]) > 0) tryFrom(end);
     for (int k = 0; k < continuationSpans; ++k) {
       double const near = end + side * k * (high - low);
       double const far = end + side * (k + 1) * (high - low);
