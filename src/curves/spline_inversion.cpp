@@ -432,22 +432,23 @@ class SpanSearch {
     if (isWorthSearching(span) && !isSettled(hull, span)) queue(span);
   }
 
-  /// Queues the pieces of the continuation of the end span at `first` over `continuationSpans` of its lengths, a length
-  /// a piece, on the side `side`, that could hold a foot nearer than the domain's.
+  /// Queues the continuation of the end span at `first` over `continuationSpans` of its lengths, a length a piece, on
+  /// the side `side`, if the point lies beyond that end, and the end is about as near to it as the nearest foot of the
+  /// domain.
   void queueContinuation(int first, double side) {
     int const p = _curve.degree();
     double const* knot = _curve.knots().flatKnots().data() + first;
     double const low = knot[p - 1];
     double const high = knot[p];
     double const end = side < 0 ? low : high;
-    if (!(low < high)) return;
+    // The end point lies in the box of the span's control points.
+    double const near = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
+    if (!(low < high) || !(floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) <= near)) return;
     std::array<KOVAPointOf<Dim>, 2> jet;
     _curve.evalCartesian(end, jet);
-    // Newton's iteration from the end mostly finds the foot where the point lies beyond the end, and the end is about
-    // as near as the nearest foot of the domain; the pieces, a span long each, prove it, and find the feet of a
-    // continuation that comes back towards the point from afar.
-    double const nearEnough = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
-    if (_point.DistanceTo(jet[0]) <= nearEnough && side * ((_point - jet[0]) * jet[1]) > 0) tryFrom(end);
+    if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
+    // Newton's iteration from the end mostly finds the foot; the pieces, a span long each, prove it.
+    tryFrom(end);
     for (int k = 0; k < continuationSpans; ++k) {
       double const near = end + side * k * (high - low);
       double const far = end + side * (k + 1) * (high - low);

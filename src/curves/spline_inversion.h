@@ -39,9 +39,8 @@ inline constexpr int maxNewtonStarts = 32;
 
 /// How far beyond an open end, in lengths of its span, the search looks for a foot on the continuation, once the domain
 /// is searched, halving at most `maxContinuationPieces` pieces for each end, and none past a place where the weight
-/// vanishes. A continuation may turn back towards the point from afar, so each end is searched, however far it lies;
-/// Newton's iteration starts from the end where the point lies beyond it, and the end no farther from it than 1/64
-/// more than the nearest foot of the domain. It may still find a foot farther out.
+/// vanishes: where the point lies beyond that end, and the end lies no farther from it than 1/64 more than the nearest
+/// foot of the domain. Newton's iteration may still find a foot farther out.
 inline constexpr int continuationSpans = 8;
 inline constexpr int maxContinuationPieces = 64;
 

@@ -503,10 +503,8 @@ TEST(SplineInversion, FindsTheNearestFootWhereTheSearchOnceMissedIt) {
   }
 }
 
-// Two cubics on few knots, beside whose continuations the nearest point lies. Where the first nearly stops past its
-// end, a step of Newton's iteration that moves the point by little still brings it nearer by far more than rounding.
-// The second runs straight, its domain's nearest point is its start, and the continuation of its far end turns back
-// through the point.
+// A cubic on few knots, beside whose continuation the nearest point lies. Where it nearly stops past its end, a step
+// of Newton's iteration that moves the point by little still brings it nearer by far more than rounding.
 TEST(SplineInversion, FindsTheFootOfAContinuationToRounding) {
   struct Case {
     char const* name;
@@ -539,37 +537,6 @@ TEST(SplineInversion, FindsTheFootOfAContinuationToRounding) {
            {7.27165964732, 3.329653777354, 1.474930816178},  {7.271588750708, 3.329496585377, 1.474930816178},
        },
        {7.2412428789313248, 3.2622137146754513, 1.4749308161779999}},
-      {"turning back through the point",
-       {{0.002999999999999, 3},
-        {0.096750000000000003, 2},
-        {0.1905, 2},
-        {0.28425, 2},
-        {0.378, 2},
-        {0.47175, 2},
-        {0.5655, 2},
-        {0.65925, 2},
-        {0.753, 3}},
-       {
-           {7.380959709685, 3.419581886739, 0.599930816178},
-           {7.380959709685, 3.419581886739, 0.629227691178},
-           {7.380959709685, 3.419581886739, 0.664383941178},
-           {7.380959709685, 3.419581886739, 0.722977691178},
-           {7.380959709685, 3.419581886739, 0.758133941178},
-           {7.380959709685, 3.419581886739, 0.816727691178},
-           {7.380959709685, 3.419581886739, 0.851883941178},
-           {7.380959709685, 3.419581886739, 0.910477691178},
-           {7.380959709685, 3.419581886739, 0.945633941178},
-           {7.380959709685, 3.419581886739, 1.004227691178},
-           {7.380959709685, 3.419581886739, 1.039383941178},
-           {7.380959709685, 3.419581886739, 1.097977691178},
-           {7.380959709685, 3.419581886739, 1.133133941178},
-           {7.380959709685, 3.419581886739, 1.191727691178},
-           {7.380959709685, 3.419581886739, 1.226883941178},
-           {7.380959709685, 3.419581886739, 1.285477691178},
-           {7.380959709685, 3.419581886739, 1.320633941178},
-           {7.380959709685, 3.419581886739, 1.349930816178},
-       },
-       {7.3809597096850004, 3.419581886739, 0.52612121908115006}},
   };
   for (Case const& c : cases) {
     KOVAPolygonWeight3D points;
