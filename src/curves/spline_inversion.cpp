@@ -22,11 +22,12 @@ namespace {
 template <int Dim>
 using Hull = std::span<KOVAWeightPointOf<Dim> const>;
 
-/// Whether the curve piece that `hull` controls is so small that any of its points will do as the answer.
+/// Whether the curve piece that `hull` controls is so small that any of its points will do as the answer. Where a
+/// weight is not positive the piece leaves the hull, out to where the weight vanishes, however close its points lie.
 template <int Dim>
 bool isSpeck(Hull<Dim> hull) {
   return std::all_of(hull.begin(), hull.end(), [&](KOVAWeightPointOf<Dim> const& control) {
-    return control.IsWithinTolerance(hull.front(), Gk_Def::FuzzPos / 4);
+    return control.GetWeight() > 0 && control.IsWithinTolerance(hull.front(), Gk_Def::FuzzPos / 4);
   });
 }
 

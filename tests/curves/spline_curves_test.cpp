@@ -638,7 +638,8 @@ struct BesideAContinuation {
 
 // Points beside the continuation of an end that lies nearer than the rest of the curve, where the continuation's
 // points are true: a rational quartic far off, a weighted line, a rational quintic of tiny spans, a rational sextic
-// far from zero in its parameter. Each once went to a farther foot.
+// far from zero in its parameter, and a tiny weighted line whose weight vanishes just past the foot, so that the piece
+// round that place has control points closer together than a speck's. Each once went to a farther foot.
 TEST(SplineInversion, FindsTheFootBesideAContinuation) {
   std::vector<BesideAContinuation> const cases{
       {3,
@@ -683,6 +684,14 @@ TEST(SplineInversion, FindsTheFootBesideAContinuation) {
         11.7987987987988},
        {6.072427898938663, -3.4277489238821905},
        0.24643266627733648},
+      {3,
+       1,
+       {0.0, 0.25, 0.5},
+       {2.4157490824157486e-08, 2.4592760929097261e-08, 1.0326783239696152e-07, 1.087087087087087,
+        2.7995307619932242e-07, 3.3611233856479095e-07, 8.1756330905480047e-08, 11.290790790790791,
+        5.3574866157448731e-07, 6.4763191620048465e-07, 6.0244829413998572e-08, 21.494494494494493},
+       {2.2146985639799669e-07, -9.8889923564039696e-08, 1.5871690621672088e-06},
+       2.4288848820781805e-07},
   };
   for (BesideAContinuation const& shape : cases) {
     inBothDimensions([&]<int Dim>() {
