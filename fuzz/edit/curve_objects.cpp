@@ -138,14 +138,15 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
   KOVACurveDerivativesOf<Dim> record(2);
   KOVAPointOf<Dim> const beside = object.eval(t, &record);
   double const speed = record[1].Length();
-  // Where an independent evaluation agrees, the continuation's points are not lost in rounding. Past a place where
-  // its weight vanishes, it is another branch of the curve.
+  // Where an evaluation in greater precision agrees, the continuation's points are not lost in rounding: another one
+  // in double may share the cancellation of a weight close to vanishing. Past a place where the weight vanishes, it is
+  // another branch of the curve.
   if (!(speed > 0) || !isFinite(beside)) return;
   constexpr int roundingProbes = 4;
   for (int k = -roundingProbes; k <= roundingProbes; ++k) {
     double const near = t + k * 1e-3 * spanLength;
     KOVAPointOf<Dim> const there = object.eval(near, nullptr);
-    if (!(there.DistanceTo(oracle::point(curve, near)) <= Gk_Def::FuzzPos / 64)) return;
+    if (!(there.DistanceTo(oracle::carefulPoint(curve, near)) <= Gk_Def::FuzzPos / 64)) return;
     // Nor may the points at the next parameters stray from where the speed takes them.
     double const next = std::nextafter(std::nextafter(near, HUGE_VAL), HUGE_VAL);
     if (!(object.eval(next, nullptr).DistanceTo(there) <= 2 * std::abs(next - near) * speed + Gk_Def::FuzzPos / 64))

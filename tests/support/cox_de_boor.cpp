@@ -82,6 +82,22 @@ KOVAWeightPointOf<Dim> weighted(KOVABSplineDefOf<Dim> const& curve, double t, in
   return sum;
 }
 
+template <int Dim>
+KOVAPointOf<Dim> carefulPoint(KOVABSplineDefOf<Dim> const& curve, double t) {
+  Recursion<long double> const functions(curve.knots(), t);
+  std::array<long double, Dim + 1> sum{};
+  for (int i = functions.first(); long double const value : functions(0)) {
+    KOVAWeightPointOf<Dim> const& control = curve.controlPoint(i++);
+    for (int c = 0; c < Dim; ++c) sum[c] += value * control[c];
+    sum[Dim] += value * control.GetWeight();
+  }
+  KOVAPointOf<Dim> point;
+  for (int c = 0; c < Dim; ++c) point[c] = static_cast<double>(sum[c] / sum[Dim]);
+  return point;
+}
+
+template KOVAPoint2D carefulPoint(KOVABSplineDef2D const&, double);
+template KOVAPoint3D carefulPoint(KOVABSplineDef3D const&, double);
 template KOVAWeightPoint2D weighted(KOVABSplineDef2D const&, double, int);
 template KOVAWeightPoint3D weighted(KOVABSplineDef3D const&, double, int);
 

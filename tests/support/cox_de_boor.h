@@ -24,6 +24,10 @@ template <int Dim>
 KOVAPointOf<Dim> point(KOVABSplineDefOf<Dim> const& curve, double t) {
   return weighted(curve, t).GetCoords();
 }
+/// The Cartesian curve point from basis functions and sums in long double: where the weight is a near cancellation, as
+/// close to a place where it vanishes, its digits hold points that double loses, however it is evaluated.
+template <int Dim>
+KOVAPointOf<Dim> carefulPoint(KOVABSplineDefOf<Dim> const& curve, double t);
 /// The Cartesian surface point.
 inline KOVAPoint3D point(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv) {
   return weighted(net, uv).GetCoords();
