@@ -15,6 +15,13 @@
 
 namespace kova {
 
+/// A foot this near to the point is not worth improving.
+constexpr double exactEnough = 1e-10;
+
+/// Whether the net has at least one span each way, and the control points for them all: what a search over its
+/// rectangle needs.
+bool isSearchable(KOVABSplineNetDef3D const& net);
+
 /// Consecutive knot spans of one direction, or a piece of one span. The span with index s, which may have no length,
 /// blends the control points s to s + p.
 struct Stretch {
@@ -85,6 +92,10 @@ class Hull {
   std::array<double, 4> _low{far, far, far, far};
   std::array<double, 4> _high{-far, -far, -far, -far};
 };
+
+/// The box of the control points of the spans of `cell`, in the coordinates of `view`: a cell of several spans keeps
+/// to it where the weights have one sign.
+Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view);
 
 /// The Bezier control points, in the coordinates of a view, of a cell that lies within one span each way. They close
 /// in on the surface with the square of the cell's size.
