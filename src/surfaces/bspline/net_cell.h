@@ -9,6 +9,7 @@
 #include "kova/surfaces/gk_flat.h"
 
 #include "foundation/blending.h"
+#include "surfaces/newton_foot.h"
 
 /// @file
 /// The pieces into which the inversion on a net cuts its parameter rectangle, and the tests by which it gives them up.
@@ -17,6 +18,12 @@ namespace kova {
 
 /// A foot this near to the point is not worth improving.
 constexpr double exactEnough = 1e-10;
+
+/// Whether `best` ends a search for `target`: it is the point itself, or so far from the origin that rounding keeps
+/// any two positions more than `FuzzPos` apart.
+inline bool isFoundAt(Foot const& best, KOVAPoint3D const& target) {
+  return best.isTarget() || best.distance <= 4 * std::numeric_limits<double>::epsilon() * target.Length();
+}
 
 /// Whether the net has at least one span each way, and the control points for them all: what a search over its
 /// rectangle needs.

@@ -18,7 +18,6 @@ namespace {
 using Net = KOVABSplineNetDef3D;
 using Pole = Net::Pole;
 
-constexpr double epsilon = std::numeric_limits<double>::epsilon();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 /// Up to this many control points, looking at each for the nearest costs less than an evaluation or two.
 constexpr int fewPoints = 256;
@@ -104,8 +103,7 @@ class NetSearch {
         _target(target),
         _best(descendToFoot(surface, target, start, _limits)) {}
 
-  /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
-  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
+  bool isFound() const { return isFoundAt(_best, _target); }
 
   std::array<Cell, 2> halves(Cell const& cell, int axis) const {
     std::array<Cell, 2> parts{cell, cell};

@@ -16,9 +16,7 @@ namespace kova {
 namespace {
 
 using Net = KOVABSplineNetDef3D;
-using Pole = Net::Pole;
 
-constexpr double epsilon = std::numeric_limits<double>::epsilon();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 /// A reference that is a B-spline surface, inside one wrapper or more: the surface, the map from its parameters to the
@@ -137,13 +135,14 @@ class OffsetSearch {
   /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up.
   static constexpr double margin = Gk_Def::FuzzPos / 2;
   /// The places of the queue. Where it is full, a new cell takes the place of a worse one, and so fewer places lose
-  /// little; with these the search takes some 35 KB of the stack: 9 KB for the queue, 16 KB for two Bezier patches
-  /// of up to degree 15 each way, and 6 KB for their Cartesian points while one is measured.
+  /// little; with these the queue takes 7 KB of the stack. A split adds 16 KB for two Bezier patches of up to degree
+  /// 15 each way, and 6 KB for their Cartesian points while one is measured; a descent adds the evaluations of the
+  /// offset instead.
   static constexpr int waiting = maxWaiting / 2;
   /// The descents from the largest cells.
   static constexpr int broadDescents = maxDescents / 4;
 
-  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
+  bool isFound() const { return isFoundAt(_best, _target); }
   bool isOpen(double bound) const { return !(bound > _best.distance - margin); }
 
   Gk_Flat3 frameAt(KOVAPoint2D const& uv) const {
@@ -164,8 +163,8 @@ class OffsetSearch {
   bool touchesPole(Cell const& cell) const {
     for (int axis = 0; axis < 2; ++axis) {
       Stretch const whole = Stretch::of(_net.knotsAlong(axis));
-      if ((_net.hasPole(axis, Pole::Start) && cell[axis].low <= whole.low) ||
-          (_net.hasPole(axis, Pole::End) && cell[axis].high >= whole.high))
+      if ((_net.hasPole(axis, Net::Pole::Start) && cell[axis].low <= whole.low) ||
+          (_net.hasPole(axis, Net::Pole::End) && cell[axis].high >= whole.high))
         return true;
     }
     return false;

@@ -11,6 +11,7 @@
 #include "support/allocations.h"
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
+#include "support/nets.h"
 #include "support/points.h"
 #include "support/sample_surfaces.h"
 #include "support/stack.h"
@@ -118,8 +119,21 @@ KOVABSplineNetDef3D hairpin() {
   std::array<int, 4> const uMultiplicities{2, 1, 1, 2};
   std::array<double, 2> const vKnots{0, 1};
   std::array<int, 2> const vMultiplicities{1, 1};
-  return {2, 1, 5, 2, coordinates.data(), weights.data(), 4, uKnots.data(), uMultiplicities.data(), 2, vKnots.data(),
-          vMultiplicities.data(), false, false, false};
+  return {2,
+          1,
+          5,
+          2,
+          coordinates.data(),
+          weights.data(),
+          4,
+          uKnots.data(),
+          uMultiplicities.data(),
+          2,
+          vKnots.data(),
+          vMultiplicities.data(),
+          false,
+          false,
+          false};
 }
 
 TEST(OffsetInversion, FindsItsOwnPointsWhereTheReferenceFoldsBack) {
@@ -201,28 +215,12 @@ TEST(OffsetInversion, KeepsToTheRectangleOfItsReference) {
   }
 }
 
-/// Degree 15 each way over two spans, in waves that fold an offset by 0.15 on either side.
-KOVABSplineNetDef3D wavesOfDegree15() {
-  auto const knots = [] {
-    return Gk_Partition(15, {Gk_BreakPt(0, 15), Gk_BreakPt(0.5, 1), Gk_BreakPt(1, 15)}, Gk_Def::FuzzKnot);
-  };
-  Gk_Partition const u = knots();
-  Gk_Partition const v = knots();
-  KOVAPolygonNetWeight3D rows;
-  for (int i = 0; i < u.pointCount(); ++i) {
-    KOVAPolygonWeight3D row;
-    for (int j = 0; j < v.pointCount(); ++j) {
-      double const s = i / (u.pointCount() - 1.0);
-      double const t = j / (v.pointCount() - 1.0);
-      row.add({KOVAPoint3D(s, t, 0.3 * std::sin(9 * s) * std::cos(7 * t)), 1 + s * t, true});
-    }
-    rows.add(row);
-  }
-  return {u, v, rows, false, false};
-}
-
 TEST(OffsetInversion, NeedsNoMoreThan48KilobytesOfStack) {
-  KOVABSplineNetDef3D const net = wavesOfDegree15();
+  // Degree 15 each way, in waves that fold an offset by 0.15 on either side.
+  KOVABSplineNetDef3D const net = netOf(
+      even(15, 2), even(15, 2),
+      [](double s, double t) { return KOVAPoint3D(s, t, 0.3 * std::sin(9 * s) * std::cos(7 * t)); },
+      [](double s, double t) { return 1 + s * t; });
   std::mt19937 random(3);
   for (double const distance : {0.15, -0.15}) {
     Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), distance);
@@ -233,14 +231,7 @@ TEST(OffsetInversion, NeedsNoMoreThan48KilobytesOfStack) {
       for (double const lift : {0.0, 1e-3, 5e-2}) points.push_back(point + lift * randomDirection(random));
       points.push_back(point + KOVAPoint3D(uv[0] < 0.5 ? -0.3 : 0.3, uv[1] < 0.5 ? -0.3 : 0.3, 0));
     }
-    std::vector<KOVAPoint2D> answers;
-    for (KOVAPoint3D const& point : points) answers.push_back(offset.invert(point, nullptr));
-    std::vector<KOVAPoint2D> onSmallStack(points.size());
-    runOnStackOf(48 * 1024, [&] {
-      Gk_Flat3 frame(3);
-      for (std::size_t k = 0; k < points.size(); ++k) onSmallStack[k] = offset.invert(points[k], &frame);
-    });
-    EXPECT_EQ(onSmallStack, answers);
+    expectInversionOnStackOf(48 * 1024, offset, points);
   }
 }
 
@@ -267,7 +258,8 @@ TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
           KOVAPoint2D const found = offset.invert(off, nullptr);
           EXPECT_TRUE(holds(net.span(), found)) << off << " gives " << found;
           if (!holds(net.span(), start)) continue;
-          EXPECT_LE(offset.eval(found, nullptr).DistanceTo(off), offset.eval(start, nullptr).DistanceTo(off) + 1e-12 * record.size)
+          EXPECT_LE(offset.eval(found, nullptr).DistanceTo(off),
+                    offset.eval(start, nullptr).DistanceTo(off) + 1e-12 * record.size)
               << off;
         }
       }
