@@ -317,9 +317,8 @@ Foot firstWithin(Gk_OffsetSurface3 const& offset, NetReference const& reference,
                  KOVAPoint2D const& uv, KOVAPoint2D const& referenceFoot) {
   ParameterLimits const& limits = reference.limits;
   KOVAPoint2D const inside = limits.constrain(uv);
-  bool const isStuck = inside[0] != uv[0] || inside[1] != uv[1];
-  bool const isOutside = isStuck && ((!limits.isPeriodic[0] && inside[0] != uv[0]) ||  //
-                                     (!limits.isPeriodic[1] && inside[1] != uv[1]));
+  // A periodic direction only folds, to the same point.
+  bool const isOutside = (!limits.isPeriodic[0] && inside[0] != uv[0]) || (!limits.isPeriodic[1] && inside[1] != uv[1]);
   if (!isOutside) return {inside, offset.eval(inside, nullptr).DistanceTo(target)};
   Foot foot = newtonFoot(offset, target, inside, limits, nullptr);
   Foot const fromReference = newtonFoot(offset, target, limits.constrain(referenceFoot), limits, nullptr);
