@@ -23,6 +23,13 @@ KOVAPoint3D cartesian(Homogeneous<3> const& point) {
 
 }  // namespace
 
+bool isSearchable(KOVABSplineNetDef3D const& net) {
+  auto const fits = [](Gk_Partition const& knots, int count) {
+    return knots.degree() >= 1 && count > knots.degree() && count == knots.pointCount();
+  };
+  return fits(net.uKnots(), net.uSize()) && fits(net.vKnots(), net.vSize());
+}
+
 Stretch Stretch::of(Gk_Partition const& knots, int first, int last) {
   std::span<double const> const start = knots.flatKnots().subspan(knots.degree() - 1);
   while (first < last && start[first] == start[first + 1]) ++first;
@@ -73,6 +80,13 @@ double Hull::upperBound() const {
 
 double Hull::diameter() const {
   return KOVAPoint3D(_high[0] - _low[0], _high[1] - _low[1], _high[2] - _low[2]).Length();
+}
+
+Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view) {
+  Hull hull;
+  for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + net.uDegree(); ++i)
+    for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + net.vDegree(); ++j) hull.add(view(net.controlPoint(i, j)));
+  return hull;
 }
 
 void BezierPatch::extract(Cell const& cell, View const& view) {

@@ -9,11 +9,25 @@
 #include "kova/surfaces/gk_flat.h"
 
 #include "foundation/blending.h"
+#include "surfaces/newton_foot.h"
 
 /// @file
 /// The pieces into which the inversion on a net cuts its parameter rectangle, and the tests by which it gives them up.
 
 namespace kova {
+
+/// A foot this near to the point is not worth improving.
+constexpr double exactEnough = 1e-10;
+
+/// Whether `best` ends a search for `target`: it is the point itself, or so far from the origin that rounding keeps
+/// any two positions more than `FuzzPos` apart.
+inline bool isFoundAt(Foot const& best, KOVAPoint3D const& target) {
+  return best.isTarget() || best.distance <= 4 * std::numeric_limits<double>::epsilon() * target.Length();
+}
+
+/// Whether the net has at least one span each way, and the control points for them all: what a search over its
+/// rectangle needs.
+bool isSearchable(KOVABSplineNetDef3D const& net);
 
 /// Consecutive knot spans of one direction, or a piece of one span. The span with index s, which may have no length,
 /// blends the control points s to s + p.
@@ -85,6 +99,10 @@ class Hull {
   std::array<double, 4> _low{far, far, far, far};
   std::array<double, 4> _high{-far, -far, -far, -far};
 };
+
+/// The box of the control points of the spans of `cell`, in the coordinates of `view`: a cell of several spans keeps
+/// to it where the weights have one sign.
+Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view);
 
 /// The Bezier control points, in the coordinates of a view, of a cell that lies within one span each way. They close
 /// in on the surface with the square of the cell's size.

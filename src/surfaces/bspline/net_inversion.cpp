@@ -18,20 +18,9 @@ namespace {
 using Net = KOVABSplineNetDef3D;
 using Pole = Net::Pole;
 
-constexpr double epsilon = std::numeric_limits<double>::epsilon();
 constexpr double infinity = std::numeric_limits<double>::infinity();
-/// An answer this near to the point is not worth improving.
-constexpr double exactEnough = 1e-10;
 /// Up to this many control points, looking at each for the nearest costs less than an evaluation or two.
 constexpr int fewPoints = 256;
-
-/// Whether the net has at least one span each way, and the control points for them all.
-bool isSearchable(Net const& net) {
-  auto const fits = [](Gk_Partition const& knots, int count) {
-    return knots.degree() >= 1 && count > knots.degree() && count == knots.pointCount();
-  };
-  return fits(net.uKnots(), net.uSize()) && fits(net.vKnots(), net.vSize());
-}
 
 /// Rows or columns of a net, from `first` to before `end`, every `stride`-th.
 struct Lines {
@@ -114,23 +103,13 @@ class NetSearch {
         _target(target),
         _best(descendToFoot(surface, target, start, _limits)) {}
 
-  /// Far enough from the origin, rounding keeps any two positions more than `FuzzPos` apart.
-  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
+  bool isFound() const { return isFoundAt(_best, _target); }
 
   std::array<Cell, 2> halves(Cell const& cell, int axis) const {
     std::array<Cell, 2> parts{cell, cell};
     std::array<Stretch, 2> const stretches = cell[axis].halves(_net.knotsAlong(axis));
     for (int i = 0; i < 2; ++i) parts[i][axis] = stretches[i];
     return parts;
-  }
-
-  /// A cell of several spans keeps to the hull of the control points of its spans.
-  Hull hullOfSpans(Cell const& cell, View const& view) const {
-    Hull hull;
-    for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
-      for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
-        hull.add(view(_net.controlPoint(i, j)));
-    return hull;
   }
 
   /// The foot below `start`. Where u and v run nearly alike, as on a sliver of a patch, the descent can crawl along a
@@ -385,7 +364,7 @@ class NearestSearch : NetSearch {
   }
 
   void pushSpans(Cell const& cell) {
-    double const bound = hullOfSpans(cell, _view).lowerBound();
+    double const bound = hullOfSpans(_net, cell, _view).lowerBound();
     if (isOpen(bound)) push(Piece(cell, bound, infinity, 0));
   }
 
@@ -530,7 +509,7 @@ class LocalSearch : NetSearch {
 
   /// Searches a cell of whole spans.
   void searchSpans(Cell const& cell) {
-    if (isFound() || hullOfSpans(cell, _view).lowerBound() > reach()) return;
+    if (isFound() || hullOfSpans(_net, cell, _view).lowerBound() > reach()) return;
 
     int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
     if (cell[axis].spanCount() > 1) {

@@ -16,20 +16,18 @@ namespace kova {
 namespace {
 
 using Net = KOVABSplineNetDef3D;
-using Pole = Net::Pole;
 
-constexpr double epsilon = std::numeric_limits<double>::epsilon();
 constexpr double infinity = std::numeric_limits<double>::infinity();
-/// An answer this near to the point is not worth improving.
-constexpr double exactEnough = 1e-10;
 
 /// A reference that is a B-spline surface, inside one wrapper or more: the surface, the map from its parameters to the
-/// offset's, and how far the offset lies from it.
+/// offset's, how far the offset lies from it, and the net's rectangle in the offset's parameters, to which the answer
+/// keeps.
 struct NetReference {
   Gk_BSSurface3 const& surface;
   Gk_BiLinMap map;
   bool isMapped;
   double reach;
+  ParameterLimits limits;
 
   KOVAPoint2D toOffset(KOVAPoint2D const& uv) const { return isMapped ? map.apply(uv) : uv; }
   /// Limits of the net's parameters in the offset's.
@@ -58,7 +56,9 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   }
   auto const* surface = dynamic_cast<Gk_BSSurface3 const*>(inner);
   if (!surface) return std::nullopt;
-  return NetReference{*surface, map, isMapped, std::abs(offset.distance())};
+  NetReference reference{*surface, map, isMapped, std::abs(offset.distance()), {}};
+  reference.limits = reference.toOffset(limitsOf(surface->net()));
+  return reference;
 }
 
 /// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
@@ -77,10 +77,9 @@ class OffsetSearch {
         _reference(reference),
         _net(reference.surface.net()),
         _target(target),
-        _limits(reference.toOffset(limitsOf(_net))),
+        _limits(reference.limits),
         _best(start),
-        _view(target, frameAt(start.uv)),
-        _patches{BezierPatch(_net), BezierPatch(_net)} {}
+        _view(target, frameAt(start.uv)) {}
 
   KOVAPoint2D run() {
     KOVAScratch<Piece, waiting> queue(waiting);
@@ -91,7 +90,10 @@ class OffsetSearch {
       Piece const piece = _queue[--_queueSize];
       if (!isOpen(piece.bound)) continue;
       descendFrom(piece.cell);
-      if (!isFound()) split(piece);
+      if (isFound()) break;
+      std::array<Measured, 2> measured;
+      int const count = split(piece, measured);
+      for (int k = 0; k < count && !isFound(); ++k) settle(measured[k]);
     }
     // The best foot may be the middle of a cell, which a few steps take to the foot nearby.
     if (!(_best.distance <= exactEnough)) {
@@ -112,12 +114,13 @@ class OffsetSearch {
 
     double area() const { return (cell[0].high - cell[0].low) * (cell[1].high - cell[1].low); }
   };
-  /// Whether `a` goes after `b`. For the first descents, cells go first by their bound and then by their size: along
-  /// the sphere where the bounds are 0, that spreads the descents over the whole offset, and one from the middle of a
-  /// large cell on the right sheet finds the foot there, where small cells near the target on another sheet would
-  /// lead astray. Then the cells whose middle is nearer go first, and close in on the feet nearby, which lie close
-  /// together where the offset folds.
+  /// Whether `a` goes after `b`. For the first descents, the larger cells go first, and spread the descents over the
+  /// whole offset: one from the middle of a large cell on the right sheet finds the foot there, where all the cells
+  /// near the target may lie on another sheet. For the next ones, cells go first by their bound and then by their
+  /// size, and so along the sphere where the bounds are 0. Then the cells whose middle is nearer go first, and close
+  /// in on the feet nearby, which lie close together where the offset folds.
   bool isLater(Piece const& a, Piece const& b) const {
+    if (_descents < broadDescents) return a.area() != b.area() ? a.area() < b.area() : a.bound > b.bound;
     if (_descents < maxDescents) return a.bound != b.bound ? a.bound > b.bound : a.area() < b.area();
     auto const promise = [](Piece const& p) { return std::isfinite(p.middle) ? (p.bound + p.middle) / 2 : p.bound; };
     return promise(a) > promise(b);
@@ -132,11 +135,14 @@ class OffsetSearch {
   /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up.
   static constexpr double margin = Gk_Def::FuzzPos / 2;
   /// The places of the queue. Where it is full, a new cell takes the place of a worse one, and so fewer places lose
-  /// little; with these the search takes some 35 KB of the stack: 9 KB for the queue, 16 KB for two Bezier patches
-  /// of up to degree 15 each way, and 6 KB for their Cartesian points while one is measured.
+  /// little; with these the queue takes 7 KB of the stack. A split adds 16 KB for two Bezier patches of up to degree
+  /// 15 each way, and 6 KB for their Cartesian points while one is measured; a descent adds the evaluations of the
+  /// offset instead.
   static constexpr int waiting = maxWaiting / 2;
+  /// The descents from the largest cells.
+  static constexpr int broadDescents = maxDescents / 4;
 
-  bool isFound() const { return _best.isTarget() || _best.distance <= 4 * epsilon * _target.Length(); }
+  bool isFound() const { return isFoundAt(_best, _target); }
   bool isOpen(double bound) const { return !(bound > _best.distance - margin); }
 
   Gk_Flat3 frameAt(KOVAPoint2D const& uv) const {
@@ -157,61 +163,73 @@ class OffsetSearch {
   bool touchesPole(Cell const& cell) const {
     for (int axis = 0; axis < 2; ++axis) {
       Stretch const whole = Stretch::of(_net.knotsAlong(axis));
-      if ((_net.hasPole(axis, Pole::Start) && cell[axis].low <= whole.low) ||
-          (_net.hasPole(axis, Pole::End) && cell[axis].high >= whole.high))
+      if ((_net.hasPole(axis, Net::Pole::Start) && cell[axis].low <= whole.low) ||
+          (_net.hasPole(axis, Net::Pole::End) && cell[axis].high >= whole.high))
         return true;
     }
     return false;
   }
 
-  void split(Piece const& piece) {
+  /// A cell within one span, with the bound of its patch, whether that patch is a speck, and the axis along which it
+  /// is to be halved.
+  struct Measured {
+    Cell cell;
+    double bound;
+    bool isSpeck;
+    int axis;
+  };
+
+  /// Halves the cell of `piece`: queues the halves of several spans, and measures into `measured` those within one
+  /// span, which `settle` is to queue; returns how many. The patches take room on the stack only here, and not while
+  /// the search evaluates the offset.
+  [[gnu::noinline]] int split(Piece const& piece, std::array<Measured, 2>& measured) {
     Cell const& cell = piece.cell;
     bool const isPatch = cell[0].spanCount() == 1 && cell[1].spanCount() == 1;
     int const axis = isPatch ? piece.nextAxis : cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
     std::array<Cell, 2> parts{cell, cell};
     std::array<Stretch, 2> const stretches = cell[axis].halves(_net.knotsAlong(axis));
     for (int i = 0; i < 2; ++i) parts[i][axis] = stretches[i];
-    if (!isPatch) {
-      for (Cell const& part : parts) {
-        if (_pieces++ >= maxPieces || isFound()) return;
-        if (part[0].spanCount() > 1 || part[1].spanCount() > 1) {
-          pushSpans(part);
-        } else {
-          _patches[0].extract(part, _view);
-          pushPatch(part, axis, _patches[0]);
-        }
-      }
-      return;
+    std::array<BezierPatch, 2> patches{BezierPatch(_net), BezierPatch(_net)};
+    if (isPatch) {
+      patches[0].extract(cell, _view);
+      patches[0].halve(axis, patches[1]);
     }
-    _patches[0].extract(cell, _view);
-    _patches[0].halve(axis, _patches[1]);
+    int count = 0;
     for (int i = 0; i < 2; ++i) {
-      if (_pieces++ >= maxPieces || isFound()) return;
-      pushPatch(parts[i], axis, _patches[i]);
+      if (_pieces++ >= maxPieces || isFound()) break;
+      Cell const& part = parts[i];
+      if (part[0].spanCount() > 1 || part[1].spanCount() > 1) {
+        pushSpans(part);
+        continue;
+      }
+      if (!isPatch) patches[i].extract(part, _view);
+      measured[count++] = measure(part, axis, patches[i]);
     }
+    return count;
   }
 
   /// A cell of several spans keeps to the hull of the control points of its spans.
   void pushSpans(Cell const& cell) {
-    Hull hull;
-    for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + _net.uDegree(); ++i)
-      for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + _net.vDegree(); ++j)
-        hull.add(_view(_net.controlPoint(i, j)));
+    Hull const hull = hullOfSpans(_net, cell, _view);
     double const bound = boundOf(cell, hull.lowerBound(), hull.upperBound());
     if (isOpen(bound)) push({cell, bound, infinity, 0});
   }
 
-  void pushPatch(Cell const& cell, int lastAxis, BezierPatch const& patch) {
+  Measured measure(Cell const& cell, int lastAxis, BezierPatch const& patch) const {
     auto const [hull, low, longerAxis] = patch.measures();
-    double const bound = boundOf(cell, low, hull.upperBound());
-    if (!isOpen(bound)) return;
-    double const middle = tryMiddleOf(cell);
-    if (!isOpen(bound)) return;
-    bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin;
-    if (isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
     int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
     if (!cell[axis].isDivisible()) axis = 1 - axis;
-    push({cell, bound, middle, axis});
+    return {cell, boundOf(cell, low, hull.upperBound()), hull.holdsSurface() && hull.diameter() < margin, axis};
+  }
+
+  /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
+  void settle(Measured const& patch) {
+    Cell const& cell = patch.cell;
+    if (!isOpen(patch.bound)) return;
+    double const middle = tryMiddleOf(cell);
+    if (!isOpen(patch.bound)) return;
+    if (patch.isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
+    push({cell, patch.bound, middle, patch.axis});
   }
 
   KOVAPoint2D middleOf(Cell const& cell) const { return _reference.toOffset({cell[0].middle(), cell[1].middle()}); }
@@ -228,8 +246,8 @@ class OffsetSearch {
   /// later ones from near the best foot, or from where the offset may come nearer.
   void descendFrom(Cell const& cell) {
     if (_descents >= maxDescents) return;
-    // With the last descent the order of the cells changes.
-    if (++_descents == maxDescents) std::make_heap(_queue, _queue + _queueSize, later());
+    // With the last broad descent, and with the last descent, the order of the cells changes.
+    if (++_descents == broadDescents || _descents == maxDescents) std::make_heap(_queue, _queue + _queueSize, later());
     Foot foot = descendOver(middleOf(cell), _limits);
     // The offset may have a kink at a knot, where the curvature of the reference jumps, and its nearest point there,
     // where descents across it stall. Within the spans of the cell it is smooth, and a descent that keeps to them
@@ -277,22 +295,35 @@ class OffsetSearch {
   NetReference const& _reference;
   Net const& _net;
   KOVAPoint3D const& _target;
-  ParameterLimits _limits;  ///< Of the whole net, in the offset's parameters.
+  ParameterLimits const& _limits;  ///< Of the whole net, in the offset's parameters.
   Foot _best;
   View _view;
-  std::array<BezierPatch, 2> _patches;
   Piece* _queue = nullptr;
   int _queueSize = 0;
   int _pieces = 0;
   int _descents = 0;
 };
 
-/// Whether the net has at least one span each way, and the control points for them all.
-bool isSearchable(Net const& net) {
-  auto const fits = [](Gk_Partition const& knots, int count) {
-    return knots.degree() >= 1 && count > knots.degree() && count == knots.pointCount();
-  };
-  return fits(net.uKnots(), net.uSize()) && fits(net.vKnots(), net.vSize());
+/// The search on a frame of its own, so that its queue takes no room on the stack while the reference is inverted.
+[[gnu::noinline]] KOVAPoint2D nearestOnOffset(Gk_OffsetSurface3 const& offset, NetReference const& reference,
+                                              KOVAPoint3D const& target, Foot const& start) {
+  return OffsetSearch(offset, reference, target, start).run();
+}
+
+/// The first answer kept to the net's rectangle. Beyond it, Newton's iteration runs onto the continuation of the end
+/// spans, which is no part of the surface: an answer there is stuck to the rectangle and goes on from there within it,
+/// as does the iteration from the reference's foot, and the nearer of the two stands.
+Foot firstWithin(Gk_OffsetSurface3 const& offset, NetReference const& reference, KOVAPoint3D const& target,
+                 KOVAPoint2D const& uv, KOVAPoint2D const& referenceFoot) {
+  ParameterLimits const& limits = reference.limits;
+  KOVAPoint2D const inside = limits.constrain(uv);
+  // A periodic direction only folds, to the same point.
+  bool const isOutside = (!limits.isPeriodic[0] && inside[0] != uv[0]) || (!limits.isPeriodic[1] && inside[1] != uv[1]);
+  if (!isOutside) return {inside, offset.eval(inside, nullptr).DistanceTo(target)};
+  Foot foot = newtonFoot(offset, target, inside, limits, nullptr);
+  Foot const fromReference = newtonFoot(offset, target, limits.constrain(referenceFoot), limits, nullptr);
+  if (fromReference.distance < foot.distance || !std::isfinite(foot.distance)) foot = fromReference;
+  return foot;
 }
 
 }  // namespace
@@ -301,14 +332,15 @@ KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, 
   Gk_Surface3 const& reference = *offset.ReferenceSurface();
   KOVAPoint2D const foot = reference.invert(target, nullptr);
   KOVAPoint2D uv = offset.invertNewton(target, nullptr, foot);
-  Foot const first{uv, offset.eval(uv, nullptr).DistanceTo(target)};
-  if (!(first.distance <= exactEnough) && std::isfinite(first.distance)) {
-    if (std::optional<NetReference> const net = netReferenceOf(offset); net && isSearchable(net->surface.net())) {
+  if (std::optional<NetReference> const net = netReferenceOf(offset)) {
+    Foot const first = firstWithin(offset, *net, target, uv, foot);
+    uv = first.uv;
+    if (!(first.distance <= exactEnough) && std::isfinite(first.distance) && isSearchable(net->surface.net())) {
       // No point of the offset comes nearer than the reference's nearest point less the distance; an answer that
       // does, as beyond the offset on the side away from the reference, is the nearest, as far as the reference's
       // own search finds its nearest point.
       double const least = reference.eval(foot, nullptr).DistanceTo(target) - net->reach;
-      if (!(first.distance <= least + Gk_Def::FuzzPos / 2)) uv = OffsetSearch(offset, *net, target, first).run();
+      if (!(first.distance <= least + Gk_Def::FuzzPos / 2)) uv = nearestOnOffset(offset, *net, target, first);
     }
   }
   if (frame) {

@@ -12,6 +12,7 @@
 #include "support/corpus_test.h"
 #include "support/cox_de_boor.h"
 #include "support/knot_forms.h"
+#include "support/nets.h"
 #include "support/points.h"
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
@@ -23,37 +24,6 @@
 namespace {
 
 using Net = KOVABSplineNetDef3D;
-
-/// Clamped knots with simple inner breaks at these values.
-Gk_Partition clamped(int degree, std::vector<double> const& values) {
-  std::vector<Gk_BreakPt> breaks;
-  for (double const value : values) breaks.emplace_back(value, 1);
-  breaks.front().multiplicity = breaks.back().multiplicity = degree;
-  return {degree, breaks, Gk_Def::FuzzKnot};
-}
-
-Gk_Partition even(int degree, int spanCount) {
-  std::vector<double> values;
-  for (int i = 0; i <= spanCount; ++i) values.push_back(static_cast<double>(i) / spanCount);
-  return clamped(degree, values);
-}
-
-/// The net whose control points are `shape(s, t)`, for s and t in equal steps from 0 to 1.
-Net netOf(
-    Gk_Partition const& u, Gk_Partition const& v, std::function<KOVAPoint3D(double, double)> const& shape,
-    std::function<double(double, double)> const& weight = [](double, double) { return 1; }) {
-  KOVAPolygonNetWeight3D rows;
-  for (int i = 0; i < u.pointCount(); ++i) {
-    KOVAPolygonWeight3D row;
-    for (int j = 0; j < v.pointCount(); ++j) {
-      double const s = i / (u.pointCount() - 1.0);
-      double const t = j / (v.pointCount() - 1.0);
-      row.add({shape(s, t), weight(s, t), true});
-    }
-    rows.add(row);
-  }
-  return {u, v, rows, false, false};
-}
 
 KOVAPoint3D wave(double s, double t) { return {s, t, 0.3 * std::sin(9 * s) * std::cos(7 * t)}; }
 
@@ -582,14 +552,7 @@ TEST(BSplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
     for (double const u : {net.span()[0].low(), net.span()[0].high()})
       for (double const lift : {-0.3, 0.0, 0.01})
         points.push_back(surface.eval({u, net.span()[1].locate(0.3)}, nullptr) + KOVAPoint3D(lift * lift, 0, lift));
-    std::vector<KOVAPoint2D> answers;
-    for (KOVAPoint3D const& point : points) answers.push_back(surface.invert(point, nullptr));
-    std::vector<KOVAPoint2D> onSmallStack(points.size());
-    runOnStackOf(48 * 1024, [&] {
-      Gk_Flat3 frame(3);
-      for (std::size_t k = 0; k < points.size(); ++k) onSmallStack[k] = surface.invert(points[k], &frame);
-    });
-    EXPECT_EQ(onSmallStack, answers);
+    expectInversionOnStackOf(48 * 1024, surface, points);
   }
 }
 

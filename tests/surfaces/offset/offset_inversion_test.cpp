@@ -11,8 +11,10 @@
 #include "support/allocations.h"
 #include "support/corpus_definitions.h"
 #include "support/corpus_test.h"
+#include "support/nets.h"
 #include "support/points.h"
 #include "support/sample_surfaces.h"
+#include "support/stack.h"
 #include "support/surface_checks.h"
 
 namespace {
@@ -117,8 +119,21 @@ KOVABSplineNetDef3D hairpin() {
   std::array<int, 4> const uMultiplicities{2, 1, 1, 2};
   std::array<double, 2> const vKnots{0, 1};
   std::array<int, 2> const vMultiplicities{1, 1};
-  return {2, 1, 5, 2, coordinates.data(), weights.data(), 4, uKnots.data(), uMultiplicities.data(), 2, vKnots.data(),
-          vMultiplicities.data(), false, false, false};
+  return {2,
+          1,
+          5,
+          2,
+          coordinates.data(),
+          weights.data(),
+          4,
+          uKnots.data(),
+          uMultiplicities.data(),
+          2,
+          vKnots.data(),
+          vMultiplicities.data(),
+          false,
+          false,
+          false};
 }
 
 TEST(OffsetInversion, FindsItsOwnPointsWhereTheReferenceFoldsBack) {
@@ -158,6 +173,68 @@ TEST(OffsetInversion, FindsTheNearestPointOfAFoldingOffset) {
   }
 }
 
+/// Whether `uv` lies in `span`, but for rounding.
+bool holds(Gk_Span const& span, KOVAPoint2D const& uv) {
+  for (int axis = 0; axis < 2; ++axis) {
+    double const slack = 1e-12 * span[axis].length();
+    if (!(uv[axis] >= span[axis].low() - slack && uv[axis] <= span[axis].high() + slack)) return false;
+  }
+  return true;
+}
+
+// Beyond the ends of the hairpin's sheets, Newton's iteration runs onto the continuation of the end spans, which is
+// no part of the offset: the answer is the nearest point within the rectangle.
+TEST(OffsetInversion, KeepsToTheRectangleOfItsReference) {
+  KOVABSplineNetDef3D const net = hairpin();
+  std::vector<double> const us = DenseNearest::samplesBetween({0, 1, 2, 3}, 60);
+  std::vector<double> const vs = DenseNearest::samplesBetween({0, 1}, 20);
+  for (double const distance : {0.05, -0.05, 0.15, -0.15}) {
+    for (Wrapping const& wrapping : wrappings()) {
+      SCOPED_TRACE(testing::Message() << wrapping << " " << distance);
+      // The same offset without the wrapper, which may turn the normal over.
+      Gk_OffsetSurface3 const plain(new Gk_BSSurface3(net), wrapping.side() * distance);
+      DenseNearest const nearest(plain, us, vs);
+      Gk_OffsetSurface3 const offset(Gk_OffsetSurface3Def(wrapping.around(new Gk_BSSurface3(net)), distance));
+      Gk_Span const span = wrapping.image(net.span());
+      Gk_Flat3 frame(3);
+      for (KOVAPoint2D const& uv : gridOver(net.span(), 5)) {
+        // Out of the rectangle across its nearest side, along the offset's tangent there, and a little off it.
+        KOVAPoint2D const inward(std::clamp(uv[0], 0.01, 2.99), std::clamp(uv[1], 0.01, 0.99));
+        if (inward[0] == uv[0] && inward[1] == uv[1]) continue;
+        KOVAPoint3D const edge = plain.eval(uv, nullptr);
+        KOVAPoint3D const outward = (edge - plain.eval(inward, nullptr)).Normalize();
+        for (double const lift : {0.0, 0.02}) {
+          KOVAPoint3D const point = edge + 0.4 * outward + KOVAPoint3D(0, 0, lift);
+          KOVAPoint2D const found = offset.invert(point, &frame);
+          EXPECT_TRUE(holds(span, found)) << point << " gives " << found;
+          EXPECT_THAT(frame.elem(0, 0), IsNear(offset.eval(found, nullptr), 1e-12));
+          EXPECT_LE(offset.eval(found, nullptr).DistanceTo(point), nearest(point) + Gk_Def::FuzzPos) << point;
+        }
+      }
+    }
+  }
+}
+
+TEST(OffsetInversion, NeedsNoMoreThan48KilobytesOfStack) {
+  // Degree 15 each way, in waves that fold an offset by 0.15 on either side.
+  KOVABSplineNetDef3D const net = netOf(
+      even(15, 2), even(15, 2),
+      [](double s, double t) { return KOVAPoint3D(s, t, 0.3 * std::sin(9 * s) * std::cos(7 * t)); },
+      [](double s, double t) { return 1 + s * t; });
+  std::mt19937 random(3);
+  for (double const distance : {0.15, -0.15}) {
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), distance);
+    std::vector<KOVAPoint3D> points;
+    for (KOVAPoint2D const& uv : randomParameters(net.span(), 6)) {
+      KOVAPoint3D const point = offset.eval(uv, nullptr);
+      // Its own points, points off it, where the search spends its budget, and points beyond its rectangle.
+      for (double const lift : {0.0, 1e-3, 5e-2}) points.push_back(point + lift * randomDirection(random));
+      points.push_back(point + KOVAPoint3D(uv[0] < 0.5 ? -0.3 : 0.3, uv[1] < 0.5 ? -0.3 : 0.3, 0));
+    }
+    expectInversionOnStackOf(48 * 1024, offset, points);
+  }
+}
+
 using CorpusOffsetInversion = CorpusTest;
 
 TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
@@ -175,10 +252,15 @@ TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
         if (&uv - parameters.data() >= 2) continue;
         for (double const lift : {1e-4, 1e-2}) {
           KOVAPoint3D const off = point + lift * record.size * randomDirection(random);
-          // The answer of Newton's iteration from the reference's foot, which the search must not make worse.
+          // The answer of Newton's iteration from the reference's foot, which the search must not make worse where it
+          // is a point of the offset, within the rectangle.
           KOVAPoint2D const start = offset.invertNewton(off, nullptr, offset.ReferenceSurface()->invert(off, nullptr));
-          double const found = offset.eval(offset.invert(off, nullptr), nullptr).DistanceTo(off);
-          EXPECT_LE(found, offset.eval(start, nullptr).DistanceTo(off) + 1e-12 * record.size) << off;
+          KOVAPoint2D const found = offset.invert(off, nullptr);
+          EXPECT_TRUE(holds(net.span(), found)) << off << " gives " << found;
+          if (!holds(net.span(), start)) continue;
+          EXPECT_LE(offset.eval(found, nullptr).DistanceTo(off),
+                    offset.eval(start, nullptr).DistanceTo(off) + 1e-12 * record.size)
+              << off;
         }
       }
     }
