@@ -123,30 +123,46 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
     // parameter's rounding changes by much sees nothing.
     Gk_Domain const range = axis == 0 ? surface.uPrincipalRange() : surface.vPrincipalRange();
     double const longest = range.isFinite() ? std::abs(range.length()) : HUGE_VAL;
-    auto const angleAt = [&](double step) {
+    // What a step sees: the angle of the normal there to the frame's, or π for none, and whether it is still the
+    // stretch of the surface that the frame belongs to.
+    struct Look {
+      double angle = Gk_Def::KOVAPI;
+      bool isSameStretch = true;
+    };
+    auto const lookAt = [&](double step) {
       KOVAPoint2D inside = uv;
       double const move = step * std::max(1.0, std::abs(uv[axis]));
       inside[axis] += move;
       if (std::abs(move) > longest || !(std::abs(inside[axis] - uv[axis] - move) <= 0.1 * std::abs(move)))
-        return Gk_Def::KOVAPI;
+        return Look{};
       Gk_Flat3 near(2);
       surface.eval(inside, &near);
+      if (!near.hasNormal() || near.isSingular()) return Look{};
       // A little inside must still be the same stretch of the surface: a speed that changes by far there belongs to
       // a span too short to see from there.
       double const speed = near.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
       double const speedHere = frame.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
-      if (!near.hasNormal() || near.isSingular() || !(speed < 2 * speedHere && speedHere < 2 * speed))
-        return Gk_Def::KOVAPI;
+      if (!(speed < 2 * speedHere && speedHere < 2 * speed)) return Look{Gk_Def::KOVAPI, false};
       KOVAPoint3D const normal = near.normal();
-      return std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal());
+      return Look{std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal())};
+    };
+    auto const angleAt = [&](double step) { return lookAt(step).angle; };
+    // The nearest normal that a side shows, if any does within `farthest`, belongs to the frame's stretch.
+    auto const isSameStretchNearest = [&](double side, double farthest) {
+      for (double step = 1e-12; step <= farthest; step *= 2)
+        if (Look const look = lookAt(side * step); look.angle < Gk_Def::KOVAPI || !look.isSameStretch)
+          return look.isSameStretch;
+      return true;
     };
     // Which side is inside, a pole does not say, nor how near the rounding of a given surface lets the normals come
     // to their limit: the normal must agree with the limit that two normals on one side, twice as far apart, point
     // to, for some such pair, since near a pole the normals turn in proportion to the distance. Pairs that close are
     // less thrown where the normals bend over a short span at the pole, and the rounding leaves few steps within it.
     // At a knot that lies on the pole, the frame has the derivatives of the span on one side only, and the limit on
-    // the other side cannot be told from them: the law holds where the pole lies inside a span.
-    bool const isInsideSpan = angleAt(1e-8) < Gk_Def::KOVAPI && angleAt(-1e-8) < Gk_Def::KOVAPI;
+    // the other side cannot be told from them: the law holds where the pole lies inside a span, seen from as near as
+    // the normals show on both sides, so that short spans beside the pole are not stepped over.
+    bool const isInsideSpan = angleAt(1e-8) < Gk_Def::KOVAPI && angleAt(-1e-8) < Gk_Def::KOVAPI &&
+                              isSameStretchNearest(1, 1e-8) && isSameStretchNearest(-1, 1e-8);
     double nearest = Gk_Def::KOVAPI;
     for (double const side : {1.0, -1.0}) {
       if (!isInsideSpan) break;

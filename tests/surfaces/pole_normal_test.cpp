@@ -492,6 +492,27 @@ std::vector<PoleFixture> poleFixtures() {
        -1,
        1e-9,
        1e-3},
+      // A closed polyline spun over its period, from the corner where the period closes on the axis, with the
+      // parameter reversed and some 3e7 in size: the frame there has the derivatives of the span that starts the
+      // period, beyond the bounds, and the two spans inside are a thousandth of the base's parameter long.
+      {"closed polyline spun over its period from its corner on the axis, beside two short spans",
+       [] {
+         double const corners[] = {2.5, 2, 2, 2.5, 3, 3, 3, 3, 2.5, 2, 2, 2, 3, 3, 3, 2, 3, 3, 2.5, 2, 2};
+         double const breaks[] = {1e7, 1.005e7, 10050000.001, 10050000.002, 10100000.002, 10100000.003, 10100000.004};
+         int const multiplicities[] = {1, 1, 1, 1, 1, 1, 1};
+         KOVABSplineDef3D const polyline(1, 7, corners, 7, breaks, multiplicities, nullptr, true);
+         Gk_LinMap const reversed(-0.3, 0);
+         KOVACurve3DHandle const profile = KOVACurve3D::Create(new KOVABSCurve3D(polyline), &reversed);
+         Gk_Domain const period = profile->principalRange();
+         KOVAPoint3D const axis(-10, -1, -64);
+         return Gk_BaseSurface3Handle(
+             new Gk_SpunSurface3(profile, profile->eval(period.low(), nullptr), axis, axis.Orthogonalize(), period));
+       },
+       {10100000.004 / -0.3, 3 * pi / 4},
+       0,
+       1,
+       1e-4,
+       1e-9},
   };
 }
 
