@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "kova/exchange/KOVADocument.h"
 #include "kova/exporter/KOVAGkScaledGeometryExporter.h"
@@ -123,39 +125,68 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
     // parameter's rounding changes by much sees nothing.
     Gk_Domain const range = axis == 0 ? surface.uPrincipalRange() : surface.vPrincipalRange();
     double const longest = range.isFinite() ? std::abs(range.length()) : HUGE_VAL;
-    auto const angleAt = [&](double step) {
+    // What a step sees: the normal there, if it has one of its own, and whether it is still the stretch of the
+    // surface that the frame belongs to.
+    struct Look {
+      KOVAPoint3D normal;
+      bool isSeen = false;
+      bool isSameStretch = true;
+    };
+    auto const lookAt = [&](double step) {
       KOVAPoint2D inside = uv;
       double const move = step * std::max(1.0, std::abs(uv[axis]));
       inside[axis] += move;
       if (std::abs(move) > longest || !(std::abs(inside[axis] - uv[axis] - move) <= 0.1 * std::abs(move)))
-        return Gk_Def::KOVAPI;
+        return Look{};
       Gk_Flat3 near(2);
       surface.eval(inside, &near);
+      if (!near.hasNormal() || near.isSingular()) return Look{};
       // A little inside must still be the same stretch of the surface: a speed that changes by far there belongs to
       // a span too short to see from there.
       double const speed = near.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
       double const speedHere = frame.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
-      if (!near.hasNormal() || near.isSingular() || !(speed < 2 * speedHere && speedHere < 2 * speed))
-        return Gk_Def::KOVAPI;
-      KOVAPoint3D const normal = near.normal();
-      return std::atan2(cross(normal, frame.normal()).Length(), normal * frame.normal());
+      if (!(speed < 2 * speedHere && speedHere < 2 * speed)) return Look{{}, false, false};
+      return Look{near.normal(), true};
     };
     // Which side is inside, a pole does not say, nor how near the rounding of a given surface lets the normals come
     // to their limit: the normal must agree with the limit that two normals on one side, twice as far apart, point
     // to, for some such pair, since near a pole the normals turn in proportion to the distance. Pairs that close are
     // less thrown where the normals bend over a short span at the pole, and the rounding leaves few steps within it.
+    std::array<std::vector<Look>, 2> ladders;
+    for (int const side : {0, 1})
+      for (double step = 1e-12; step < 3e-4; step *= 2) ladders[side].push_back(lookAt((side == 0 ? 1 : -1) * step));
     // At a knot that lies on the pole, the frame has the derivatives of the span on one side only, and the limit on
-    // the other side cannot be told from them: the law holds where the pole lies inside a span.
-    bool const isInsideSpan = angleAt(1e-8) < Gk_Def::KOVAPI && angleAt(-1e-8) < Gk_Def::KOVAPI;
-    double nearest = Gk_Def::KOVAPI;
-    for (double const side : {1.0, -1.0}) {
-      if (!isInsideSpan) break;
-      double near = angleAt(side * 1e-12);
-      for (double step = 1e-12; step < 1e-4; step *= 2) {
-        double const far = angleAt(side * step * 2);
-        if (near < Gk_Def::KOVAPI && far < Gk_Def::KOVAPI) nearest = std::min(nearest, std::abs(2 * near - far));
-        near = far;
+    // the other side cannot be told from them: the law holds where the pole lies inside a span, seen from as near as
+    // the normals show on both sides, so that short spans beside the pole are not stepped over.
+    auto const isSameStretchNearest = [](std::vector<Look> const& ladder) {
+      auto const seen =
+          std::ranges::find_if(ladder, [](Look const& look) { return look.isSeen || !look.isSameStretch; });
+      return seen == ladder.end() || seen->isSameStretch;
+    };
+    // Nor does it hold where a side never shows its normals turning in proportion, for that side may be the inside:
+    // where the limit that a pair points to is nowhere the one that the pair twice as far points to, the normals bend
+    // over all the steps that see them. So they do on a net that evaluates the parameters within the knot tolerance
+    // of its pole as the pole's own, where the normals bend within a few times that tolerance.
+    auto const showsLimit = [](std::vector<Look> const& ladder) {
+      for (std::size_t k = 0; k + 2 < ladder.size(); ++k) {
+        if (!ladder[k].isSeen || !ladder[k + 1].isSeen || !ladder[k + 2].isSeen) continue;
+        KOVAPoint3D const limit = 2 * ladder[k].normal - ladder[k + 1].normal;
+        if ((limit - (2 * ladder[k + 1].normal - ladder[k + 2].normal)).Length() <= 1e-3) return true;
       }
+      return false;
+    };
+    bool const isJudged = lookAt(1e-8).isSeen && lookAt(-1e-8).isSeen &&
+                          std::ranges::all_of(ladders, isSameStretchNearest) &&
+                          std::ranges::all_of(ladders, showsLimit);
+    auto const angleTo = [&](Look const& look) {
+      return std::atan2(cross(look.normal, frame.normal()).Length(), look.normal * frame.normal());
+    };
+    double nearest = Gk_Def::KOVAPI;
+    for (std::vector<Look> const& ladder : ladders) {
+      if (!isJudged) break;
+      for (std::size_t k = 0; k + 2 < ladder.size(); ++k)
+        if (ladder[k].isSeen && ladder[k + 1].isSeen)
+          nearest = std::min(nearest, std::abs(2 * angleTo(ladder[k]) - angleTo(ladder[k + 1])));
     }
     // A frame whose own derivatives give its normal, as where the short one is still more than their rounding, has it
     // only as exactly as the rounding of the point lets the direction of that one be known.

@@ -355,10 +355,12 @@ Gk_BaseSurface3Handle spunEllipse(KOVAPoint3D const& centre, KOVAPoint3D const& 
   return new Gk_SpunSurface3(ellipse, centre + major, axis, {1, 0, 0}, domain);
 }
 
-/// The net of plain arrays: degrees, sizes, u and v breaks with their multiplicities, and weighted points x, y, z, w.
+/// The net of plain arrays: degrees, sizes, u and v breaks with their multiplicities, and weighted points x, y, z, w;
+/// periodic in u if asked.
 KOVABSplineNetDef3D netFrom(int uDegree, int vDegree, int uSize, int vSize, std::vector<double> const& uBreaks,
                             std::vector<int> const& uMultiplicities, std::vector<double> const& vBreaks,
-                            std::vector<int> const& vMultiplicities, std::vector<double> const& points) {
+                            std::vector<int> const& vMultiplicities, std::vector<double> const& points,
+                            bool isUPeriodic = false) {
   std::vector<double> coordinates;
   std::vector<double> weights;
   for (std::size_t k = 0; k < points.size(); k += 4) {
@@ -377,9 +379,24 @@ KOVABSplineNetDef3D netFrom(int uDegree, int vDegree, int uSize, int vSize, std:
           static_cast<int>(vBreaks.size()),
           vBreaks.data(),
           vMultiplicities.data(),
-          false,
+          isUPeriodic,
           false,
           false};
+}
+
+/// A rational net, periodic in u, whose first column is a pole at the origin and whose one span of v is `vSpan` long.
+KOVABSplineNetDef3D fastTurningNet(double vSpan) {
+  return netFrom(5, 4, 9, 5, {0, 1250, 2250}, {5, 3, 5}, {0, vSpan}, {4, 4},
+                 {0, 0, 0, 30, 0,    0,    0,    1,  1000, 0,    1000, 30, 0,    0,    1000, 30, 0, 1000, 0, 30,
+                  0, 0, 0, 30, 1000, 1000, 0,    1,  1000, 1000, 0,    30, 0,    1000, 1000, 30, 0, 1000, 0, 30,
+                  0, 0, 0, 30, 0,    1000, 1000, 1,  0,    1000, 0,    1,  0,    1000, 0,    30, 0, 1000, 0, 30,
+                  0, 0, 0, 30, 1000, 1000, 1000, 1,  0,    0,    1000, 30, 1000, 0,    1000, 1,  0, 1000, 0, 30,
+                  0, 0, 0, 30, 1000, 0,    0,    30, 0,    0,    1000, 30, 1000, 1000, 0,    30, 0, 1000, 0, 30,
+                  0, 0, 0, 30, 0,    1000, 1000, 30, 1000, 0,    1000, 30, 1000, 0,    0,    30, 0, 1000, 0, 30,
+                  0, 0, 0, 30, 1000, 0,    0,    1,  0,    1000, 0,    30, 1000, 0,    1000, 30, 0, 1000, 0, 30,
+                  0, 0, 0, 30, 0,    0,    0,    30, 1000, 0,    1000, 1,  0,    1000, 0,    1,  0, 1000, 0, 30,
+                  0, 0, 0, 30, 0,    0,    0,    1,  1000, 0,    1000, 30, 0,    0,    1000, 30, 0, 1000, 0, 30},
+                 true);
 }
 
 struct PoleFixture {
@@ -492,6 +509,37 @@ std::vector<PoleFixture> poleFixtures() {
        -1,
        1e-9,
        1e-3},
+      // A closed polyline spun over its period, from the corner where the period closes on the axis, with the
+      // parameter reversed and some 3e7 in size: the frame there has the derivatives of the span that starts the
+      // period, beyond the bounds, and the two spans inside are a thousandth of the base's parameter long.
+      {"closed polyline spun over its period from its corner on the axis, beside two short spans",
+       [] {
+         double const corners[] = {2.5, 2, 2, 2.5, 3, 3, 3, 3, 2.5, 2, 2, 2, 3, 3, 3, 2, 3, 3, 2.5, 2, 2};
+         double const breaks[] = {1e7, 1.005e7, 10050000.001, 10050000.002, 10100000.002, 10100000.003, 10100000.004};
+         int const multiplicities[] = {1, 1, 1, 1, 1, 1, 1};
+         KOVABSplineDef3D const polyline(1, 7, corners, 7, breaks, multiplicities, nullptr, true);
+         Gk_LinMap const reversed(-0.3, 0);
+         KOVACurve3DHandle const profile = KOVACurve3D::Create(new KOVABSCurve3D(polyline), &reversed);
+         Gk_Domain const period = profile->principalRange();
+         KOVAPoint3D const axis(-10, -1, -64);
+         return Gk_BaseSurface3Handle(
+             new Gk_SpunSurface3(profile, profile->eval(period.low(), nullptr), axis, axis.Orthogonalize(), period));
+       },
+       {10100000.004 / -0.3, 3 * pi / 4},
+       0,
+       1,
+       1e-4,
+       1e-9},
+      // Its v span is 1e-7 long, and its weights of 1 and 30 turn the normals by 0.06 within the knot tolerance of
+      // the pole, where the parameters evaluate as the pole's own: the normals nearest that can be met lie past it,
+      // and bend so that the extrapolation from there is off by 0.034. `TurnsFastBesideAShortSpan` sees nearer.
+      {"rational net whose normals turn fast beside its pole",
+       [] { return Gk_BaseSurface3Handle(new Gk_BSSurface3(fastTurningNet(1e-7))); },
+       {843.75, 0},
+       1,
+       1,
+       1.28e-10,
+       0.05},
   };
 }
 
@@ -529,6 +577,19 @@ TEST_P(PoleFixtures, HaveTheLimitOfTheNormalsInside) {
 
 INSTANTIATE_TEST_SUITE_P(Causes, PoleFixtures, testing::ValuesIn(poleFixtures()),
                          [](testing::TestParamInfo<PoleFixture> const& info) { return std::to_string(info.index); });
+
+TEST(PoleNormal, TurnsFastBesideAShortSpan) {
+  // A copy whose span of v is a thousand times as long shows the normals that the knot tolerance hides on the
+  // original: the limit that they point to from within it is the original's normal at the pole.
+  Gk_BSSurface3 const net(fastTurningNet(1e-7));
+  Gk_BSSurface3 const longer(fastTurningNet(1e-4));
+  KOVAPoint2D const pole(843.75, 0);
+  KOVAPoint3D const near = normalInside(longer, pole, 1, 1e-9);
+  KOVAPoint3D const limit = (2 * near - normalInside(longer, pole, 1, 2e-9)).Normalize();
+  EXPECT_GT(angleBetween(near, limit), 5e-4);
+  EXPECT_LT(angleBetween(frameAt(net, pole, 2).normal(), limit), 1e-5);
+  EXPECT_LT(angleBetween(frameAt(longer, pole, 2).normal(), limit), 1e-5);
+}
 
 using CorpusPoles = CorpusTest;
 
