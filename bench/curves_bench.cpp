@@ -152,10 +152,10 @@ Ratio const offCurve("curves: invert 1e-4 off the curve / evaluate<2>", std::nul
 Ratio const farOffCurve("curves: invert 3e-2 of the size off the curve / evaluate<2>", std::nullopt, [] {
   return Contest{invertingAcross(models().curves, 3e-2), yardstickWork<2>(models().curves)};
 });
-Ratio const randomlyNearCurve("curves: invert 1e-3 of the size off, random directions / invert on the curve",
-                              std::nullopt, [] {
-  return Contest{invertingRandomlyOff(models().curves, {1e-3}), inverting(models().curves, {})};
-});
+Ratio const randomlyNearCurve(
+    "curves: invert 1e-3 of the size off, random directions / invert on the curve", std::nullopt, [] {
+      return Contest{invertingRandomlyOff(models().curves, {1e-3}), inverting(models().curves, {})};
+    });
 Ratio const randomlyOffCurve("curves: invert 3e-2 of the size off, random directions / invert on the curve", 8, [] {
   return Contest{invertingRandomlyOff(models().curves, {3e-2}), inverting(models().curves, {})};
 });
