@@ -254,82 +254,88 @@ class SpanSearch {
   /// The highest degree whose pieces are settled by their slopes; those of a higher one are only halved.
   static constexpr int maxSettledDegree = 15;
 
-  /// How the slope of the squared distance runs over the piece that `hull` controls. With H the homogeneous
-  /// coordinates of C − P and w the weight, the slope has the sign of G = w (H · H′) − w′ |H|², a polynomial whose
-  /// Bernstein coefficients, products of those of H and w, change their sign at least as often as it does. A
-  /// coefficient within the rounding of its terms may have either sign.
-  Slopes slopesOver(Hull<Dim> hull) const {
-    constexpr Slopes unsettled{std::numeric_limits<int>::max(), 0, 0};
-    int const p = static_cast<int>(hull.size()) - 1;
-    if (p > maxSettledDegree || p < 1) return unsettled;
-    // Bernstein coefficients times their binomials, so that a product's are sums of products; a row for each axis.
+  /// The Bernstein coefficients of H = w (C − P) and of w over a piece, and of their first differences, each times its
+  /// binomial, so that a product's are sums of products; with the sizes that their rounding scales with.
+  struct SlopeTerms {
+    int degree = 0;
     std::array<std::array<double, maxSettledDegree + 1>, Dim> h;
     std::array<std::array<double, maxSettledDegree>, Dim> dh;
     std::array<double, maxSettledDegree + 1> w;
     std::array<double, maxSettledDegree> dw;
-    double reach = 0;       // The size of the coordinates that H is made of, which its rounding scales with.
-    double most = 0;        // The largest |H|.
-    double mostStep = 0;    // The largest |ΔH|.
-    double heaviest = 0;    // The largest weight.
-    double mostChange = 0;  // The largest |Δw|.
+    double reach = 0;       ///< The size of the coordinates that H is made of.
+    double most = 0;        ///< The largest |H|.
+    double mostStep = 0;    ///< The largest |ΔH|.
+    double heaviest = 0;    ///< The largest weight.
+    double mostChange = 0;  ///< The largest |Δw|.
+  };
+
+  /// The terms of the piece that `hull` controls; false where a weight is not positive.
+  bool gatherSlopeTerms(Hull<Dim> const& hull, SlopeTerms& terms) const {
+    int const p = terms.degree = static_cast<int>(hull.size()) - 1;
     double const pointSize = _point.Length();
     for (int i = 0; i <= p; ++i) {
       double const weight = hull[i].GetWeight();
-      if (!(weight > 0)) return unsettled;
+      if (!(weight > 0)) return false;
       KOVAPointOf<Dim> const weighted = hull[i].GetWeightedCoords();
       KOVAPointOf<Dim> const offset = weighted - weight * _point;
-      for (int c = 0; c < Dim; ++c) h[c][i] = offset[c];
-      w[i] = weight;
-      reach = std::max(reach, weighted.Length() + weight * pointSize);
-      most = std::max(most, offset.squaredLength());
-      heaviest = std::max(heaviest, weight);
+      for (int c = 0; c < Dim; ++c) terms.h[c][i] = offset[c];
+      terms.w[i] = weight;
+      terms.reach = std::max(terms.reach, weighted.Length() + weight * pointSize);
+      terms.most = std::max(terms.most, offset.squaredLength());
+      terms.heaviest = std::max(terms.heaviest, weight);
     }
     for (int j = 0; j < p; ++j) {
       double step = 0;
       for (int c = 0; c < Dim; ++c) {
-        dh[c][j] = h[c][j + 1] - h[c][j];
-        step += dh[c][j] * dh[c][j];
+        terms.dh[c][j] = terms.h[c][j + 1] - terms.h[c][j];
+        step += terms.dh[c][j] * terms.dh[c][j];
       }
-      dw[j] = w[j + 1] - w[j];
-      mostStep = std::max(mostStep, step);
-      mostChange = std::max(mostChange, std::abs(dw[j]));
+      terms.dw[j] = terms.w[j + 1] - terms.w[j];
+      terms.mostStep = std::max(terms.mostStep, step);
+      terms.mostChange = std::max(terms.mostChange, std::abs(terms.dw[j]));
     }
-    most = std::sqrt(most);
-    mostStep = std::sqrt(mostStep);
+    terms.most = std::sqrt(terms.most);
+    terms.mostStep = std::sqrt(terms.mostStep);
     for (int c = 0; c < Dim; ++c) {
-      scaleByBinomials(p, h[c].data());
-      scaleByBinomials(p - 1, dh[c].data());
+      scaleByBinomials(p, terms.h[c].data());
+      scaleByBinomials(p - 1, terms.dh[c].data());
     }
-    scaleByBinomials(p, w.data());
-    scaleByBinomials(p - 1, dw.data());
+    scaleByBinomials(p, terms.w.data());
+    scaleByBinomials(p - 1, terms.dw.data());
+    return true;
+  }
+
+  /// Writes the Bernstein coefficients, times their binomials, of G = w (H · H′) − w′ |H|², or of H · H′ alone where
+  /// the weights do not change, into `slope`, and returns G's degree.
+  static int slopeCoefficients(SlopeTerms const& terms, std::array<double, 3 * maxSettledDegree>& slope) {
+    int const p = terms.degree;
     std::array<double, 2 * maxSettledDegree> along{};  // H · H′, of degree 2p − 1.
     for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
-        for (int j = 0; j < p; ++j) along[i + j] += h[c][i] * dh[c][j];
-    bool const isPlain = mostChange == 0;
-    std::array<double, 3 * maxSettledDegree> slope{};
-    int degree = 2 * p - 1;
-    if (!isPlain) {
-      std::array<double, 2 * maxSettledDegree + 1> squared{};  // |H|², of degree 2p.
-      for (int c = 0; c < Dim; ++c)
-        for (int i = 0; i <= p; ++i)
-          for (int j = 0; j <= p; ++j) squared[i + j] += h[c][i] * h[c][j];
-      degree = 3 * p - 1;
-      for (int i = 0; i <= p; ++i)
-        for (int k = 0; k < 2 * p; ++k) slope[i + k] += w[i] * along[k];
-      for (int j = 0; j < p; ++j)
-        for (int k = 0; k <= 2 * p; ++k) slope[j + k] -= dw[j] * squared[k];
+        for (int j = 0; j < p; ++j) along[i + j] += terms.h[c][i] * terms.dh[c][j];
+    if (terms.mostChange == 0) {
+      std::copy_n(along.begin(), 2 * p, slope.begin());
+      return 2 * p - 1;
     }
-    double const* const coefficients = isPlain ? along.data() : slope.data();
-    // Each coefficient is a weighted mean of products of the terms, so its rounding is a few of theirs.
-    double const weight = isPlain ? 1 : heaviest;
-    double const noise = 8 * (degree + Dim) * std::numeric_limits<double>::epsilon() *
-                         (weight * (reach * (most + mostStep) + most * mostStep) + mostChange * most * (reach + most));
+    std::array<double, 2 * maxSettledDegree + 1> squared{};  // |H|², of degree 2p.
+    for (int c = 0; c < Dim; ++c)
+      for (int i = 0; i <= p; ++i)
+        for (int j = 0; j <= p; ++j) squared[i + j] += terms.h[c][i] * terms.h[c][j];
+    slope.fill(0);
+    for (int i = 0; i <= p; ++i)
+      for (int k = 0; k < 2 * p; ++k) slope[i + k] += terms.w[i] * along[k];
+    for (int j = 0; j < p; ++j)
+      for (int k = 0; k <= 2 * p; ++k) slope[j + k] -= terms.dw[j] * squared[k];
+    return 3 * p - 1;
+  }
+
+  /// How often Bernstein coefficients (times their binomials) of the given degree change their sign, and their signs
+  /// at the ends. A coefficient within `noise` times its binomial may have either sign.
+  static Slopes signChangesOf(double const* coefficients, int degree, double noise) {
     Slopes slopes;
     int last = 0;
     int open = 0;
     for (int k = 0; k <= degree; ++k) {
-      // The coefficient is this one over its binomial.
       double const rounding = noise * binomials[degree][k];
       int const sign = coefficients[k] > rounding ? 1 : coefficients[k] < -rounding ? -1 : 0;
       if (k == 0) slopes.atLow = sign;
@@ -345,9 +351,29 @@ class SpanSearch {
       last = sign;
       open = 0;
     }
-    if (last == 0) return unsettled;
+    if (last == 0) return unsettledSlopes;
     slopes.changes += open;
     return slopes;
+  }
+
+  static constexpr Slopes unsettledSlopes{std::numeric_limits<int>::max(), 0, 0};
+
+  /// How the slope of the squared distance runs over the piece that `hull` controls. With H the homogeneous
+  /// coordinates of C − P and w the weight, the slope has the sign of G = w (H · H′) − w′ |H|², a polynomial whose
+  /// Bernstein coefficients, products of those of H and w, change their sign at least as often as it does. A
+  /// coefficient within the rounding of its terms may have either sign.
+  Slopes slopesOver(Hull<Dim> hull) const {
+    int const p = static_cast<int>(hull.size()) - 1;
+    SlopeTerms terms;
+    if (p > maxSettledDegree || p < 1 || !gatherSlopeTerms(hull, terms)) return unsettledSlopes;
+    std::array<double, 3 * maxSettledDegree> slope;
+    int const degree = slopeCoefficients(terms, slope);
+    // Each coefficient is a weighted mean of products of the terms, so its rounding is a few of theirs.
+    double const weight = terms.mostChange == 0 ? 1 : terms.heaviest;
+    double const noise = 8 * (degree + Dim) * std::numeric_limits<double>::epsilon() *
+                         (weight * (terms.reach * (terms.most + terms.mostStep) + terms.most * terms.mostStep) +
+                          terms.mostChange * terms.most * (terms.reach + terms.most));
+    return signChangesOf(slope.data(), degree, noise);
   }
 
   /// Multiplies each of the `degree` + 1 Bernstein coefficients by its binomial.

@@ -16,97 +16,120 @@ double factorial(int n) {
   return value;
 }
 
-}  // namespace
+/// Along the other parameter, Pu(δ) = Σ δ^k·du[k] and Pv(δ) = Σ δ^l·dv[l], with the rounding of each term, the
+/// derivative that counts as none at the pole left out.
+struct PoleSeries {
+  std::array<KOVAPoint3D, poleOrder> du;
+  std::array<KOVAPoint3D, poleOrder> dv;
+  std::array<double, poleOrder> duRounding{};
+  std::array<double, poleOrder> dvRounding{};
+  /// The product at the pole itself: the noise of the derivative that counts as none.
+  double noiseAtPole = 0;
+  /// The size of the numbers that the evaluation works with.
+  double size = 0;
+};
 
-KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleScale const& scale) {
-  double const uStep = scale.steps[0];
-  double const vStep = scale.steps[1];
-  constexpr int terms = poleOrder;
+PoleSeries seriesOf(PoleTable const& table, int axis, PoleScale const& scale) {
   auto const at = [&](int i, int j) { return table[i * (poleOrder + 1) + j]; };
-  // Along the other parameter, Pu(δ) = Σ δ^k·du[k] and Pv(δ) = Σ δ^l·dv[l].
-  std::array<KOVAPoint3D, terms> du;
-  std::array<KOVAPoint3D, terms> dv;
-  for (int k = 0; k < terms; ++k) {
+  PoleSeries series;
+  for (int k = 0; k < poleOrder; ++k) {
     double const weight = 1 / factorial(k);
-    du[k] = weight * (axis == 0 ? at(1, k) : at(k + 1, 0));
-    dv[k] = weight * (axis == 0 ? at(0, k + 1) : at(k, 1));
+    series.du[k] = weight * (axis == 0 ? at(1, k) : at(k + 1, 0));
+    series.dv[k] = weight * (axis == 0 ? at(0, k + 1) : at(k, 1));
   }
-  // The product at the pole itself is the noise of the derivative that counts as none.
-  double const noiseAtPole = cross(du[0], dv[0]).Length();
-  (axis == 0 ? du : dv)[0] = KOVAPoint3D();
+  series.noiseAtPole = cross(series.du[0], series.dv[0]).Length();
+  (axis == 0 ? series.du : series.dv)[0] = KOVAPoint3D();
   // How uncertain a derivative of order i in u and j in v is: the rounding of the others of its order, or that of the
   // points, S/(uStep^i·vStep^j), whichever is more.
   std::array<double, poleOrder + 1> sizeOfOrder{};
   for (int i = 0; i <= poleOrder; ++i)
     for (int j = 0; i + j <= poleOrder; ++j) sizeOfOrder[i + j] = std::max(sizeOfOrder[i + j], at(i, j).Length());
   using pole_detail::usable;
-  double const size = std::max(at(0, 0).Length(), scale.size);
+  series.size = std::max(at(0, 0).Length(), scale.size);
   auto const roundingOf = [&](int i, int j) {
-    return std::max(sizeOfOrder[i + j], size / (std::pow(usable(uStep), i) * std::pow(usable(vStep), j)));
+    return std::max(sizeOfOrder[i + j],
+                    series.size / (std::pow(usable(scale.steps[0]), i) * std::pow(usable(scale.steps[1]), j)));
   };
   // Those of the terms of Pu and of Pv, divided by the factorials of their place in the series.
-  std::array<double, terms> duRounding{};
-  std::array<double, terms> dvRounding{};
-  for (int k = 0; k < terms; ++k) {
-    duRounding[k] = (axis == 0 ? roundingOf(1, k) : roundingOf(k + 1, 0)) / factorial(k);
-    dvRounding[k] = (axis == 0 ? roundingOf(0, k + 1) : roundingOf(k, 1)) / factorial(k);
+  for (int k = 0; k < poleOrder; ++k) {
+    series.duRounding[k] = (axis == 0 ? roundingOf(1, k) : roundingOf(k + 1, 0)) / factorial(k);
+    series.dvRounding[k] = (axis == 0 ? roundingOf(0, k + 1) : roundingOf(k, 1)) / factorial(k);
   }
-  double const rounding = poleRounding * std::numeric_limits<double>::epsilon();
   // A term that is only rounding is none either.
-  for (int k = 1; k < terms; ++k) {
-    if (du[k].Length() <= rounding * duRounding[k]) du[k] = KOVAPoint3D();
-    if (dv[k].Length() <= rounding * dvRounding[k]) dv[k] = KOVAPoint3D();
+  double const rounding = poleRounding * std::numeric_limits<double>::epsilon();
+  for (int k = 1; k < poleOrder; ++k) {
+    if (series.du[k].Length() <= rounding * series.duRounding[k]) series.du[k] = KOVAPoint3D();
+    if (series.dv[k].Length() <= rounding * series.dvRounding[k]) series.dv[k] = KOVAPoint3D();
   }
+  return series;
+}
 
-  // The coefficients of the growth that are more than their rounding, and that rounding.
-  std::array<KOVAPoint3D, terms> growths;
-  std::array<double, terms> noise{noiseAtPole};
-  for (int m = 1; m < terms; ++m) {
+/// The coefficients of the growth of Pu × Pv that are more than their rounding, and that rounding.
+struct Growths {
+  std::array<KOVAPoint3D, poleOrder> terms;
+  std::array<double, poleOrder> noise{};
+};
+
+Growths growthsOf(PoleSeries const& series) {
+  double const rounding = poleRounding * std::numeric_limits<double>::epsilon();
+  Growths growths;
+  growths.noise[0] = series.noiseAtPole;
+  for (int m = 1; m < poleOrder; ++m) {
     KOVAPoint3D growth;
     double scale = 0;
     double uncertainty = 0;
     for (int k = 0; k <= m; ++k) {
       int const l = m - k;
-      growth += cross(du[k], dv[l]);
-      scale += du[k].Length() * dv[l].Length();
-      uncertainty += duRounding[k] * dv[l].Length() + du[k].Length() * dvRounding[l];
+      growth += cross(series.du[k], series.dv[l]);
+      scale += series.du[k].Length() * series.dv[l].Length();
+      uncertainty += series.duRounding[k] * series.dv[l].Length() + series.du[k].Length() * series.dvRounding[l];
     }
-    noise[m] = std::max(Gk_Def::FuzzReal * scale, rounding * uncertainty);
-    if (growth.Length() > noise[m]) growths[m] = growth;
+    growths.noise[m] = std::max(Gk_Def::FuzzReal * scale, rounding * uncertainty);
+    if (growth.Length() > growths.noise[m]) growths.terms[m] = growth;
   }
+  return growths;
+}
+
+}  // namespace
+
+KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleScale const& scale) {
+  using pole_detail::usable;
+  PoleSeries const series = seriesOf(table, axis, scale);
+  Growths const growths = growthsOf(series);
   // The derivative that counts as none at the pole, as it grows along the way in, and how long it stays rounding.
-  std::array<KOVAPoint3D, terms> const& vanishing = axis == 0 ? du : dv;
+  std::array<KOVAPoint3D, poleOrder> const& vanishing = axis == 0 ? series.du : series.dv;
   double const way = inside == Inside::Below ? -1 : 1;
-  double const noneBelow = pole_detail::noneBelow(size, pole_detail::largestOf((axis == 0 ? dv : du)[0]),
-                                                  scale.steps[1 - axis], scale.at[1 - axis]) /
-                           usable(scale.steps[axis]);
+  double const noneBelow =
+      pole_detail::noneBelow(series.size, pole_detail::largestOf((axis == 0 ? series.dv : series.du)[0]),
+                             scale.steps[1 - axis], scale.at[1 - axis]) /
+      usable(scale.steps[axis]);
   double const near = poleSpread * usable(scale.steps[1 - axis]);
-  for (int m = 1; m < terms; ++m) {
-    double const length = growths[m].Length();
+  for (int m = 1; m < poleOrder; ++m) {
+    double const length = growths.terms[m].Length();
     if (!(length > 0)) continue;
     // A coefficient rules the normals as far in as the next ones let it. Where the derivative that counts as none is
     // still rounding that far in, the normals that it rules are those of points that lie on the pole up to their
     // rounding, as where a profile meets the axis again that soon: those that one meets are the next one's.
     double reign = HUGE_VAL;
-    for (int k = m + 1; k < terms; ++k)
-      if (double const next = growths[k].Length(); next > 0)
+    for (int k = m + 1; k < poleOrder; ++k)
+      if (double const next = growths.terms[k].Length(); next > 0)
         reign = std::min(reign, std::pow(length / next, 1.0 / (k - m)));
     if (std::isfinite(reign)) {
       KOVAPoint3D grown;
       double power = 1;
-      for (int k = 1; k < terms; ++k) grown += (power *= way * reign) * vanishing[k];
+      for (int k = 1; k < poleOrder; ++k) grown += (power *= way * reign) * vanishing[k];
       if (pole_detail::largestOf(grown) <= noneBelow) continue;
     }
     // It decides the normals nearest the pole only if, within `poleSpread` of a step, it outgrows the rounding of
     // those before it, and the product at the pole: where it does not, the normals there are the rounding's.
     double reached = length;
     for (int k = m - 1; k >= 0; --k)
-      if (!((reached *= near) > noise[k])) return {};
+      if (!((reached *= near) > growths.noise[k])) return {};
     // An odd one turns them over with the side of the pole.
     bool const isOdd = m % 2 == 1;
     if (inside == Inside::Around && isOdd) return {};
     double const sign = inside == Inside::Below && isOdd ? -1 : 1;
-    return sign * lengthAndDirection(growths[m]).second;
+    return sign * lengthAndDirection(growths.terms[m]).second;
   }
   return {};
 }
