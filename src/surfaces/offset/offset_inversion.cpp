@@ -170,12 +170,14 @@ class OffsetSearch {
     return false;
   }
 
-  /// A cell within one span, with the bound of its patch, whether that patch is a speck, and the axis along which it
-  /// is to be halved.
+  /// A cell within one span, with the bound of its patch, and the axis along which it is to be halved.
+  ///
+  /// A patch of the reference that is a speck is no speck of the offset: over it the normal may turn as far as over
+  /// any other patch, and swing the offset's points round the sphere of radius |d|. So a cell is halved for as long as
+  /// it can be, and only its bound gives it up.
   struct Measured {
     Cell cell;
     double bound;
-    bool isSpeck;
     int axis;
   };
 
@@ -219,7 +221,7 @@ class OffsetSearch {
     auto const [hull, low, longerAxis] = patch.measures();
     int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
     if (!cell[axis].isDivisible()) axis = 1 - axis;
-    return {cell, boundOf(cell, low, hull.upperBound()), hull.holdsSurface() && hull.diameter() < margin, axis};
+    return {cell, boundOf(cell, low, hull.upperBound()), axis};
   }
 
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
@@ -228,7 +230,7 @@ class OffsetSearch {
     if (!isOpen(patch.bound)) return;
     double const middle = tryMiddleOf(cell);
     if (!isOpen(patch.bound)) return;
-    if (patch.isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
+    if (!(cell[0].isDivisible() || cell[1].isDivisible())) return;
     push({cell, patch.bound, middle, patch.axis});
   }
 

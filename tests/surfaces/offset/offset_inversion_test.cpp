@@ -154,6 +154,43 @@ TEST(OffsetInversion, FindsItsOwnPointsWhereTheReferenceFoldsBack) {
   }
 }
 
+/// A reference that is a speck, less than 1e-7 across, but rational with weights from 8 to 29, and so with normals
+/// that turn over all of it: an offset far from it is spread over a sphere of radius |d| round it.
+KOVABSplineNetDef3D speck() {
+  std::vector<std::pair<KOVAPoint3D, double>> const points = {
+      {{5.5055055055055057e-08, 1.121121121121121e-08, 8.9089089089089089e-08}, 12.089089089089089},
+      {{5.5055055055055057e-08, 1.121121121121121e-08, 8.9089089089089089e-08}, 12.089089089089089},
+      {{9.9499499499499491e-08, 3.2732732732732733e-08, 8.758758758758759e-08}, 28.780780780780781},
+      {{1.3913913913913913e-08, 6.1161161161161163e-08, 9.6296296296296287e-08}, 7.7927927927927927},
+      {{5.8758758758758753e-08, 5.7057057057057053e-08, 8.8788788788788765e-08}, 23.497497497497495},
+      {{6.2962962962962959e-08, 9.9799799799799815e-08, 8.5885885885885884e-08}, 21.146146146146148},
+      {{5.4254254254254249e-08, 6.6366366366366371e-08, 5.3253253253253248e-08}, 19.752752752752752},
+      {{7.3573573573573569e-08, 3.4434434434434432e-08, 3.2432432432432436e-08}, 24.977977977977979}};
+  KOVAPolygonNetWeight3D rows;
+  for (int i = 0; i < 4; ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < 2; ++j) row.add({points[2 * i + j].first, points[2 * i + j].second, true});
+    rows.add(row);
+  }
+  Gk_Partition const u(3, {{-1, 3}, {0.5, 1}, {1.5, 2}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(1, {{-0.1, 1}, {0.05, 1}}, Gk_Def::FuzzKnot);
+  return {u, v, rows, false, false};
+}
+
+/// Over a speck of the reference, the offset's points still lie far apart, and a search that takes a tiny patch of
+/// the reference for a point of the offset loses them.
+TEST(OffsetInversion, FindsItsOwnPointsOverASpeck) {
+  KOVABSplineNetDef3D const net = speck();
+  Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), 3.8);
+  std::vector<KOVAPoint2D> uvs = gridOver(net.span(), 7);
+  uvs.push_back({-0.41764705882352948, -0.1});
+  for (KOVAPoint2D const& uv : uvs) {
+    KOVAPoint3D const point = offset.eval(uv, nullptr);
+    KOVAPoint2D const found = offset.invert(point, nullptr);
+    EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv << " gives " << found;
+  }
+}
+
 TEST(OffsetInversion, FindsTheNearestPointOfAFoldingOffset) {
   KOVABSplineNetDef3D const net = hairpin();
   std::vector<double> const us = DenseNearest::samplesBetween({0, 1, 2, 3}, 60);
