@@ -407,13 +407,15 @@ class SpanSearch {
     return true;
   }
 
-  /// Whether the best foot on the side of `piece` lies in it, where Newton's iteration has come to rest: then it is
-  /// the one place in the piece where the slope of the squared distance changes its sign.
+  /// Whether the best foot on the side of `piece` lies inside it, where Newton's iteration has come to rest: then it
+  /// is the one place in the piece where the slope of the squared distance changes its sign. That place lies within
+  /// the piece, for the slope has a sign at each end; a foot at an end, as where Newton's iteration stops at a knot
+  /// across which the curve bends, is not it.
   bool holdsItsValley(Piece const& piece) const {
     CurveFoot<Dim> const& foot = (isBeyond(piece) ? _beyond : _best).foot;
     double const t = principalParam(_curve, foot.t);
     // Newton's iteration takes no step where the speed is below `FuzzReal`: a foot there is only a point.
-    return piece.low <= t && t <= piece.high && foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(foot);
+    return piece.low < t && t < piece.high && foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(foot);
   }
 
   /// The foot in `piece` where the slope of the squared distance, which falls at its start and rises at its end,

@@ -724,6 +724,30 @@ KOVABSCurve3D flatCoilWithATail() {
   return KOVABSCurve3D(KOVABSplineDef3D(Gk_Partition(3, breaks, Gk_Def::FuzzKnot), points, false));
 }
 
+// A closed quartic on random points with a knot of multiplicity 3, where it bends, and one 1e-7 after it. From a point
+// far off, Newton's iteration stops at the knot, which is no foot: the nearest point lies just before it.
+TEST(SplineInversion, FindsTheFootBeforeAKnotWhereNewtonsIterationStops) {
+  std::vector<double> const coordinates{
+      0.27127127127127126,  0.79479479479479476, 0.88688688688688688, 0.041041041041041039, 0.68368368368368371,
+      0.16116116116116116,  0.69169169169169165, 0.83183183183183185, 0.37137137137137138,  0.74774774774774777,
+      0.14914914914914915,  0.91391391391391397, 0.96996996996996998, 0.79479479479479476,  0.8238238238238238,
+      0.37237237237237236,  0.18518518518518517, 0.5805805805805806,  0.13713713713713713,  0.62862862862862867,
+      0.33033033033033032,  0.8758758758758759,  0.34734734734734735, 0.81381381381381379,  0.7877877877877878,
+      0.094094094094094097, 0.93693693693693691, 0.87687687687687688, 0.94194194194194192,  0.027027027027027029,
+      0.26226226226226224,  0.26226226226226224, 0.34734734734734735, 0.35235235235235235,  0.14314314314314314,
+      0.77177177177177181,  0.27127127127127126, 0.79479479479479476, 0.88688688688688688};
+  std::vector<double> const breaks{0.03, 0.08, 0.255, 0.2550001, 0.3050001, 0.3550001, 0.4050001};
+  std::vector<int> const multiplicities{4, 2, 3, 1, 1, 1, 4};
+  KOVABSCurve3D const curve(
+      KOVABSplineDef3D(4, 13, coordinates.data(), 7, breaks.data(), multiplicities.data(), nullptr, true));
+  KOVAPoint3D const point(-1.1687287287287287, -0.64520520520520519, -0.55311311311311306);
+  std::vector<double> samples;
+  for (int i = 0; i <= 20000; ++i) samples.push_back(0.03 + (0.4050001 - 0.03) * i / 20000);
+  auto const pointAt = [&](double t) { return curve.eval(t, nullptr); };
+  double const nearest = oracle::curveNearest(pointAt, samples, point).distance;
+  EXPECT_LE(point.DistanceTo(curve.eval(curve.invert(point, nullptr), nullptr)), nearest + 1e-12);
+}
+
 TEST(SplineInversion, LosesNoPointOfTheCurveToItsBudget) {
   KOVABSCurve3D const coil = flatCoilWithATail();
   KOVABSplineDef3D const& definition = coil.getData();
