@@ -21,6 +21,87 @@ KOVAPoint3D cartesian(Homogeneous<3> const& point) {
   return KOVAPoint3D(point[0], point[1], point[2]) * (1 / point[3]);
 }
 
+/// A range of values, with the arithmetic of ranges.
+struct Range {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+
+  void add(double value) {
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  Range operator+(Range const& other) const { return {low + other.low, high + other.high}; }
+  Range operator-(Range const& other) const { return {low - other.high, high - other.low}; }
+  Range operator*(Range const& other) const {
+    std::array<double, 4> const products{low * other.low, low * other.high, high * other.low, high * other.high};
+    return {*std::min_element(products.begin(), products.end()), *std::max_element(products.begin(), products.end())};
+  }
+};
+
+using Ranges = std::array<Range, 3>;
+
+Ranges crossOf(Ranges const& a, Ranges const& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Ranges scaled(Range const& factor, Ranges const& a) { return {factor * a[0], factor * a[1], factor * a[2]}; }
+
+/// A cone round a unit axis, by the sine of its half angle: 1 for the whole sphere.
+struct Cone {
+  KOVAPoint3D axis{0, 0, 1};
+  double sine = 1;
+};
+
+/// The cone of the directions of w Gu × Gv + wv G × Gu + wu Gv × G, from ranges of the homogeneous coordinates and of
+/// their derivatives, weights last.
+Cone coneOf(std::array<Range, 4> const& g, std::array<Range, 4> const& gu, std::array<Range, 4> const& gv) {
+  Ranges const G{g[0], g[1], g[2]};
+  Ranges const Gu{gu[0], gu[1], gu[2]};
+  Ranges const Gv{gv[0], gv[1], gv[2]};
+  Ranges const a = scaled(g[3], crossOf(Gu, Gv));
+  Ranges const b = scaled(gv[3], crossOf(G, Gu));
+  Ranges const c = scaled(gu[3], crossOf(Gv, G));
+  KOVAPoint3D middle;
+  KOVAPoint3D half;
+  for (int k = 0; k < 3; ++k) {
+    Range const n = a[k] + b[k] + c[k];
+    middle[k] = (n.low + n.high) / 2;
+    half[k] = (n.high - n.low) / 2;
+  }
+  double const length = middle.Length();
+  // What the products above may have lost to rounding, generously.
+  double const radius = half.Length() * (1 + 1e-9) + 1e-12 * length;
+  if (!(length > 0) || !std::isfinite(length) || !std::isfinite(radius) || !(radius < length)) return {};
+  return {middle * (1 / length), radius / length};
+}
+
+/// The distance from the origin of the box grown by `reach` times the box of the unit vectors within `cone`, or
+/// within the opposite cone, whichever is nearer. Along each axis of the view, those vectors range between the
+/// cosines of the least and the largest angles that they make with it.
+double boundOfOffset(Hull const& box, Cone const& cone, double reach) {
+  double const angle = cone.sine < 1 ? std::asin(cone.sine) : M_PI;
+  std::array<double, 3> low{};
+  std::array<double, 3> high{};
+  for (int k = 0; k < 3; ++k) {
+    double const between = std::acos(std::clamp(cone.axis[k], -1.0, 1.0));
+    high[k] = between - angle <= 0 ? 1 : std::cos(between - angle);
+    low[k] = between + angle >= M_PI ? -1 : std::cos(between + angle);
+  }
+  // The rounding of the shift and of the cosines, on the safe side.
+  double const slack = 1e-12 * reach;
+  double least = std::numeric_limits<double>::infinity();
+  for (double const side : {1.0, -1.0}) {
+    std::array<double, 3> gap{};
+    for (int k = 0; k < 3; ++k) {
+      double const from = side > 0 ? low[k] : -high[k];
+      double const to = side > 0 ? high[k] : -low[k];
+      gap[k] = std::max({box.low(k) + reach * from - slack, -(box.high(k) + reach * to + slack), 0.0});
+    }
+    least = std::min(least, KOVAPoint3D(gap[0], gap[1], gap[2]).Length());
+  }
+  return std::isfinite(least) ? least : 0;
+}
+
 }  // namespace
 
 bool isSearchable(KOVABSplineNetDef3D const& net) {
@@ -272,6 +353,41 @@ std::optional<double> BezierPatch::bowlOf(double distance, double radius) const 
   if (!(spanned > 0 && spanned * spanned > (1 + bowlSafety) * curving)) return std::nullopt;
   // Within the unit square no two parameters are farther apart than the square root of 2.
   return 2 * std::sqrt(2.0) * weightSlope / leastWeight;
+}
+
+// With G the weighted coordinates and w the weight, Pu × Pv = (w Gu × Gv + wv G × Gu + wu Gv × G) / w³, which holds
+// as well with the origin moved to a point of the patch, where G is small. Each factor lies in the range of its
+// Bernstein coefficients, and so the bracket in the product of those ranges: a box, which a ball round its middle
+// holds, and so the cone of the directions from the origin to that ball.
+double BezierPatch::offsetBound(double reach) const {
+  int const p = _counts[0] - 1;
+  int const q = _counts[1] - 1;
+  Hull box;
+  for (int i = 0; i < _points.size(); ++i) box.add(_points[i]);
+  if (!box.holdsSurface()) return 0;
+  Homogeneous<3> const& first = _points[0];
+  KOVAPoint3D const origin = cartesian(first);
+  auto const moved = [&](int i, int j) {
+    Homogeneous<3> point = _points[indexOf(1, i, j)];
+    for (int c = 0; c < 3; ++c) point[c] -= point[3] * origin[c];
+    return point;
+  };
+  std::array<Range, 4> g, gu, gv;
+  for (int i = 0; i <= p; ++i) {
+    for (int j = 0; j <= q; ++j) {
+      Homogeneous<3> const here = moved(i, j);
+      for (int c = 0; c < 4; ++c) g[c].add(here[c]);
+      if (i < p) {
+        Homogeneous<3> const next = moved(i + 1, j);
+        for (int c = 0; c < 4; ++c) gu[c].add(p * (next[c] - here[c]));
+      }
+      if (j < q) {
+        Homogeneous<3> const next = moved(i, j + 1);
+        for (int c = 0; c < 4; ++c) gv[c].add(q * (next[c] - here[c]));
+      }
+    }
+  }
+  return boundOfOffset(box, coneOf(g, gu, gv), reach);
 }
 
 void BezierPatch::narrow(int axis, Stretch const& stretch) {

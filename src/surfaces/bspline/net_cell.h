@@ -91,6 +91,9 @@ class Hull {
   double upperBound() const;
   /// The length of the box's diagonal.
   double diameter() const;
+  /// The range of a coordinate (0 to 2) of the points.
+  double low(int axis) const { return _low[axis]; }
+  double high(int axis) const { return _high[axis]; }
 
  private:
   static constexpr double far = std::numeric_limits<double>::infinity();
@@ -141,6 +144,11 @@ class BezierPatch {
   /// on the first and second derivatives. If so, how much the weights vary: the largest distance between two
   /// parameters of the unit square, times the ratio of the weights' slope to the least weight, twice.
   std::optional<double> bowlOf(double distance, double radius) const;
+  /// A distance from the origin that no point P + e N of the patch comes nearer than, for any e of magnitude at most
+  /// `reach` and either sign, N the unit normal: the box of the control points grown by `reach` times a box of the
+  /// unit vectors within a cone that holds the normals. Where the patch may have no normal, that box is the cube of
+  /// side 2; where the weights do not have one sign, the bound is 0.
+  double offsetBound(double reach) const;
 
  private:
   /// The points of a patch of degree 15 each way fit on the stack.

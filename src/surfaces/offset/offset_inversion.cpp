@@ -19,14 +19,15 @@ using Net = KOVABSplineNetDef3D;
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-/// A reference that is a B-spline surface, inside one wrapper or more: the surface, the map from its parameters to the
-/// offset's, how far the offset lies from it, and the net's rectangle in the offset's parameters, to which the answer
-/// keeps.
+/// A reference that is a B-spline surface, inside wrappers or offsets: the surface, the map from its parameters to the
+/// offset's, how far the offset lies from it, whether that is through another offset, and the net's rectangle in the
+/// offset's parameters, to which the answer keeps.
 struct NetReference {
   Gk_BSSurface3 const& surface;
   Gk_BiLinMap map;
   bool isMapped;
   double reach;
+  bool isChain;
   ParameterLimits limits;
 
   KOVAPoint2D toOffset(KOVAPoint2D const& uv) const { return isMapped ? map.apply(uv) : uv; }
@@ -44,22 +45,69 @@ struct NetReference {
   }
 };
 
+// An offset of an offset is the offset of the innermost surface by the sum of the distances, each taken along the
+// normal of the innermost surface as the wrappers between turn it over.
 std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   Gk_BiLinMap map;
   bool isMapped = false;
+  bool isChain = false;
+  double total = offset.distance();
+  double side = 1;
   Gk_BaseSurface3 const* inner = &*offset.ReferenceSurface();
-  while (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(inner)) {
-    // The map of an inner wrapper acts first.
-    if (wrapper->isMapped()) map.compose(wrapper->map(), false);
-    isMapped = isMapped || wrapper->isMapped();
-    inner = &*wrapper->surface();
+  while (true) {
+    if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(inner)) {
+      // The map of an inner wrapper acts first.
+      if (wrapper->isMapped()) map.compose(wrapper->map(), false);
+      isMapped = isMapped || wrapper->isMapped();
+      if (wrapper->isForward() != wrapper->map().isForward()) side = -side;
+      inner = &*wrapper->surface();
+    } else if (auto const* within = dynamic_cast<Gk_OffsetSurface3 const*>(inner)) {
+      total += side * within->distance();
+      isChain = true;
+      inner = &*within->ReferenceSurface();
+    } else {
+      break;
+    }
   }
   auto const* surface = dynamic_cast<Gk_BSSurface3 const*>(inner);
   if (!surface) return std::nullopt;
-  NetReference reference{*surface, map, isMapped, std::abs(offset.distance()), {}};
+  NetReference reference{*surface, map, isMapped, std::abs(total), isChain, {}};
   reference.limits = reference.toOffset(limitsOf(surface->net()));
   return reference;
 }
+
+/// The offset, for the descents of one search: it counts their evaluations, and once they have used up `budget`
+/// answers points that are not a number, which no descent takes a step to. So a descent that stalls, as where the
+/// offset has an edge along a pole of its reference, cannot take the search's time.
+class MeteredSurface final : public Gk_BaseSurface3 {
+ public:
+  MeteredSurface(Gk_BaseSurface3 const& surface, int budget) : _surface(surface), _left(budget) {}
+
+  bool isSpent() const { return _left <= 0; }
+
+  int GetGkSurfaceType3() const override { return _surface.GetGkSurfaceType3(); }
+  KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
+    if (_left > 0) {
+      --_left;
+      return _surface.eval(uv, frame);
+    }
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    if (frame)
+      for (int i = 0; i < frame->uSize(); ++i)
+        for (int j = 0; j < frame->vSize(); ++j) frame->elem(i, j) = KOVAPoint3D(none, none, none);
+    return {none, none, none};
+  }
+  KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override { return _surface.invert(point, frame); }
+  Gk_Domain uPrincipalRange() const override { return _surface.uPrincipalRange(); }
+  Gk_Domain vPrincipalRange() const override { return _surface.vPrincipalRange(); }
+  void apply(KOVAMorph3D const&) override {}
+  void traverse(Gk_SurfaceCallback3* visitor) const override { _surface.traverse(visitor); }
+  KOVASnapper3D* getSnapper() const override { return nullptr; }
+
+ private:
+  Gk_BaseSurface3 const& _surface;
+  mutable int _left;
+};
 
 /// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
 /// X from an offset point S + dN differs from that of S by at most |d|, so a piece whose distances from X lie between
@@ -74,6 +122,7 @@ class OffsetSearch {
   OffsetSearch(Gk_OffsetSurface3 const& offset, NetReference const& reference, KOVAPoint3D const& target,
                Foot const& start)
       : _offset(offset),
+        _metered(offset, descentEvaluations),
         _reference(reference),
         _net(reference.surface.net()),
         _target(target),
@@ -139,6 +188,10 @@ class OffsetSearch {
   /// 15 each way, and 6 KB for their Cartesian points while one is measured; a descent adds the evaluations of the
   /// offset instead.
   static constexpr int waiting = maxWaiting / 2;
+  /// The evaluations of the offset that the descents of one search may take: some 150 for each of them. A descent
+  /// mostly takes a few dozen, but one that stalls, as along an edge of the offset over a pole of its reference, may
+  /// take thousands.
+  static constexpr int descentEvaluations = 16000;
   /// The descents from the largest cells.
   static constexpr int broadDescents = maxDescents / 4;
 
@@ -221,7 +274,9 @@ class OffsetSearch {
     auto const [hull, low, longerAxis] = patch.measures();
     int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
     if (!cell[axis].isDivisible()) axis = 1 - axis;
-    return {cell, boundOf(cell, low, hull.upperBound()), axis};
+    // The bound from the distances of the reference fails where its points lie about as far as the offset's distance
+    // from the target; that from the box of the offset's points, where its normals turn.
+    return {cell, std::max(boundOf(cell, low, hull.upperBound()), patch.offsetBound(_reference.reach)), axis};
   }
 
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
@@ -247,7 +302,7 @@ class OffsetSearch {
   /// of their promise, and of their size, so the first descents start from places spread over the offset, and the
   /// later ones from near the best foot, or from where the offset may come nearer.
   void descendFrom(Cell const& cell) {
-    if (_descents >= maxDescents) return;
+    if (_descents >= maxDescents || _metered.isSpent()) return;
     // With the last broad descent, and with the last descent, the order of the cells changes.
     if (++_descents == broadDescents || _descents == maxDescents) std::make_heap(_queue, _queue + _queueSize, later());
     Foot foot = descendOver(middleOf(cell), _limits);
@@ -256,22 +311,29 @@ class OffsetSearch {
     // stops at the kink.
     if (!foot.isTarget() && (cell[0].spanCount() == 1 || cell[1].spanCount() == 1)) {
       ParameterLimits spans;
+      bool isWhole = true;
       for (int axis = 0; axis < 2; ++axis) {
-        Stretch const whole = Stretch::of(_net.knotsAlong(axis), cell[axis].firstSpan, cell[axis].lastSpan);
-        spans.span[axis] = Gk_Domain(whole.low, whole.high);
+        Stretch const whole = Stretch::of(_net.knotsAlong(axis));
+        Stretch const within = Stretch::of(_net.knotsAlong(axis), cell[axis].firstSpan, cell[axis].lastSpan);
+        spans.span[axis] = Gk_Domain(within.low, within.high);
+        bool const isPeriodic = axis == 0 ? _net.isUPeriodic() : _net.isVPeriodic();
+        isWhole = isWhole && !isPeriodic && within.low == whole.low && within.high == whole.high;
       }
-      Foot const within = descendOver(middleOf(cell), _reference.toOffset(spans));
-      if (within.distance < foot.distance) foot = within;
+      // Within spans that make the whole rectangle, and are not folded, the first descent has done it.
+      if (!isWhole) {
+        Foot const within = descendOver(middleOf(cell), _reference.toOffset(spans));
+        if (within.distance < foot.distance) foot = within;
+      }
     }
     if (foot.distance < _best.distance) _best = foot;
   }
 
   /// The foot below `start` within `limits`.
   Foot descendOver(KOVAPoint2D const& start, ParameterLimits const& limits) const {
-    Foot foot = descendToFoot(_offset, _target, start, limits);
+    Foot foot = descendToFoot(_metered, _target, start, limits);
     // From where a descent stalls in a curved valley, steps of the tangent plane close in on a point of the offset.
     if (!foot.isTarget()) {
-      Foot const onward = firstOrderFoot(_offset, _target, foot.uv, limits, nullptr);
+      Foot const onward = firstOrderFoot(_metered, _target, foot.uv, limits, nullptr);
       if (onward.distance < foot.distance) foot = onward;
     }
     return foot;
@@ -294,6 +356,7 @@ class OffsetSearch {
   }
 
   Gk_OffsetSurface3 const& _offset;
+  MeteredSurface _metered;
   NetReference const& _reference;
   Net const& _net;
   KOVAPoint3D const& _target;
@@ -332,16 +395,27 @@ Foot firstWithin(Gk_OffsetSurface3 const& offset, NetReference const& reference,
 
 KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, Gk_Flat3* frame) {
   Gk_Surface3 const& reference = *offset.ReferenceSurface();
-  KOVAPoint2D const foot = reference.invert(target, nullptr);
+  std::optional<NetReference> const net = netReferenceOf(offset);
+  // Through an offset of an offset, the foot on the innermost net, where the inner offset would search for its own.
+  KOVAPoint2D foot;
+  double footDistance = 0;
+  if (net && net->isChain) {
+    KOVAPoint2D const onNet = net->surface.invert(target, nullptr);
+    foot = net->toOffset(onNet);
+    footDistance = net->surface.eval(onNet, nullptr).DistanceTo(target);
+  } else {
+    foot = reference.invert(target, nullptr);
+    if (net) footDistance = reference.eval(foot, nullptr).DistanceTo(target);
+  }
   KOVAPoint2D uv = offset.invertNewton(target, nullptr, foot);
-  if (std::optional<NetReference> const net = netReferenceOf(offset)) {
+  if (net) {
     Foot const first = firstWithin(offset, *net, target, uv, foot);
     uv = first.uv;
     if (!(first.distance <= exactEnough) && std::isfinite(first.distance) && isSearchable(net->surface.net())) {
       // No point of the offset comes nearer than the reference's nearest point less the distance; an answer that
       // does, as beyond the offset on the side away from the reference, is the nearest, as far as the reference's
       // own search finds its nearest point.
-      double const least = reference.eval(foot, nullptr).DistanceTo(target) - net->reach;
+      double const least = footDistance - net->reach;
       if (!(first.distance <= least + Gk_Def::FuzzPos / 2)) uv = nearestOnOffset(offset, *net, target, first);
     }
   }

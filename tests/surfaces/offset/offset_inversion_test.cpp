@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "kova/surfaces/bspline/gk_bssurface.h"
@@ -188,6 +189,31 @@ TEST(OffsetInversion, FindsItsOwnPointsOverASpeck) {
     KOVAPoint3D const point = offset.eval(uv, nullptr);
     KOVAPoint2D const found = offset.invert(point, nullptr);
     EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv << " gives " << found;
+  }
+}
+
+/// An offset of an offset is the offset of the innermost net by the sum of the distances, and answers as that does.
+TEST(OffsetInversion, AnswersForAnOffsetOfAnOffsetAsForTheOffsetOfItsNet) {
+  KOVABSplineNetDef3D const net = hairpin();
+  std::mt19937 random(9);
+  for (Wrapping const& wrapping : wrappings()) {
+    for (auto const& [first, second] : {std::pair(0.3, 0.2), std::pair(-0.05, -0.1), std::pair(0.25, -0.4)}) {
+      SCOPED_TRACE(testing::Message() << wrapping << " " << first << " " << second);
+      Gk_BaseSurface3Handle const inner =
+          new Gk_OffsetSurface3(Gk_OffsetSurface3Def(wrapping.around(new Gk_BSSurface3(net)), first));
+      Gk_OffsetSurface3 const chain(Gk_OffsetSurface3Def(inner, second));
+      Gk_OffsetSurface3 const single(Gk_OffsetSurface3Def(wrapping.around(new Gk_BSSurface3(net)), first + second));
+      for (KOVAPoint2D const& uv : gridOver(wrapping.image(net.span()), 6)) {
+        KOVAPoint3D const point = single.eval(uv, nullptr);
+        ASSERT_THAT(chain.eval(uv, nullptr), IsNear(point, 1e-12));
+        for (double const lift : {0.0, 1e-3, 5e-2}) {
+          KOVAPoint3D const target = point + lift * randomDirection(random);
+          double const found = chain.eval(chain.invert(target, nullptr), nullptr).DistanceTo(target);
+          double const expected = single.eval(single.invert(target, nullptr), nullptr).DistanceTo(target);
+          EXPECT_NEAR(found, expected, Gk_Def::FuzzPos / 2) << target;
+        }
+      }
+    }
   }
 }
 
