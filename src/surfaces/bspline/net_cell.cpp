@@ -78,7 +78,7 @@ Cone coneOf(std::array<Range, 4> const& g, std::array<Range, 4> const& gu, std::
 /// The distance from the origin of the box grown by `reach` times the box of the unit vectors within `cone`, or
 /// within the opposite cone, whichever is nearer. Along each axis of the view, those vectors range between the
 /// cosines of the least and the largest angles that they make with it.
-double boundOfOffset(Hull const& box, Cone const& cone, double reach) {
+OffsetMeasures boundOfOffset(Hull const& box, Cone const& cone, double reach) {
   double const angle = cone.sine < 1 ? std::asin(cone.sine) : M_PI;
   std::array<double, 3> low{};
   std::array<double, 3> high{};
@@ -99,7 +99,9 @@ double boundOfOffset(Hull const& box, Cone const& cone, double reach) {
     }
     least = std::min(least, KOVAPoint3D(gap[0], gap[1], gap[2]).Length());
   }
-  return std::isfinite(least) ? least : 0;
+  double extent = 0;
+  for (int k = 0; k < 3; ++k) extent += std::pow(box.high(k) - box.low(k) + reach * (high[k] - low[k]), 2);
+  return {std::isfinite(least) ? least : 0, std::sqrt(extent)};
 }
 
 }  // namespace
@@ -168,6 +170,45 @@ Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& v
   for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + net.uDegree(); ++i)
     for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + net.vDegree(); ++j) hull.add(view(net.controlPoint(i, j)));
   return hull;
+}
+
+// The derivative along u of the net is a spline of degree p - 1 whose coefficients are p (H[i + 1] - H[i]) over the
+// length of the knots between, those of span s running from s to s + p - 1; and so along v.
+OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view, double reach) {
+  int const p = net.uDegree();
+  int const q = net.vDegree();
+  std::span<double const> const uKnots = net.uKnots().flatKnots();
+  std::span<double const> const vKnots = net.vKnots().flatKnots();
+  int const uLast = cell[0].lastSpan + p;
+  int const vLast = cell[1].lastSpan + q;
+  Hull box;
+  Homogeneous<3> const first = view(net.controlPoint(cell[0].firstSpan, cell[1].firstSpan));
+  KOVAPoint3D const origin = cartesian(first);
+  auto const moved = [&](int i, int j) {
+    Homogeneous<3> point = view(net.controlPoint(i, j));
+    for (int c = 0; c < 3; ++c) point[c] -= point[3] * origin[c];
+    return point;
+  };
+  std::array<Range, 4> g;
+  std::array<Range, 4> gu;
+  std::array<Range, 4> gv;
+  for (int i = cell[0].firstSpan; i <= uLast; ++i) {
+    for (int j = cell[1].firstSpan; j <= vLast; ++j) {
+      box.add(view(net.controlPoint(i, j)));
+      Homogeneous<3> const here = moved(i, j);
+      for (int c = 0; c < 4; ++c) g[c].add(here[c]);
+      if (double const length = i < uLast ? uKnots[i + p] - uKnots[i] : 0; length > 0) {
+        Homogeneous<3> const next = moved(i + 1, j);
+        for (int c = 0; c < 4; ++c) gu[c].add(p * (next[c] - here[c]) / length);
+      }
+      if (double const length = j < vLast ? vKnots[j + q] - vKnots[j] : 0; length > 0) {
+        Homogeneous<3> const next = moved(i, j + 1);
+        for (int c = 0; c < 4; ++c) gv[c].add(q * (next[c] - here[c]) / length);
+      }
+    }
+  }
+  if (!box.holdsSurface()) return {0, std::numeric_limits<double>::infinity()};
+  return boundOfOffset(box, coneOf(g, gu, gv), reach);
 }
 
 void BezierPatch::extract(Cell const& cell, View const& view) {
@@ -359,12 +400,12 @@ std::optional<double> BezierPatch::bowlOf(double distance, double radius) const 
 // as well with the origin moved to a point of the patch, where G is small. Each factor lies in the range of its
 // Bernstein coefficients, and so the bracket in the product of those ranges: a box, which a ball round its middle
 // holds, and so the cone of the directions from the origin to that ball.
-double BezierPatch::offsetBound(double reach) const {
+OffsetMeasures BezierPatch::offsetBound(double reach) const {
   int const p = _counts[0] - 1;
   int const q = _counts[1] - 1;
   Hull box;
   for (int i = 0; i < _points.size(); ++i) box.add(_points[i]);
-  if (!box.holdsSurface()) return 0;
+  if (!box.holdsSurface()) return {0, std::numeric_limits<double>::infinity()};
   Homogeneous<3> const& first = _points[0];
   KOVAPoint3D const origin = cartesian(first);
   auto const moved = [&](int i, int j) {

@@ -103,9 +103,21 @@ class Hull {
   std::array<double, 4> _high{-far, -far, -far, -far};
 };
 
+/// What bounds the points P + e N of a piece of a net, for e of magnitude at most a reach, N the unit normal: a
+/// distance from the origin that none comes nearer than, and the diameter of a box that holds them all. A tiny piece of
+/// the net may bend round a sharp edge, and then its offset is as large as any other piece's.
+struct OffsetMeasures {
+  double bound;
+  double extent;
+};
+
 /// The box of the control points of the spans of `cell`, in the coordinates of `view`: a cell of several spans keeps
 /// to it where the weights have one sign.
 Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view);
+
+/// `BezierPatch::offsetBound` for a cell of several spans, from the control points of its spans and the coefficients
+/// of their derivatives.
+OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view, double reach);
 
 /// The Bezier control points, in the coordinates of a view, of a cell that lies within one span each way. They close
 /// in on the surface with the square of the cell's size.
@@ -148,7 +160,7 @@ class BezierPatch {
   /// `reach` and either sign, N the unit normal: the box of the control points grown by `reach` times a box of the
   /// unit vectors within a cone that holds the normals. Where the patch may have no normal, that box is the cube of
   /// side 2; where the weights do not have one sign, the bound is 0.
-  double offsetBound(double reach) const;
+  OffsetMeasures offsetBound(double reach) const;
 
  private:
   /// The points of a patch of degree 15 each way fit on the stack.

@@ -154,23 +154,23 @@ class OffsetSearch {
 
  private:
   /// A cell, with a bound below on the distance of its points of the offset, the distance of the offset's point in its
-  /// middle, and the axis along which a cell within one span is to be halved.
+  /// middle, the axis along which a cell within one span is to be halved, and the size of its piece of the offset: a
+  /// cell of tiny spans round a sharp edge of the reference may hold as much of the offset as any.
   struct Piece {
     Cell cell;
     double bound;
     double middle;
     int nextAxis;
-
-    double area() const { return (cell[0].high - cell[0].low) * (cell[1].high - cell[1].low); }
+    double extent;
   };
-  /// Whether `a` goes after `b`. For the first descents, the larger cells go first, and spread the descents over the
-  /// whole offset: one from the middle of a large cell on the right sheet finds the foot there, where all the cells
-  /// near the target may lie on another sheet. For the next ones, cells go first by their bound and then by their
-  /// size, and so along the sphere where the bounds are 0. Then the cells whose middle is nearer go first, and close
-  /// in on the feet nearby, which lie close together where the offset folds.
+  /// Whether `a` goes after `b`. For the first descents, the cells whose pieces of the offset are larger go first, and
+  /// spread the descents over the whole offset: one from the middle of a large cell on the right sheet finds the foot
+  /// there, where all the cells near the target may lie on another sheet. For the next ones, cells go first by their
+  /// bound and then by their size, and so along the sphere where the bounds are 0. Then the cells whose middle is
+  /// nearer go first, and close in on the feet nearby, which lie close together where the offset folds.
   bool isLater(Piece const& a, Piece const& b) const {
-    if (_descents < broadDescents) return a.area() != b.area() ? a.area() < b.area() : a.bound > b.bound;
-    if (_descents < maxDescents) return a.bound != b.bound ? a.bound > b.bound : a.area() < b.area();
+    if (_descents < broadDescents) return a.extent != b.extent ? a.extent < b.extent : a.bound > b.bound;
+    if (_descents < maxDescents) return a.bound != b.bound ? a.bound > b.bound : a.extent < b.extent;
     auto const promise = [](Piece const& p) { return std::isfinite(p.middle) ? (p.bound + p.middle) / 2 : p.bound; };
     return promise(a) > promise(b);
   }
@@ -232,6 +232,7 @@ class OffsetSearch {
     Cell cell;
     double bound;
     int axis;
+    double extent;
   };
 
   /// Halves the cell of `piece`: queues the halves of several spans, and measures into `measured` those within one
@@ -266,8 +267,9 @@ class OffsetSearch {
   /// A cell of several spans keeps to the hull of the control points of its spans.
   void pushSpans(Cell const& cell) {
     Hull const hull = hullOfSpans(_net, cell, _view);
-    double const bound = boundOf(cell, hull.lowerBound(), hull.upperBound());
-    if (isOpen(bound)) push({cell, bound, infinity, 0});
+    OffsetMeasures const offset = offsetBoundOfSpans(_net, cell, _view, _reference.reach);
+    double const bound = std::max(boundOf(cell, hull.lowerBound(), hull.upperBound()), offset.bound);
+    if (isOpen(bound)) push({cell, bound, infinity, 0, offset.extent});
   }
 
   Measured measure(Cell const& cell, int lastAxis, BezierPatch const& patch) const {
@@ -276,7 +278,8 @@ class OffsetSearch {
     if (!cell[axis].isDivisible()) axis = 1 - axis;
     // The bound from the distances of the reference fails where its points lie about as far as the offset's distance
     // from the target; that from the box of the offset's points, where its normals turn.
-    return {cell, std::max(boundOf(cell, low, hull.upperBound()), patch.offsetBound(_reference.reach)), axis};
+    OffsetMeasures const offset = patch.offsetBound(_reference.reach);
+    return {cell, std::max(boundOf(cell, low, hull.upperBound()), offset.bound), axis, offset.extent};
   }
 
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
@@ -286,7 +289,7 @@ class OffsetSearch {
     double const middle = tryMiddleOf(cell);
     if (!isOpen(patch.bound)) return;
     if (!(cell[0].isDivisible() || cell[1].isDivisible())) return;
-    push({cell, patch.bound, middle, patch.axis});
+    push({cell, patch.bound, middle, patch.axis, patch.extent});
   }
 
   KOVAPoint2D middleOf(Cell const& cell) const { return _reference.toOffset({cell[0].middle(), cell[1].middle()}); }

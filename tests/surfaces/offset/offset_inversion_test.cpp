@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -300,6 +301,12 @@ TEST(OffsetInversion, NeedsNoMoreThan48KilobytesOfStack) {
 
 using CorpusOffsetInversion = CorpusTest;
 
+/// Points of offsets by 5e-2 of the size over a cluster of tiny spans, where the reference bends sharply and its offset
+/// sweeps round a wide arc; the foot on the net, and Newton's iteration from it, come to another sheet.
+std::vector<std::pair<std::string, KOVAPoint2D>> const sharpEdgePoints{
+    {"linkrods/s13", {-0.61607732634264045, 3.6044845059111097}},
+    {"linkrods/s18", {0.62422646493780776, 3.885758035124836}}};
+
 TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
   for (double const share : {1e-3, -1e-3, 2e-2, -2e-2, 5e-2, -5e-2}) {
     for (corpus::Surface const& record : surfaces()) {
@@ -307,7 +314,9 @@ TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
       KOVABSplineNetDef3D const net = definitionOf(record);
       Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), share * record.size);
       std::mt19937 random(7);
-      std::vector<KOVAPoint2D> const parameters = randomParameters(net.span(), 8);
+      std::vector<KOVAPoint2D> parameters = randomParameters(net.span(), 8);
+      for (auto const& [name, at] : sharpEdgePoints)
+        if (record.name.ends_with(name) && share == 5e-2) parameters.push_back(at);
       for (KOVAPoint2D const& uv : parameters) {
         KOVAPoint3D const point = offset.eval(uv, nullptr);
         EXPECT_THAT(offset.eval(offset.invert(point, nullptr), nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv;
