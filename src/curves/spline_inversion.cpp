@@ -6,7 +6,9 @@
 #include <limits>
 #include <numeric>
 #include <span>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "kova/algorithms/search/KOVABSplineUtil.h"
 #include "kova/base/KOVAScratch.h"
@@ -44,6 +46,35 @@ CurveFoot<Dim> footAt(KOVABSplineDefOf<Dim> const& curve, double t) {
 template <int Dim>
 bool isOnDomain(KOVABSplineDefOf<Dim> const& curve, double t) {
   return curve.isPeriodic() ? std::isfinite(t) : curve.domain().isContained(t);
+}
+
+/// De Casteljau's algorithm at `share`, in place: the `p` + 1 Bezier coefficients become those of the part of the
+/// polynomial before it, or after it.
+template <class Value>
+void keepBefore(int p, Value* coefficients, double share) {
+  for (int level = 1; level <= p; ++level)
+    for (int j = p; j >= level; --j)
+      coefficients[j] = coefficients[j - 1] + share * (coefficients[j] - coefficients[j - 1]);
+}
+
+template <class Value>
+void keepAfter(int p, Value* coefficients, double share) {
+  for (int level = 1; level <= p; ++level)
+    for (int j = 0; j + level <= p; ++j) coefficients[j] += share * (coefficients[j + 1] - coefficients[j]);
+}
+
+/// Turns the Bezier coefficients of a polynomial of degree `p` on [0, 1] into those of the same polynomial on [`low`,
+/// `high`], which may lie outside it, by two cuts. The first keeps the longer of [`low`, 1] and [0, `high`], so that
+/// the second cuts at a share within [0, 1].
+template <class Value>
+void restrictBezier(int p, Value* coefficients, double low, double high) {
+  if (std::abs(1 - low) >= std::abs(high)) {
+    keepAfter(p, coefficients, low);
+    keepBefore(p, coefficients, (high - low) / (1 - low));
+  } else {
+    keepBefore(p, coefficients, high);
+    keepAfter(p, coefficients, low / high);
+  }
 }
 
 /// A foot with its distance from the point.
@@ -91,9 +122,7 @@ class SpanSearch {
         _point(point),
         _domain(curve.domain()),
         _isPeriodic(curve.isPeriodic()),
-        _piece(curve.degree() + 1),
-        _given(curve.degree() + 1),
-        _blossom(curve.degree() + 1) {
+        _piece(curve.degree() + 1) {
     for (int k = 0; k < Dim; ++k) _frame[k][k] = 1;
     _slack = std::max(Gk_Def::FuzzPos / 4, roundingSlack * std::numeric_limits<double>::epsilon() * point.Length());
   }
@@ -251,27 +280,74 @@ class SpanSearch {
     int atHigh = 0;   ///< Its sign at the end.
   };
 
-  /// The highest degree whose pieces are settled by their slopes; those of a higher one are only halved.
-  static constexpr int maxSettledDegree = 15;
+  /// The highest degree whose pieces are settled by their slopes in working room on the stack, in double precision.
+  static constexpr int maxStackSlopeDegree = 15;
+  /// The highest degree whose pieces are settled by their slopes at all; those of a higher one are only halved. Above
+  /// `maxStackSlopeDegree` the terms are scaled by binomials that overflow a double from degree 340 on, so they are
+  /// taken in extended precision, on the heap.
+  static constexpr int maxSettledDegree = 1024;
+
+  /// The room for the terms of a piece of degree `p`: H and ΔH in each coordinate, w and Δw, H · H′, |H|², the slope,
+  /// and three rows of binomials.
+  static constexpr int slopeRoom(int p) {
+    return Dim * (2 * p + 1) + (2 * p + 1) + 2 * p + (2 * p + 1) + 3 * p + 6 * p;
+  }
 
   /// The Bernstein coefficients of H = w (C − P) and of w over a piece, and of their first differences, each times its
-  /// binomial, so that a product's are sums of products; with the sizes that their rounding scales with.
+  /// binomial, so that a product's are sums of products; with the sizes that their rounding scales with. They lie in
+  /// room of `slopeRoom(degree)` numbers.
+  template <class Real>
   struct SlopeTerms {
     int degree = 0;
-    std::array<std::array<double, maxSettledDegree + 1>, Dim> h;
-    std::array<std::array<double, maxSettledDegree>, Dim> dh;
-    std::array<double, maxSettledDegree + 1> w;
-    std::array<double, maxSettledDegree> dw;
-    double reach = 0;       ///< The size of the coordinates that H is made of.
-    double most = 0;        ///< The largest |H|.
-    double mostStep = 0;    ///< The largest |ΔH|.
-    double heaviest = 0;    ///< The largest weight.
-    double mostChange = 0;  ///< The largest |Δw|.
+    std::array<Real*, Dim> h{};
+    std::array<Real*, Dim> dh{};
+    Real* w = nullptr;
+    Real* dw = nullptr;
+    Real* along = nullptr;                 ///< H · H′, of degree 2p − 1.
+    Real* squared = nullptr;               ///< |H|², of degree 2p.
+    Real* slope = nullptr;                 ///< G, of degree 3p − 1 at most.
+    Real const* rowOfDegree = nullptr;     ///< The binomials of p.
+    Real const* rowBelowDegree = nullptr;  ///< Of p − 1.
+    Real* spareRow = nullptr;              ///< Room for the binomials of G's degree, where there is no table.
+    double reach = 0;                      ///< The size of the coordinates that H is made of.
+    double most = 0;                       ///< The largest |H|.
+    double mostStep = 0;                   ///< The largest |ΔH|.
+    double heaviest = 0;                   ///< The largest weight.
+    double mostChange = 0;                 ///< The largest |Δw|.
+
+    SlopeTerms(int p, Real* room) : degree(p) {
+      for (int c = 0; c < Dim; ++c) h[c] = room, room += p + 1, dh[c] = room, room += p;
+      w = room, room += p + 1;
+      dw = room, room += p;
+      along = room, room += 2 * p;
+      squared = room, room += 2 * p + 1;
+      slope = room, room += 3 * p;
+      if constexpr (std::is_same_v<Real, double>) {
+        rowOfDegree = binomials[p].data();
+        rowBelowDegree = binomials[p - 1].data();
+      } else {
+        Real* const rowP = room;
+        Real* const rowBelow = room + p + 1;
+        binomialRow(p, rowP);
+        binomialRow(p - 1, rowBelow);
+        rowOfDegree = rowP;
+        rowBelowDegree = rowBelow;
+        spareRow = room + 2 * p + 1;
+      }
+    }
   };
 
+  /// The binomials of `n` over 0 to `n`, by their ratios.
+  template <class Real>
+  static void binomialRow(int n, Real* row) {
+    row[0] = 1;
+    for (int k = 1; k <= n; ++k) row[k] = row[k - 1] * (n - k + 1) / k;
+  }
+
   /// The terms of the piece that `hull` controls; false where a weight is not positive.
-  bool gatherSlopeTerms(Hull<Dim> const& hull, SlopeTerms& terms) const {
-    int const p = terms.degree = static_cast<int>(hull.size()) - 1;
+  template <class Real>
+  bool gatherSlopeTerms(Hull<Dim> const& hull, SlopeTerms<Real>& terms) const {
+    int const p = terms.degree;
     double const pointSize = _point.Length();
     for (int i = 0; i <= p; ++i) {
       double const weight = hull[i].GetWeight();
@@ -288,55 +364,59 @@ class SpanSearch {
       double step = 0;
       for (int c = 0; c < Dim; ++c) {
         terms.dh[c][j] = terms.h[c][j + 1] - terms.h[c][j];
-        step += terms.dh[c][j] * terms.dh[c][j];
+        step += static_cast<double>(terms.dh[c][j] * terms.dh[c][j]);
       }
       terms.dw[j] = terms.w[j + 1] - terms.w[j];
       terms.mostStep = std::max(terms.mostStep, step);
-      terms.mostChange = std::max(terms.mostChange, std::abs(terms.dw[j]));
+      terms.mostChange = std::max(terms.mostChange, std::abs(static_cast<double>(terms.dw[j])));
     }
     terms.most = std::sqrt(terms.most);
     terms.mostStep = std::sqrt(terms.mostStep);
-    for (int c = 0; c < Dim; ++c) {
-      scaleByBinomials(p, terms.h[c].data());
-      scaleByBinomials(p - 1, terms.dh[c].data());
+    for (int i = 0; i <= p; ++i) {
+      for (int c = 0; c < Dim; ++c) terms.h[c][i] *= terms.rowOfDegree[i];
+      terms.w[i] *= terms.rowOfDegree[i];
     }
-    scaleByBinomials(p, terms.w.data());
-    scaleByBinomials(p - 1, terms.dw.data());
+    for (int j = 0; j < p; ++j) {
+      for (int c = 0; c < Dim; ++c) terms.dh[c][j] *= terms.rowBelowDegree[j];
+      terms.dw[j] *= terms.rowBelowDegree[j];
+    }
     return true;
   }
 
   /// Writes the Bernstein coefficients, times their binomials, of G = w (H · H′) − w′ |H|², or of H · H′ alone where
-  /// the weights do not change, into `slope`, and returns G's degree.
-  static int slopeCoefficients(SlopeTerms const& terms, std::array<double, 3 * maxSettledDegree>& slope) {
+  /// the weights do not change, into `terms.slope`, and returns G's degree.
+  template <class Real>
+  static int slopeCoefficients(SlopeTerms<Real>& terms) {
     int const p = terms.degree;
-    std::array<double, 2 * maxSettledDegree> along{};  // H · H′, of degree 2p − 1.
+    std::fill_n(terms.along, 2 * p, Real(0));
     for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
-        for (int j = 0; j < p; ++j) along[i + j] += terms.h[c][i] * terms.dh[c][j];
+        for (int j = 0; j < p; ++j) terms.along[i + j] += terms.h[c][i] * terms.dh[c][j];
     if (terms.mostChange == 0) {
-      std::copy_n(along.begin(), 2 * p, slope.begin());
+      std::copy_n(terms.along, 2 * p, terms.slope);
       return 2 * p - 1;
     }
-    std::array<double, 2 * maxSettledDegree + 1> squared{};  // |H|², of degree 2p.
+    std::fill_n(terms.squared, 2 * p + 1, Real(0));
     for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
-        for (int j = 0; j <= p; ++j) squared[i + j] += terms.h[c][i] * terms.h[c][j];
-    slope.fill(0);
+        for (int j = 0; j <= p; ++j) terms.squared[i + j] += terms.h[c][i] * terms.h[c][j];
+    std::fill_n(terms.slope, 3 * p, Real(0));
     for (int i = 0; i <= p; ++i)
-      for (int k = 0; k < 2 * p; ++k) slope[i + k] += terms.w[i] * along[k];
+      for (int k = 0; k < 2 * p; ++k) terms.slope[i + k] += terms.w[i] * terms.along[k];
     for (int j = 0; j < p; ++j)
-      for (int k = 0; k <= 2 * p; ++k) slope[j + k] -= terms.dw[j] * squared[k];
+      for (int k = 0; k <= 2 * p; ++k) terms.slope[j + k] -= terms.dw[j] * terms.squared[k];
     return 3 * p - 1;
   }
 
-  /// How often Bernstein coefficients (times their binomials) of the given degree change their sign, and their signs
-  /// at the ends. A coefficient within `noise` times its binomial may have either sign.
-  static Slopes signChangesOf(double const* coefficients, int degree, double noise) {
+  /// How often Bernstein coefficients (times their binomials, `row`) of the given degree change their sign, and their
+  /// signs at the ends. A coefficient within `noise` times its binomial may have either sign.
+  template <class Real>
+  static Slopes signChangesOf(Real const* coefficients, Real const* row, int degree, double noise) {
     Slopes slopes;
     int last = 0;
     int open = 0;
     for (int k = 0; k <= degree; ++k) {
-      double const rounding = noise * binomials[degree][k];
+      Real const rounding = noise * row[k];
       int const sign = coefficients[k] > rounding ? 1 : coefficients[k] < -rounding ? -1 : 0;
       if (k == 0) slopes.atLow = sign;
       if (k == degree) slopes.atHigh = sign;
@@ -361,31 +441,40 @@ class SpanSearch {
   /// How the slope of the squared distance runs over the piece that `hull` controls. With H the homogeneous
   /// coordinates of C − P and w the weight, the slope has the sign of G = w (H · H′) − w′ |H|², a polynomial whose
   /// Bernstein coefficients, products of those of H and w, change their sign at least as often as it does. A
-  /// coefficient within the rounding of its terms may have either sign.
+  /// coefficient within the rounding of its terms may have either sign. The test costs about as much as an evaluation
+  /// with two derivatives, at any degree, and does not depend on how far the point lies.
   Slopes slopesOver(Hull<Dim> hull) const {
     int const p = static_cast<int>(hull.size()) - 1;
-    SlopeTerms terms;
-    if (p > maxSettledDegree || p < 1 || !gatherSlopeTerms(hull, terms)) return unsettledSlopes;
-    std::array<double, 3 * maxSettledDegree> slope;
-    int const degree = slopeCoefficients(terms, slope);
+    if (p > maxSettledDegree || p < 1) return unsettledSlopes;
+    if (p <= maxStackSlopeDegree) {
+      std::array<double, slopeRoom(maxStackSlopeDegree)> room;
+      return slopesWith(hull, SlopeTerms<double>(p, room.data()));
+    }
+    std::vector<long double> room(slopeRoom(p));
+    return slopesWith(hull, SlopeTerms<long double>(p, room.data()));
+  }
+
+  template <class Real>
+  Slopes slopesWith(Hull<Dim> hull, SlopeTerms<Real>&& terms) const {
+    if (!gatherSlopeTerms(hull, terms)) return unsettledSlopes;
+    int const degree = slopeCoefficients(terms);
+    Real const* row = terms.spareRow;
+    if constexpr (std::is_same_v<Real, double>)
+      row = binomials[degree].data();
+    else
+      binomialRow(degree, terms.spareRow);
     // Each coefficient is a weighted mean of products of the terms, so its rounding is a few of theirs.
     double const weight = terms.mostChange == 0 ? 1 : terms.heaviest;
     double const noise = 8 * (degree + Dim) * std::numeric_limits<double>::epsilon() *
                          (weight * (terms.reach * (terms.most + terms.mostStep) + terms.most * terms.mostStep) +
                           terms.mostChange * terms.most * (terms.reach + terms.most));
-    return signChangesOf(slope.data(), degree, noise);
+    return signChangesOf<Real>(terms.slope, row, degree, noise);
   }
 
-  /// Multiplies each of the `degree` + 1 Bernstein coefficients by its binomial.
-  template <class Value>
-  static void scaleByBinomials(int degree, Value* coefficients) {
-    for (int i = 0; i <= degree; ++i) coefficients[i] = binomials[degree][i] * coefficients[i];
-  }
-
-  /// The binomials up to the degree of the slope of the squared distance, row by row.
+  /// The binomials up to the degree of the slope of the squared distance on the stack, row by row.
   static constexpr auto binomials = [] {
-    std::array<std::array<double, 3 * maxSettledDegree>, 3 * maxSettledDegree> table{};
-    for (int n = 0; n < 3 * maxSettledDegree; ++n) {
+    std::array<std::array<double, 3 * maxStackSlopeDegree>, 3 * maxStackSlopeDegree> table{};
+    for (int n = 0; n < 3 * maxStackSlopeDegree; ++n) {
       table[n][0] = 1;
       for (int k = 1; k <= n; ++k) table[n][k] = table[n - 1][k - 1] + (k < n ? table[n - 1][k] : 0);
     }
@@ -512,20 +601,9 @@ class SpanSearch {
   }
 
   /// Turns the Bezier points in `_piece`, of the polynomial on [`from`, `to`], into those of the same polynomial on
-  /// [`low`, `high`]: the i-th is its blossom at p − i times `low` and i times `high`.
+  /// [`low`, `high`].
   void reparametrise(double from, double to, double low, double high) {
-    int const p = _curve.degree();
-    std::copy(_piece.begin(), _piece.end(), _given.begin());
-    double const lowShare = (low - from) / (to - from);
-    double const highShare = (high - from) / (to - from);
-    for (int i = 0; i <= p; ++i) {
-      std::copy(_given.begin(), _given.end(), _blossom.begin());
-      for (int level = 1; level <= p; ++level) {
-        double const share = level <= p - i ? lowShare : highShare;
-        for (int j = 0; j + level <= p; ++j) _blossom[j] += share * (_blossom[j + 1] - _blossom[j]);
-      }
-      _piece[i] = _blossom[0];
-    }
+    restrictBezier(_curve.degree(), _piece.data(), (low - from) / (to - from), (high - from) / (to - from));
   }
 
   /// Searches the two halves of `piece`.
@@ -588,21 +666,19 @@ class SpanSearch {
     auto const [first, knot] = endSpanAt(t);
     Weights weights;
     for (int i = 0; i <= p; ++i) weights[i] = _curve.controlPoints()[first + i].GetWeight();
+    // A polynomial span keeps its one weight everywhere.
+    if (weights[0] > 0 &&
+        std::all_of(weights.begin(), weights.begin() + p + 1, [&](double w) { return w == weights[0]; }))
+      return true;
     double const low = knot[p - 1];
     double const high = knot[p];
     cutToBezier(p, knot, low, high,
                 [&](int i, int neighbour, double ratio) { weights[i] += ratio * (weights[neighbour] - weights[i]); });
     double const end = t < low ? low : high;
-    std::array<double, 2> const shares{(std::min(end, t) - low) / (high - low),
-                                       (std::max(end, t) - low) / (high - low)};
     std::array<Weights, weightPieces> stack;
-    for (int i = 0; i <= p; ++i) {
-      Weights blossom = weights;
-      for (int level = 1; level <= p; ++level)
-        for (int j = 0; j + level <= p; ++j)
-          blossom[j] += shares[level <= p - i ? 0 : 1] * (blossom[j + 1] - blossom[j]);
-      stack[0][i] = blossom[0];
-    }
+    stack[0] = weights;
+    restrictBezier(p, stack[0].data(), (std::min(end, t) - low) / (high - low),
+                   (std::max(end, t) - low) / (high - low));
     int stacked = 1;
     for (int looked = 0; stacked > 0; ++looked) {
       Weights piece = stack[--stacked];
@@ -709,8 +785,6 @@ class SpanSearch {
   int _startsLeft = maxNewtonStarts;
   int _touchingLeft = maxTouchingPieces;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
-  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _given;    ///< Of a piece that is continued.
-  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _blossom;  ///< The working room of a blossom.
 };
 
 }  // namespace
