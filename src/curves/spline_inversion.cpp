@@ -154,6 +154,7 @@ class SpanSearch {
       if (_curve.isPeriodic() || isFound() || pointCount <= p) break;
       _piecesLeft = maxContinuationPieces;
       _startsLeft = maxNewtonStarts;
+      _evaluationsLeft = maxStartEvaluations;
       queueContinuation(first, side);
       searchQueued();
     }
@@ -565,7 +566,9 @@ class SpanSearch {
     std::array<KOVAPointOf<Dim>, 2> jet;
     _curve.evalCartesian(end, jet);
     if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
-    // Newton's iteration from the end mostly finds the foot; the pieces, a span long each, prove it.
+    // Newton's iteration from the end mostly finds the foot, however far out, and has a budget of its own; the
+    // pieces, a span long each, prove it.
+    _evaluationsLeft += 2 * maxNewtonSteps;
     tryFrom(end);
     for (int k = 0; k < continuationSpans; ++k) {
       double const near = end + side * k * (high - low);
@@ -754,22 +757,32 @@ class SpanSearch {
     return std::abs(dampedStep(_point, foot.jet)) * foot.jet[1].Length() > Gk_Def::FuzzPos / 4;
   }
 
+  /// The most evaluations that Newton's iteration from the starts of the search spends on the domain, and again on
+  /// each continuation. Far out on a continuation rounding can leave the distance without a valley, where each
+  /// iteration would otherwise run to its end.
+  static constexpr int maxStartEvaluations = 128;
+
   /// Considers where Newton's iteration leads from `start`, and the start itself.
   void tryFrom(double start, double leastStep = Gk_Def::FuzzReal) {
     // Past its budget of iterations the search only weighs the starts.
-    if (--_startsLeft < 0) return consider(footAt(_curve, start));
+    if (--_startsLeft < 0 || _evaluationsLeft <= 0) return consider(footAt(_curve, start));
     CurveFoot<Dim> first;
     bool isFirst = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
+      --_evaluationsLeft;
       _curve.evalCartesian(principalParam(_curve, t), jet);
       if (isFirst) first = {t, jet};
       isFirst = false;
     };
-    CurveFoot<Dim> foot = newtonFoot(_point, start, evaluate, leastStep);
-    if (leastStep > 0 && isCutShort(foot)) foot = localFoot(_curve, _point, foot.t, 0);
+    CurveFoot<Dim> foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
+    if (leastStep > 0 && isCutShort(foot) && _evaluationsLeft > 0)
+      foot = newtonFoot(_point, foot.t, evaluate, 0, std::min(maxNewtonSteps, _evaluationsLeft));
     consider(foot);
     if (!isFound()) consider(first);
   }
+
+  /// The most evaluations of one run of Newton's iteration.
+  static constexpr int maxNewtonSteps = 50;
 
   KOVABSplineDefOf<Dim> const& _curve;
   KOVAPointOf<Dim> const& _point;
@@ -783,6 +796,7 @@ class SpanSearch {
   int _queued = 0;
   int _piecesLeft = maxPiecesAnInversion;
   int _startsLeft = maxNewtonStarts;
+  int _evaluationsLeft = maxStartEvaluations;
   int _touchingLeft = maxTouchingPieces;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
 };
