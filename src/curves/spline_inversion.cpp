@@ -284,9 +284,10 @@ class SpanSearch {
   /// The highest degree whose pieces are settled by their slopes in working room on the stack, in double precision.
   static constexpr int maxStackSlopeDegree = 15;
   /// The highest degree whose pieces are settled by their slopes at all; those of a higher one are only halved. Above
-  /// `maxStackSlopeDegree` the terms are scaled by binomials that overflow a double from degree 340 on, so they are
-  /// taken in extended precision, on the heap.
+  /// `maxStackSlopeDegree` the terms take room on the heap; above `maxDoubleSlopeDegree` they are taken in extended
+  /// precision, since they are scaled by binomials that overflow a double from degree 340 on.
   static constexpr int maxSettledDegree = 1024;
+  static constexpr int maxDoubleSlopeDegree = 256;
 
   /// The room for the terms of a piece of degree `p`: H and ΔH in each coordinate, w and Δw, H · H′, |H|², the slope,
   /// and three rows of binomials.
@@ -323,9 +324,9 @@ class SpanSearch {
       along = room, room += 2 * p;
       squared = room, room += 2 * p + 1;
       slope = room, room += 3 * p;
-      if constexpr (std::is_same_v<Real, double>) {
-        rowOfDegree = binomials[p].data();
-        rowBelowDegree = binomials[p - 1].data();
+      if (hasTable()) {
+        rowOfDegree = tableRow<Real>(p);
+        rowBelowDegree = tableRow<Real>(p - 1);
       } else {
         Real* const rowP = room;
         Real* const rowBelow = room + p + 1;
@@ -336,7 +337,20 @@ class SpanSearch {
         spareRow = room + 2 * p + 1;
       }
     }
+
+    /// Whether the binomials are those of the table.
+    bool hasTable() const {
+      if constexpr (std::is_same_v<Real, double>) return degree <= maxStackSlopeDegree;
+      return false;
+    }
   };
+
+  /// The row of `n` in the table of binomials, for the terms that have one.
+  template <class Real>
+  static Real const* tableRow(int n) {
+    if constexpr (std::is_same_v<Real, double>) return binomials[n].data();
+    return nullptr;
+  }
 
   /// The binomials of `n` over 0 to `n`, by their ratios.
   template <class Real>
@@ -451,6 +465,10 @@ class SpanSearch {
       std::array<double, slopeRoom(maxStackSlopeDegree)> room;
       return slopesWith(hull, SlopeTerms<double>(p, room.data()));
     }
+    if (p <= maxDoubleSlopeDegree) {
+      std::vector<double> room(slopeRoom(p));
+      return slopesWith(hull, SlopeTerms<double>(p, room.data()));
+    }
     std::vector<long double> room(slopeRoom(p));
     return slopesWith(hull, SlopeTerms<long double>(p, room.data()));
   }
@@ -460,8 +478,8 @@ class SpanSearch {
     if (!gatherSlopeTerms(hull, terms)) return unsettledSlopes;
     int const degree = slopeCoefficients(terms);
     Real const* row = terms.spareRow;
-    if constexpr (std::is_same_v<Real, double>)
-      row = binomials[degree].data();
+    if (terms.hasTable())
+      row = tableRow<Real>(degree);
     else
       binomialRow(degree, terms.spareRow);
     // Each coefficient is a weighted mean of products of the terms, so its rounding is a few of theirs.
@@ -577,8 +595,10 @@ class SpanSearch {
       if (!(piece.low < piece.high)) return;
       piece.floor = floorOf(cut(first, piece.low, piece.high));
       if (isWorthSearching(piece)) queue(piece);
-      // Past the piece where the weight vanishes lies another branch.
+      // Past the piece where the weight vanishes lies another branch; past the one where rounding leaves nothing of
+      // the curve, the continuation no longer counts.
       if (piece.floor < 0 && !keepsItsWeight(far)) return;
+      if (!(footAt(_curve, far).jet[0].DistanceTo(carefulPointAt(far)) <= continuationRounding)) return;
     }
   }
 
@@ -663,10 +683,24 @@ class SpanSearch {
   /// Whether the weight stays positive from the end to `t`: past a place where it vanishes, the continuation is
   /// another branch of the curve. The Bezier weights of that stretch tell where they are all positive, or where one
   /// at an end is not; otherwise its halves do, down to `weightPieces` pieces, past which it counts as vanishing.
+  ///
+  /// The answer for one side holds for every parameter nearer its end, so the search keeps, for each side, how far out
+  /// the weight is known to stay positive and from where it is known not to.
   bool keepsItsWeight(double t) const {
     int const p = _curve.degree();
     if (p > maxCarefulDegree) return false;
     auto const [first, knot] = endSpanAt(t);
+    int const side = t < knot[p - 1] ? 0 : 1;
+    double const reach = std::abs(t - knot[p - 1 + side]);
+    if (reach <= _weightKept[side]) return true;
+    if (reach >= _weightLost[side]) return false;
+    bool const keeps = weighs(p, first, knot, t);
+    (keeps ? _weightKept : _weightLost)[side] = reach;
+    return keeps;
+  }
+
+  /// Whether the weight stays positive from the end of the end span at `first`, with knots from `knot`, to `t`.
+  bool weighs(int p, int first, double const* knot, double t) const {
     Weights weights;
     for (int i = 0; i <= p; ++i) weights[i] = _curve.controlPoints()[first + i].GetWeight();
     // A polynomial span keeps its one weight everywhere.
@@ -798,6 +832,9 @@ class SpanSearch {
   int _startsLeft = maxNewtonStarts;
   int _evaluationsLeft = maxStartEvaluations;
   int _touchingLeft = maxTouchingPieces;
+  /// How far beyond the low and the high end the weight is known to stay positive, and from where it is known not to.
+  mutable std::array<double, 2> _weightKept{0, 0};
+  mutable std::array<double, 2> _weightLost{infinity, infinity};
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
 };
 
