@@ -629,12 +629,25 @@ class SpanSearch {
     restrictBezier(_curve.degree(), _piece.data(), (low - from) / (to - from), (high - from) / (to - from));
   }
 
+  /// The share of its span below which a piece of a continuation without a bound is not halved.
+  static constexpr double leastUnboundShare = 1.0 / 64;
+
+  double spanLengthOf(Piece const& piece) const {
+    double const* knot = _curve.knots().flatKnots().data() + piece.first;
+    int const p = _curve.degree();
+    return knot[p] - knot[p - 1];
+  }
+
   /// Searches the two halves of `piece`.
   void halve(Piece const& piece) {
     if (!mayHalve(piece)) return;
     double const middle = std::midpoint(piece.low, piece.high);
     // On a fast curve even a step below the usual least one moves the point by more than `FuzzPos`.
     if (middle == piece.low || middle == piece.high) return tryFrom(middle, 0);
+    // Next to a place where the weight vanishes the pieces of a continuation have no bound, however short; there the
+    // curve runs off, and Newton's iteration from the middle stands for the halving.
+    if (piece.floor < 0 && isBeyond(piece) && piece.high - piece.low < leastUnboundShare * spanLengthOf(piece))
+      return tryFrom(middle);
     std::array<Piece, 2> halves{Piece{0, piece.low, middle, piece.first}, Piece{0, middle, piece.high, piece.first}};
     std::array<bool, 2> isLeft{};
     for (int side = 0; side < 2; ++side) {
