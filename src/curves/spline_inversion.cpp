@@ -89,7 +89,8 @@ struct Piece {
   double floor = 0;
   double low = 0;
   double high = 0;
-  int first = 0;  ///< The first of the span's control points.
+  int first = 0;              ///< The first of the span's control points.
+  bool isWeightless = false;  ///< Whether a Bezier weight of the piece is not positive.
 
   /// The order of a queue that gives the piece with the least floor first, and those without one last; of two with one
   /// floor, the shorter, so that where many reach the point, as where it lies on the curve, one is followed down.
@@ -201,7 +202,7 @@ class SpanSearch {
     // curve runs fastest, and so lies beside most points, just before such a place.
     double const nearEnd = piece.high <= _domain.low() ? piece.high : piece.low;
     bool const isAtEnd = nearEnd == _domain.low() || nearEnd == _domain.high();
-    if (piece.floor < 0 && !isAtEnd && !keepsItsWeight(nearEnd)) return false;
+    if (piece.isWeightless && !isAtEnd && !keepsItsWeight(nearEnd)) return false;
     return piece.floor < std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
   }
 
@@ -273,6 +274,35 @@ class SpanSearch {
   }
 
   static constexpr double noFloor = -1;
+
+  /// Gives `piece`, which `hull` controls, its lower bound. On a continuation, where a Bezier weight is not positive,
+  /// that of the part where the weight is: with H = w (C − P) and w the weight, |C − P| = |H| / w there, and |H| is no
+  /// less than the distance from the origin to the box of H's Bezier points, w no more than the largest Bezier
+  /// weight. Next to a place where the weight vanishes the curve runs off, and this bound with it.
+  void bound(Piece& piece, Hull<Dim> hull) const {
+    piece.floor = floorOf(hull);
+    piece.isWeightless =
+        std::any_of(hull.begin(), hull.end(), [](auto const& control) { return !(control.GetWeight() > 0); });
+    if (!piece.isWeightless || !isBeyond(piece)) return;
+    std::array<double, Dim> least;
+    std::array<double, Dim> most;
+    least.fill(infinity);
+    most.fill(-infinity);
+    double heaviest = 0;
+    for (KOVAWeightPointOf<Dim> const& control : hull) {
+      KOVAPointOf<Dim> const offset = control.GetWeightedCoords() - control.GetWeight() * _point;
+      for (int k = 0; k < Dim; ++k) {
+        double const along = offset * _frame[k];
+        least[k] = std::min(least[k], along);
+        most[k] = std::max(most[k], along);
+      }
+      heaviest = std::max(heaviest, control.GetWeight());
+    }
+    double squared = 0;
+    for (int k = 0; k < Dim; ++k) squared += std::pow(std::max({0.0, least[k], -most[k]}), 2);
+    double const floor = std::sqrt(squared) / heaviest;
+    piece.floor = heaviest > 0 && std::isfinite(floor) ? floor : noFloor;
+  }
 
   /// How the slope of the squared distance from the point may run over a piece of the curve.
   struct Slopes {
@@ -593,11 +623,11 @@ class SpanSearch {
       double const far = end + side * (k + 1) * (high - low);
       Piece piece{0, std::min(near, far), std::max(near, far), first};
       if (!(piece.low < piece.high)) return;
-      piece.floor = floorOf(cut(first, piece.low, piece.high));
+      bound(piece, cut(first, piece.low, piece.high));
       if (isWorthSearching(piece)) queue(piece);
       // Past the piece where the weight vanishes lies another branch; past the one where rounding leaves nothing of
       // the curve, the continuation no longer counts.
-      if (piece.floor < 0 && !keepsItsWeight(far)) return;
+      if (piece.isWeightless && !keepsItsWeight(far)) return;
       if (!(footAt(_curve, far).jet[0].DistanceTo(carefulPointAt(far)) <= continuationRounding)) return;
     }
   }
@@ -629,25 +659,12 @@ class SpanSearch {
     restrictBezier(_curve.degree(), _piece.data(), (low - from) / (to - from), (high - from) / (to - from));
   }
 
-  /// The share of its span below which a piece of a continuation without a bound is not halved.
-  static constexpr double leastUnboundShare = 1.0 / 64;
-
-  double spanLengthOf(Piece const& piece) const {
-    double const* knot = _curve.knots().flatKnots().data() + piece.first;
-    int const p = _curve.degree();
-    return knot[p] - knot[p - 1];
-  }
-
   /// Searches the two halves of `piece`.
   void halve(Piece const& piece) {
     if (!mayHalve(piece)) return;
     double const middle = std::midpoint(piece.low, piece.high);
     // On a fast curve even a step below the usual least one moves the point by more than `FuzzPos`.
     if (middle == piece.low || middle == piece.high) return tryFrom(middle, 0);
-    // Next to a place where the weight vanishes the pieces of a continuation have no bound, however short; there the
-    // curve runs off, and Newton's iteration from the middle stands for the halving.
-    if (piece.floor < 0 && isBeyond(piece) && piece.high - piece.low < leastUnboundShare * spanLengthOf(piece))
-      return tryFrom(middle);
     std::array<Piece, 2> halves{Piece{0, piece.low, middle, piece.first}, Piece{0, middle, piece.high, piece.first}};
     std::array<bool, 2> isLeft{};
     for (int side = 0; side < 2; ++side) {
@@ -655,7 +672,7 @@ class SpanSearch {
       Hull<Dim> const hull = cut(half.first, half.low, half.high);
       // The last Bezier point of the first half is the curve's point at the middle.
       if (side == 0 && _point.DistanceTo(hull.back().GetCoords()) < bestGapFor(piece)) tryFrom(middle);
-      half.floor = floorOf(hull);
+      bound(half, hull);
       if (!isWorthSearching(half) || isSettled(hull, half)) continue;
       if (isSpeck(hull)) {
         tryFrom(std::midpoint(half.low, half.high), 0);
