@@ -123,7 +123,8 @@ class SpanSearch {
         _point(point),
         _domain(curve.domain()),
         _isPeriodic(curve.isPeriodic()),
-        _piece(curve.degree() + 1) {
+        _piece(curve.degree() + 1),
+        _span(curve.degree() + 1) {
     for (int k = 0; k < Dim; ++k) _frame[k][k] = 1;
     _slack = std::max(Gk_Def::FuzzPos / 4, roundingSlack * std::numeric_limits<double>::epsilon() * point.Length());
   }
@@ -624,11 +625,12 @@ class SpanSearch {
       Piece piece{0, std::min(near, far), std::max(near, far), first};
       if (!(piece.low < piece.high)) return;
       bound(piece, cut(first, piece.low, piece.high));
-      if (isWorthSearching(piece)) queue(piece);
       // Past the piece where the weight vanishes lies another branch; past the one where rounding leaves nothing of
       // the curve, the continuation no longer counts.
+      bool const isSearched = isWorthSearching(piece);
+      if (isSearched) queue(piece);
       if (piece.isWeightless && !keepsItsWeight(far)) return;
-      if (!(footAt(_curve, far).jet[0].DistanceTo(carefulPointAt(far)) <= continuationRounding)) return;
+      if (isSearched && !(footAt(_curve, far).jet[0].DistanceTo(carefulPointAt(far)) <= continuationRounding)) return;
     }
   }
 
@@ -646,10 +648,21 @@ class SpanSearch {
     double const spanLow = knot[p - 1];
     double const spanHigh = knot[p];
     bool const isInside = spanLow <= low && high <= spanHigh;
-    std::copy(controls, controls + p + 1, _piece.begin());
-    cutToBezier(p, knot, isInside ? low : spanLow, isInside ? high : spanHigh,
-                [&](int i, int neighbour, double ratio) { _piece[i] += ratio * (_piece[neighbour] - _piece[i]); });
-    if (!isInside) reparametrise(spanLow, spanHigh, low, high);
+    if (isInside) {
+      std::copy(controls, controls + p + 1, _piece.begin());
+      cutToBezier(p, knot, low, high,
+                  [&](int i, int neighbour, double ratio) { _piece[i] += ratio * (_piece[neighbour] - _piece[i]); });
+      return _piece.span();
+    }
+    // A piece of a continuation: the Bezier points of its end span are kept, for the next one.
+    if (_continued != first) {
+      std::copy(controls, controls + p + 1, _span.begin());
+      cutToBezier(p, knot, spanLow, spanHigh,
+                  [&](int i, int neighbour, double ratio) { _span[i] += ratio * (_span[neighbour] - _span[i]); });
+      _continued = first;
+    }
+    std::copy(_span.begin(), _span.end(), _piece.begin());
+    reparametrise(spanLow, spanHigh, low, high);
     return _piece.span();
   }
 
@@ -866,6 +879,8 @@ class SpanSearch {
   mutable std::array<double, 2> _weightKept{0, 0};
   mutable std::array<double, 2> _weightLost{infinity, infinity};
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
+  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _span;  ///< The Bezier points of the end span at `_continued`.
+  int _continued = -1;
 };
 
 }  // namespace
