@@ -434,7 +434,7 @@ class SpanSearch {
   template <class Real>
   static int slopeCoefficients(SlopeTerms<Real>& terms) {
     int const p = terms.degree;
-    std::fill_n(terms.along, 2 * p, Real(0));
+    std::fill_n(terms.along, 2 * p, Real{0});
     for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
         for (int j = 0; j < p; ++j) terms.along[i + j] += terms.h[c][i] * terms.dh[c][j];
@@ -442,11 +442,11 @@ class SpanSearch {
       std::copy_n(terms.along, 2 * p, terms.slope);
       return 2 * p - 1;
     }
-    std::fill_n(terms.squared, 2 * p + 1, Real(0));
+    std::fill_n(terms.squared, 2 * p + 1, Real{0});
     for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
         for (int j = 0; j <= p; ++j) terms.squared[i + j] += terms.h[c][i] * terms.h[c][j];
-    std::fill_n(terms.slope, 3 * p, Real(0));
+    std::fill_n(terms.slope, 3 * p, Real{0});
     for (int i = 0; i <= p; ++i)
       for (int k = 0; k < 2 * p; ++k) terms.slope[i + k] += terms.w[i] * terms.along[k];
     for (int j = 0; j < p; ++j)
