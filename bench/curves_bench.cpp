@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -73,27 +74,38 @@ Work invertingAcross(std::vector<corpus::Curve> const& records, double share) {
                     [](auto const& curve, KOVAPoint3D const& point) { return curve->invert(point, nullptr); });
 }
 
+/// How large a curve is taken to be, for how far off it a point lies.
+enum class Size {
+  halfDiagonal,     ///< Half the diagonal of the box of the control points: the curve's own size, wherever it lies.
+  largestMagnitude  ///< The largest absolute coordinate of the control points: large for a small curve far out.
+};
+
+double sizeOf(corpus::Curve const& record, Size size) {
+  return size == Size::halfDiagonal ? record.radius : record.size;
+}
+
 /// Points of `record`'s curve at its random parameters, each moved by each of `shares` of its size in a random
 /// direction.
 std::vector<KOVAPoint3D> randomlyOff(corpus::Curve const& record, KOVABaseCurve3D const& curve,
-                                     std::vector<double> const& shares) {
+                                     std::vector<double> const& shares, Size size) {
   std::mt19937 random(static_cast<unsigned>(record.coordinates.size()));
   std::normal_distribution<> normal;
   std::vector<KOVAPoint3D> points;
   for (double const share : shares) {
     for (double const t : parametersOf(record)) {
       KOVAPoint3D const direction = KOVAPoint3D(normal(random), normal(random), normal(random)).Normalize();
-      points.push_back(curve.eval(t, nullptr) + share * record.radius * direction);
+      points.push_back(curve.eval(t, nullptr) + share * sizeOf(record, size) * direction);
     }
   }
   return points;
 }
 
 /// The work of inverting points of every curve moved off it by each of `shares` of its size in random directions.
-Work invertingRandomlyOff(std::vector<corpus::Curve> const& records, std::vector<double> const& shares) {
+Work invertingRandomlyOff(std::vector<corpus::Curve> const& records, std::vector<double> const& shares,
+                          Size size = Size::halfDiagonal) {
   auto const prepare = [&](corpus::Curve const& record) {
     KOVABaseCurve3DHandle const curve = curveOf(record);
-    return std::pair(curve, randomlyOff(record, *curve, shares));
+    return std::pair(curve, randomlyOff(record, *curve, shares, size));
   };
   Work work = askingEach(records, prepare,
                          [](auto const& curve, KOVAPoint3D const& point) { return curve->invert(point, nullptr); });
@@ -102,13 +114,13 @@ Work invertingRandomlyOff(std::vector<corpus::Curve> const& records, std::vector
 }
 
 /// The curve whose points off it by `shares` take longest to invert, each curve timed by the best of a few rounds.
-corpus::Curve slowestOff(std::vector<corpus::Curve> const& records, std::vector<double> const& shares) {
+corpus::Curve slowestOff(std::vector<corpus::Curve> const& records, std::vector<double> const& shares, Size size) {
   using Clock = std::chrono::steady_clock;
   corpus::Curve const* slowest = &records.front();
   double longest = 0;
   for (corpus::Curve const& record : records) {
     KOVABaseCurve3DHandle const curve = curveOf(record);
-    std::vector<KOVAPoint3D> const points = randomlyOff(record, *curve, shares);
+    std::vector<KOVAPoint3D> const points = randomlyOff(record, *curve, shares, size);
     double best = std::numeric_limits<double>::infinity();
     for (int round = 0; round < 3; ++round) {
       auto const start = Clock::now();
@@ -164,13 +176,74 @@ Ratio const randomlyFarOffCurve("curves: invert 1e-1 of the size off, random dir
 });
 Ratio const slowestOffCurve("curves: the slowest curve, 3e-2 and 1e-1 off at random / invert on the curve", 50, [] {
   std::vector<double> const shares{3e-2, 1e-1};
-  std::vector const slowest{slowestOff(models().curves, shares)};
+  std::vector const slowest{slowestOff(models().curves, shares, Size::halfDiagonal)};
   return Contest{invertingRandomlyOff(slowest, shares), inverting(models().curves, {})};
 });
+// A small curve far from the origin has a large largest coordinate: points off it by a share of that lie far off.
+Ratio const randomlyOffLargest(
+    "curves: invert 3e-2 of the largest coordinate off, random directions / invert on the curve", 8, [] {
+      return Contest{invertingRandomlyOff(models().curves, {3e-2}, Size::largestMagnitude),
+                     inverting(models().curves, {})};
+    });
+Ratio const randomlyFarOffLargest(
+    "curves: invert 1e-1 of the largest coordinate off, random directions / invert on the curve", 8, [] {
+      return Contest{invertingRandomlyOff(models().curves, {1e-1}, Size::largestMagnitude),
+                     inverting(models().curves, {})};
+    });
+Ratio const slowestOffLargest(
+    "curves: the slowest curve, 3e-2 and 1e-1 of the largest coordinate off at random / invert on the curve", 50, [] {
+      std::vector<double> const shares{3e-2, 1e-1};
+      std::vector const slowest{slowestOff(models().curves, shares, Size::largestMagnitude)};
+      return Contest{invertingRandomlyOff(slowest, shares, Size::largestMagnitude), inverting(models().curves, {})};
+    });
 Ratio const longCurve("curves: invert on a cubic of 100 / evaluate<2>", std::nullopt,
                       [] { return invertingACubic(100); });
 Ratio const veryLongCurve("curves: invert on a cubic of 1,000 / evaluate<2>", std::nullopt,
                           [] { return invertingACubic(1'000); });
+/// The work of inverting `point` on `curve`, one query an item.
+Work invertingOne(KOVABaseCurve3DHandle const& curve, KOVAPoint3D const& point) {
+  return {[curve, point] { benchmark::DoNotOptimize(curve->invert(point, nullptr)); }, 1};
+}
+
+/// The work of one evaluation with two derivatives on `curve`, the unit in which a query's cost is told.
+Work evaluatingOnce(KOVABaseCurve3DHandle const& curve) {
+  auto record = std::make_shared<KOVACurveDerivatives3D>(3);
+  std::vector<double> parameters;
+  for (int i = 0; i < 16; ++i) parameters.push_back((i + 0.5) / 16);
+  return {[curve, record, parameters] {
+            for (double const t : parameters) benchmark::DoNotOptimize(curve->eval(t, record.get()));
+          },
+          static_cast<double>(parameters.size())};
+}
+
+/// Rational Bezier curves of high degree: a query costs about as many evaluations with two derivatives wherever the
+/// point lies, beyond an end (where the answer is that end or its continuation), beside the curve, or far off.
+bool const highDegrees = [] {
+  for (int const degree : {25, 100}) {
+    auto const curve = [degree] { return curveOf(generatedCurve(degree, degree + 1)); };
+    std::string const name = "curves: invert on a Bezier of degree " + std::to_string(degree) + ", ";
+    std::string const unit = " / eval with a record of 3";
+    Ratio(name + "beyond its start" + unit, 300, [curve] {
+      KOVABaseCurve3DHandle const bezier = curve();
+      KOVACurveDerivatives3D record(2);
+      KOVAPoint3D const start = bezier->eval(0, &record);
+      return Contest{invertingOne(bezier, start - 10 * record[1].Normalize()), evaluatingOnce(bezier)};
+    });
+    Ratio(name + "beside it" + unit, 300, [curve] {
+      KOVABaseCurve3DHandle const bezier = curve();
+      KOVACurveDerivatives3D record(2);
+      KOVAPoint3D const point = bezier->eval(0.4, &record);
+      return Contest{invertingOne(bezier, point + 0.5 * acrossOf(record[1])), evaluatingOnce(bezier)};
+    });
+    Ratio(name + "far off" + unit, 300, [curve] {
+      KOVABaseCurve3DHandle const bezier = curve();
+      KOVAPoint3D const point = bezier->eval(0.5, nullptr) + KOVAPoint3D(3, -4, 12) * 20;
+      return Contest{invertingOne(bezier, point), evaluatingOnce(bezier)};
+    });
+  }
+  return true;
+}();
+
 Count const heap("curves: allocations in eval and invert, bare and wrapped", 0, allocationsOfEveryKind);
 
 Count const sameCurves("curves of every group: distance to the yardstick, in 1e-15 of size", 100, [] {

@@ -65,8 +65,7 @@ bool isRoundingNoise(double step, CurveFoot<Dim> const& foot) {
 /// would follow is not taken, so that the jet belongs to the parameter.
 template <int Dim, class Evaluate>
 CurveFoot<Dim> newtonFoot(KOVAPointOf<Dim> const& point, double start, Evaluate evaluate,
-                          double leastStep = Gk_Def::FuzzReal) {
-  constexpr int maxEvaluations = 50;
+                          double leastStep = Gk_Def::FuzzReal, int maxEvaluations = 50) {
   CurveFoot<Dim> foot;
   foot.t = start;
   double previous = 0;
@@ -77,7 +76,7 @@ CurveFoot<Dim> newtonFoot(KOVAPointOf<Dim> const& point, double start, Evaluate 
     bool const overshot = count > 1 && (step > 0) != (previous > 0);
     if (overshot && std::abs(step) > 0.5 * std::abs(previous)) step = -0.5 * previous;
     bool const isSettled = std::abs(step) <= leastStep || !std::isfinite(step) || isRoundingNoise(step, foot);
-    if (isSettled || count == maxEvaluations) return foot;
+    if (isSettled || count >= maxEvaluations) return foot;
     foot.t += step;
     previous = step;
   }

@@ -6,7 +6,9 @@
 #include <limits>
 #include <numeric>
 #include <span>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "kova/algorithms/search/KOVABSplineUtil.h"
 #include "kova/base/KOVAScratch.h"
@@ -46,6 +48,35 @@ bool isOnDomain(KOVABSplineDefOf<Dim> const& curve, double t) {
   return curve.isPeriodic() ? std::isfinite(t) : curve.domain().isContained(t);
 }
 
+/// De Casteljau's algorithm at `share`, in place: the `p` + 1 Bezier coefficients become those of the part of the
+/// polynomial before it, or after it.
+template <class Value>
+void keepBefore(int p, Value* coefficients, double share) {
+  for (int level = 1; level <= p; ++level)
+    for (int j = p; j >= level; --j)
+      coefficients[j] = coefficients[j - 1] + share * (coefficients[j] - coefficients[j - 1]);
+}
+
+template <class Value>
+void keepAfter(int p, Value* coefficients, double share) {
+  for (int level = 1; level <= p; ++level)
+    for (int j = 0; j + level <= p; ++j) coefficients[j] += share * (coefficients[j + 1] - coefficients[j]);
+}
+
+/// Turns the Bezier coefficients of a polynomial of degree `p` on [0, 1] into those of the same polynomial on [`low`,
+/// `high`], which may lie outside it, by two cuts. The first keeps the longer of [`low`, 1] and [0, `high`], so that
+/// the second cuts at a share within [0, 1].
+template <class Value>
+void restrictBezier(int p, Value* coefficients, double low, double high) {
+  if (std::abs(1 - low) >= std::abs(high)) {
+    keepAfter(p, coefficients, low);
+    keepBefore(p, coefficients, (high - low) / (1 - low));
+  } else {
+    keepBefore(p, coefficients, high);
+    keepAfter(p, coefficients, low / high);
+  }
+}
+
 /// A foot with its distance from the point.
 template <int Dim>
 struct Candidate {
@@ -58,7 +89,8 @@ struct Piece {
   double floor = 0;
   double low = 0;
   double high = 0;
-  int first = 0;  ///< The first of the span's control points.
+  int first = 0;              ///< The first of the span's control points.
+  bool isWeightless = false;  ///< Whether a Bezier weight of the piece is not positive.
 
   /// The order of a queue that gives the piece with the least floor first, and those without one last; of two with one
   /// floor, the shorter, so that where many reach the point, as where it lies on the curve, one is followed down.
@@ -92,8 +124,7 @@ class SpanSearch {
         _domain(curve.domain()),
         _isPeriodic(curve.isPeriodic()),
         _piece(curve.degree() + 1),
-        _given(curve.degree() + 1),
-        _blossom(curve.degree() + 1) {
+        _span(curve.degree() + 1) {
     for (int k = 0; k < Dim; ++k) _frame[k][k] = 1;
     _slack = std::max(Gk_Def::FuzzPos / 4, roundingSlack * std::numeric_limits<double>::epsilon() * point.Length());
   }
@@ -125,6 +156,7 @@ class SpanSearch {
       if (_curve.isPeriodic() || isFound() || pointCount <= p) break;
       _piecesLeft = maxContinuationPieces;
       _startsLeft = maxNewtonStarts;
+      _evaluationsLeft = maxStartEvaluations;
       queueContinuation(first, side);
       searchQueued();
     }
@@ -171,7 +203,7 @@ class SpanSearch {
     // curve runs fastest, and so lies beside most points, just before such a place.
     double const nearEnd = piece.high <= _domain.low() ? piece.high : piece.low;
     bool const isAtEnd = nearEnd == _domain.low() || nearEnd == _domain.high();
-    if (piece.floor < 0 && !isAtEnd && !keepsItsWeight(nearEnd)) return false;
+    if (piece.isWeightless && !isAtEnd && !keepsItsWeight(nearEnd)) return false;
     return piece.floor < std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
   }
 
@@ -244,6 +276,35 @@ class SpanSearch {
 
   static constexpr double noFloor = -1;
 
+  /// Gives `piece`, which `hull` controls, its lower bound. On a continuation, where a Bezier weight is not positive,
+  /// that of the part where the weight is: with H = w (C − P) and w the weight, |C − P| = |H| / w there, and |H| is no
+  /// less than the distance from the origin to the box of H's Bezier points, w no more than the largest Bezier
+  /// weight. Next to a place where the weight vanishes the curve runs off, and this bound with it.
+  void bound(Piece& piece, Hull<Dim> hull) const {
+    piece.floor = floorOf(hull);
+    piece.isWeightless =
+        std::any_of(hull.begin(), hull.end(), [](auto const& control) { return !(control.GetWeight() > 0); });
+    if (!piece.isWeightless || !isBeyond(piece)) return;
+    std::array<double, Dim> least;
+    std::array<double, Dim> most;
+    least.fill(infinity);
+    most.fill(-infinity);
+    double heaviest = 0;
+    for (KOVAWeightPointOf<Dim> const& control : hull) {
+      KOVAPointOf<Dim> const offset = control.GetWeightedCoords() - control.GetWeight() * _point;
+      for (int k = 0; k < Dim; ++k) {
+        double const along = offset * _frame[k];
+        least[k] = std::min(least[k], along);
+        most[k] = std::max(most[k], along);
+      }
+      heaviest = std::max(heaviest, control.GetWeight());
+    }
+    double squared = 0;
+    for (int k = 0; k < Dim; ++k) squared += std::pow(std::max({0.0, least[k], -most[k]}), 2);
+    double const floor = std::sqrt(squared) / heaviest;
+    piece.floor = heaviest > 0 && std::isfinite(floor) ? floor : noFloor;
+  }
+
   /// How the slope of the squared distance from the point may run over a piece of the curve.
   struct Slopes {
     int changes = 0;  ///< The most times that it can change its sign.
@@ -251,27 +312,88 @@ class SpanSearch {
     int atHigh = 0;   ///< Its sign at the end.
   };
 
-  /// The highest degree whose pieces are settled by their slopes; those of a higher one are only halved.
-  static constexpr int maxSettledDegree = 15;
+  /// The highest degree whose pieces are settled by their slopes in working room on the stack, in double precision.
+  static constexpr int maxStackSlopeDegree = 15;
+  /// The highest degree whose pieces are settled by their slopes at all; those of a higher one are only halved. Above
+  /// `maxStackSlopeDegree` the terms take room on the heap; above `maxDoubleSlopeDegree` they are taken in extended
+  /// precision, since they are scaled by binomials that overflow a double from degree 340 on.
+  static constexpr int maxSettledDegree = 1024;
+  static constexpr int maxDoubleSlopeDegree = 256;
+
+  /// The room for the terms of a piece of degree `p`: H and ΔH in each coordinate, w and Δw, H · H′, |H|², the slope,
+  /// and three rows of binomials.
+  static constexpr int slopeRoom(int p) {
+    return Dim * (2 * p + 1) + (2 * p + 1) + 2 * p + (2 * p + 1) + 3 * p + 6 * p;
+  }
 
   /// The Bernstein coefficients of H = w (C − P) and of w over a piece, and of their first differences, each times its
-  /// binomial, so that a product's are sums of products; with the sizes that their rounding scales with.
+  /// binomial, so that a product's are sums of products; with the sizes that their rounding scales with. They lie in
+  /// room of `slopeRoom(degree)` numbers.
+  template <class Real>
   struct SlopeTerms {
     int degree = 0;
-    std::array<std::array<double, maxSettledDegree + 1>, Dim> h;
-    std::array<std::array<double, maxSettledDegree>, Dim> dh;
-    std::array<double, maxSettledDegree + 1> w;
-    std::array<double, maxSettledDegree> dw;
-    double reach = 0;       ///< The size of the coordinates that H is made of.
-    double most = 0;        ///< The largest |H|.
-    double mostStep = 0;    ///< The largest |ΔH|.
-    double heaviest = 0;    ///< The largest weight.
-    double mostChange = 0;  ///< The largest |Δw|.
+    std::array<Real*, Dim> h{};
+    std::array<Real*, Dim> dh{};
+    Real* w = nullptr;
+    Real* dw = nullptr;
+    Real* along = nullptr;                 ///< H · H′, of degree 2p − 1.
+    Real* squared = nullptr;               ///< |H|², of degree 2p.
+    Real* slope = nullptr;                 ///< G, of degree 3p − 1 at most.
+    Real const* rowOfDegree = nullptr;     ///< The binomials of p.
+    Real const* rowBelowDegree = nullptr;  ///< Of p − 1.
+    Real* spareRow = nullptr;              ///< Room for the binomials of G's degree, where there is no table.
+    double reach = 0;                      ///< The size of the coordinates that H is made of.
+    double most = 0;                       ///< The largest |H|.
+    double mostStep = 0;                   ///< The largest |ΔH|.
+    double heaviest = 0;                   ///< The largest weight.
+    double mostChange = 0;                 ///< The largest |Δw|.
+
+    SlopeTerms(int p, Real* room) : degree(p) {
+      for (int c = 0; c < Dim; ++c) h[c] = room, room += p + 1, dh[c] = room, room += p;
+      w = room, room += p + 1;
+      dw = room, room += p;
+      along = room, room += 2 * p;
+      squared = room, room += 2 * p + 1;
+      slope = room, room += 3 * p;
+      if (hasTable()) {
+        rowOfDegree = tableRow<Real>(p);
+        rowBelowDegree = tableRow<Real>(p - 1);
+      } else {
+        Real* const rowP = room;
+        Real* const rowBelow = room + p + 1;
+        binomialRow(p, rowP);
+        binomialRow(p - 1, rowBelow);
+        rowOfDegree = rowP;
+        rowBelowDegree = rowBelow;
+        spareRow = room + 2 * p + 1;
+      }
+    }
+
+    /// Whether the binomials are those of the table.
+    bool hasTable() const {
+      if constexpr (std::is_same_v<Real, double>) return degree <= maxStackSlopeDegree;
+      return false;
+    }
   };
 
+  /// The row of `n` in the table of binomials, for the terms that have one.
+  template <class Real>
+  static Real const* tableRow(int n) {
+    if constexpr (std::is_same_v<Real, double>) return binomials[n].data();
+    return nullptr;
+  }
+
+  /// The binomials of `n` over 0 to `n`, by their ratios.
+  template <class Real>
+  static void binomialRow(int n, Real* row) {
+    row[0] = 1;
+    for (int k = 1; k <= n; ++k) row[k] = row[k - 1] * (n - k + 1) / k;
+  }
+
   /// The terms of the piece that `hull` controls; false where a weight is not positive.
-  bool gatherSlopeTerms(Hull<Dim> const& hull, SlopeTerms& terms) const {
-    int const p = terms.degree = static_cast<int>(hull.size()) - 1;
+  template <class Real>
+  bool gatherSlopeTerms(Hull<Dim> const& hull, SlopeTerms<Real>& terms) const {
+    int const p = terms.degree;
     double const pointSize = _point.Length();
     for (int i = 0; i <= p; ++i) {
       double const weight = hull[i].GetWeight();
@@ -288,55 +410,59 @@ class SpanSearch {
       double step = 0;
       for (int c = 0; c < Dim; ++c) {
         terms.dh[c][j] = terms.h[c][j + 1] - terms.h[c][j];
-        step += terms.dh[c][j] * terms.dh[c][j];
+        step += static_cast<double>(terms.dh[c][j] * terms.dh[c][j]);
       }
       terms.dw[j] = terms.w[j + 1] - terms.w[j];
       terms.mostStep = std::max(terms.mostStep, step);
-      terms.mostChange = std::max(terms.mostChange, std::abs(terms.dw[j]));
+      terms.mostChange = std::max(terms.mostChange, std::abs(static_cast<double>(terms.dw[j])));
     }
     terms.most = std::sqrt(terms.most);
     terms.mostStep = std::sqrt(terms.mostStep);
-    for (int c = 0; c < Dim; ++c) {
-      scaleByBinomials(p, terms.h[c].data());
-      scaleByBinomials(p - 1, terms.dh[c].data());
+    for (int i = 0; i <= p; ++i) {
+      for (int c = 0; c < Dim; ++c) terms.h[c][i] *= terms.rowOfDegree[i];
+      terms.w[i] *= terms.rowOfDegree[i];
     }
-    scaleByBinomials(p, terms.w.data());
-    scaleByBinomials(p - 1, terms.dw.data());
+    for (int j = 0; j < p; ++j) {
+      for (int c = 0; c < Dim; ++c) terms.dh[c][j] *= terms.rowBelowDegree[j];
+      terms.dw[j] *= terms.rowBelowDegree[j];
+    }
     return true;
   }
 
   /// Writes the Bernstein coefficients, times their binomials, of G = w (H · H′) − w′ |H|², or of H · H′ alone where
-  /// the weights do not change, into `slope`, and returns G's degree.
-  static int slopeCoefficients(SlopeTerms const& terms, std::array<double, 3 * maxSettledDegree>& slope) {
+  /// the weights do not change, into `terms.slope`, and returns G's degree.
+  template <class Real>
+  static int slopeCoefficients(SlopeTerms<Real>& terms) {
     int const p = terms.degree;
-    std::array<double, 2 * maxSettledDegree> along{};  // H · H′, of degree 2p − 1.
+    std::fill_n(terms.along, 2 * p, Real{0});
     for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
-        for (int j = 0; j < p; ++j) along[i + j] += terms.h[c][i] * terms.dh[c][j];
+        for (int j = 0; j < p; ++j) terms.along[i + j] += terms.h[c][i] * terms.dh[c][j];
     if (terms.mostChange == 0) {
-      std::copy_n(along.begin(), 2 * p, slope.begin());
+      std::copy_n(terms.along, 2 * p, terms.slope);
       return 2 * p - 1;
     }
-    std::array<double, 2 * maxSettledDegree + 1> squared{};  // |H|², of degree 2p.
+    std::fill_n(terms.squared, 2 * p + 1, Real{0});
     for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
-        for (int j = 0; j <= p; ++j) squared[i + j] += terms.h[c][i] * terms.h[c][j];
-    slope.fill(0);
+        for (int j = 0; j <= p; ++j) terms.squared[i + j] += terms.h[c][i] * terms.h[c][j];
+    std::fill_n(terms.slope, 3 * p, Real{0});
     for (int i = 0; i <= p; ++i)
-      for (int k = 0; k < 2 * p; ++k) slope[i + k] += terms.w[i] * along[k];
+      for (int k = 0; k < 2 * p; ++k) terms.slope[i + k] += terms.w[i] * terms.along[k];
     for (int j = 0; j < p; ++j)
-      for (int k = 0; k <= 2 * p; ++k) slope[j + k] -= terms.dw[j] * squared[k];
+      for (int k = 0; k <= 2 * p; ++k) terms.slope[j + k] -= terms.dw[j] * terms.squared[k];
     return 3 * p - 1;
   }
 
-  /// How often Bernstein coefficients (times their binomials) of the given degree change their sign, and their signs
-  /// at the ends. A coefficient within `noise` times its binomial may have either sign.
-  static Slopes signChangesOf(double const* coefficients, int degree, double noise) {
+  /// How often Bernstein coefficients (times their binomials, `row`) of the given degree change their sign, and their
+  /// signs at the ends. A coefficient within `noise` times its binomial may have either sign.
+  template <class Real>
+  static Slopes signChangesOf(Real const* coefficients, Real const* row, int degree, double noise) {
     Slopes slopes;
     int last = 0;
     int open = 0;
     for (int k = 0; k <= degree; ++k) {
-      double const rounding = noise * binomials[degree][k];
+      Real const rounding = noise * row[k];
       int const sign = coefficients[k] > rounding ? 1 : coefficients[k] < -rounding ? -1 : 0;
       if (k == 0) slopes.atLow = sign;
       if (k == degree) slopes.atHigh = sign;
@@ -361,31 +487,44 @@ class SpanSearch {
   /// How the slope of the squared distance runs over the piece that `hull` controls. With H the homogeneous
   /// coordinates of C − P and w the weight, the slope has the sign of G = w (H · H′) − w′ |H|², a polynomial whose
   /// Bernstein coefficients, products of those of H and w, change their sign at least as often as it does. A
-  /// coefficient within the rounding of its terms may have either sign.
+  /// coefficient within the rounding of its terms may have either sign. The test costs about as much as an evaluation
+  /// with two derivatives, at any degree, and does not depend on how far the point lies.
   Slopes slopesOver(Hull<Dim> hull) const {
     int const p = static_cast<int>(hull.size()) - 1;
-    SlopeTerms terms;
-    if (p > maxSettledDegree || p < 1 || !gatherSlopeTerms(hull, terms)) return unsettledSlopes;
-    std::array<double, 3 * maxSettledDegree> slope;
-    int const degree = slopeCoefficients(terms, slope);
+    if (p > maxSettledDegree || p < 1) return unsettledSlopes;
+    if (p <= maxStackSlopeDegree) {
+      std::array<double, slopeRoom(maxStackSlopeDegree)> room;
+      return slopesWith(hull, SlopeTerms<double>(p, room.data()));
+    }
+    if (p <= maxDoubleSlopeDegree) {
+      std::vector<double> room(slopeRoom(p));
+      return slopesWith(hull, SlopeTerms<double>(p, room.data()));
+    }
+    std::vector<long double> room(slopeRoom(p));
+    return slopesWith(hull, SlopeTerms<long double>(p, room.data()));
+  }
+
+  template <class Real>
+  Slopes slopesWith(Hull<Dim> hull, SlopeTerms<Real>&& terms) const {
+    if (!gatherSlopeTerms(hull, terms)) return unsettledSlopes;
+    int const degree = slopeCoefficients(terms);
+    Real const* row = terms.spareRow;
+    if (terms.hasTable())
+      row = tableRow<Real>(degree);
+    else
+      binomialRow(degree, terms.spareRow);
     // Each coefficient is a weighted mean of products of the terms, so its rounding is a few of theirs.
     double const weight = terms.mostChange == 0 ? 1 : terms.heaviest;
     double const noise = 8 * (degree + Dim) * std::numeric_limits<double>::epsilon() *
                          (weight * (terms.reach * (terms.most + terms.mostStep) + terms.most * terms.mostStep) +
                           terms.mostChange * terms.most * (terms.reach + terms.most));
-    return signChangesOf(slope.data(), degree, noise);
+    return signChangesOf<Real>(terms.slope, row, degree, noise);
   }
 
-  /// Multiplies each of the `degree` + 1 Bernstein coefficients by its binomial.
-  template <class Value>
-  static void scaleByBinomials(int degree, Value* coefficients) {
-    for (int i = 0; i <= degree; ++i) coefficients[i] = binomials[degree][i] * coefficients[i];
-  }
-
-  /// The binomials up to the degree of the slope of the squared distance, row by row.
+  /// The binomials up to the degree of the slope of the squared distance on the stack, row by row.
   static constexpr auto binomials = [] {
-    std::array<std::array<double, 3 * maxSettledDegree>, 3 * maxSettledDegree> table{};
-    for (int n = 0; n < 3 * maxSettledDegree; ++n) {
+    std::array<std::array<double, 3 * maxStackSlopeDegree>, 3 * maxStackSlopeDegree> table{};
+    for (int n = 0; n < 3 * maxStackSlopeDegree; ++n) {
       table[n][0] = 1;
       for (int k = 1; k <= n; ++k) table[n][k] = table[n - 1][k - 1] + (k < n ? table[n - 1][k] : 0);
     }
@@ -476,17 +615,22 @@ class SpanSearch {
     std::array<KOVAPointOf<Dim>, 2> jet;
     _curve.evalCartesian(end, jet);
     if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
-    // Newton's iteration from the end mostly finds the foot; the pieces, a span long each, prove it.
+    // Newton's iteration from the end mostly finds the foot, however far out, and has a budget of its own; the
+    // pieces, a span long each, prove it.
+    _evaluationsLeft += 2 * maxNewtonSteps;
     tryFrom(end);
     for (int k = 0; k < continuationSpans; ++k) {
       double const near = end + side * k * (high - low);
       double const far = end + side * (k + 1) * (high - low);
       Piece piece{0, std::min(near, far), std::max(near, far), first};
       if (!(piece.low < piece.high)) return;
-      piece.floor = floorOf(cut(first, piece.low, piece.high));
-      if (isWorthSearching(piece)) queue(piece);
-      // Past the piece where the weight vanishes lies another branch.
-      if (piece.floor < 0 && !keepsItsWeight(far)) return;
+      bound(piece, cut(first, piece.low, piece.high));
+      // Past the piece where the weight vanishes lies another branch; past the one where rounding leaves nothing of
+      // the curve, the continuation no longer counts.
+      bool const isSearched = isWorthSearching(piece);
+      if (isSearched) queue(piece);
+      if (piece.isWeightless && !keepsItsWeight(far)) return;
+      if (isSearched && !(footAt(_curve, far).jet[0].DistanceTo(carefulPointAt(far)) <= continuationRounding)) return;
     }
   }
 
@@ -504,28 +648,28 @@ class SpanSearch {
     double const spanLow = knot[p - 1];
     double const spanHigh = knot[p];
     bool const isInside = spanLow <= low && high <= spanHigh;
-    std::copy(controls, controls + p + 1, _piece.begin());
-    cutToBezier(p, knot, isInside ? low : spanLow, isInside ? high : spanHigh,
-                [&](int i, int neighbour, double ratio) { _piece[i] += ratio * (_piece[neighbour] - _piece[i]); });
-    if (!isInside) reparametrise(spanLow, spanHigh, low, high);
+    if (isInside) {
+      std::copy(controls, controls + p + 1, _piece.begin());
+      cutToBezier(p, knot, low, high,
+                  [&](int i, int neighbour, double ratio) { _piece[i] += ratio * (_piece[neighbour] - _piece[i]); });
+      return _piece.span();
+    }
+    // A piece of a continuation: the Bezier points of its end span are kept, for the next one.
+    if (_continued != first) {
+      std::copy(controls, controls + p + 1, _span.begin());
+      cutToBezier(p, knot, spanLow, spanHigh,
+                  [&](int i, int neighbour, double ratio) { _span[i] += ratio * (_span[neighbour] - _span[i]); });
+      _continued = first;
+    }
+    std::copy(_span.begin(), _span.end(), _piece.begin());
+    reparametrise(spanLow, spanHigh, low, high);
     return _piece.span();
   }
 
   /// Turns the Bezier points in `_piece`, of the polynomial on [`from`, `to`], into those of the same polynomial on
-  /// [`low`, `high`]: the i-th is its blossom at p − i times `low` and i times `high`.
+  /// [`low`, `high`].
   void reparametrise(double from, double to, double low, double high) {
-    int const p = _curve.degree();
-    std::copy(_piece.begin(), _piece.end(), _given.begin());
-    double const lowShare = (low - from) / (to - from);
-    double const highShare = (high - from) / (to - from);
-    for (int i = 0; i <= p; ++i) {
-      std::copy(_given.begin(), _given.end(), _blossom.begin());
-      for (int level = 1; level <= p; ++level) {
-        double const share = level <= p - i ? lowShare : highShare;
-        for (int j = 0; j + level <= p; ++j) _blossom[j] += share * (_blossom[j + 1] - _blossom[j]);
-      }
-      _piece[i] = _blossom[0];
-    }
+    restrictBezier(_curve.degree(), _piece.data(), (low - from) / (to - from), (high - from) / (to - from));
   }
 
   /// Searches the two halves of `piece`.
@@ -541,7 +685,7 @@ class SpanSearch {
       Hull<Dim> const hull = cut(half.first, half.low, half.high);
       // The last Bezier point of the first half is the curve's point at the middle.
       if (side == 0 && _point.DistanceTo(hull.back().GetCoords()) < bestGapFor(piece)) tryFrom(middle);
-      half.floor = floorOf(hull);
+      bound(half, hull);
       if (!isWorthSearching(half) || isSettled(hull, half)) continue;
       if (isSpeck(hull)) {
         tryFrom(std::midpoint(half.low, half.high), 0);
@@ -582,27 +726,39 @@ class SpanSearch {
   /// Whether the weight stays positive from the end to `t`: past a place where it vanishes, the continuation is
   /// another branch of the curve. The Bezier weights of that stretch tell where they are all positive, or where one
   /// at an end is not; otherwise its halves do, down to `weightPieces` pieces, past which it counts as vanishing.
+  ///
+  /// The answer for one side holds for every parameter nearer its end, so the search keeps, for each side, how far out
+  /// the weight is known to stay positive and from where it is known not to.
   bool keepsItsWeight(double t) const {
     int const p = _curve.degree();
     if (p > maxCarefulDegree) return false;
     auto const [first, knot] = endSpanAt(t);
+    int const side = t < knot[p - 1] ? 0 : 1;
+    double const reach = std::abs(t - knot[p - 1 + side]);
+    if (reach <= _weightKept[side]) return true;
+    if (reach >= _weightLost[side]) return false;
+    bool const keeps = weighs(p, first, knot, t);
+    (keeps ? _weightKept : _weightLost)[side] = reach;
+    return keeps;
+  }
+
+  /// Whether the weight stays positive from the end of the end span at `first`, with knots from `knot`, to `t`.
+  bool weighs(int p, int first, double const* knot, double t) const {
     Weights weights;
     for (int i = 0; i <= p; ++i) weights[i] = _curve.controlPoints()[first + i].GetWeight();
+    // A polynomial span keeps its one weight everywhere.
+    if (weights[0] > 0 &&
+        std::all_of(weights.begin(), weights.begin() + p + 1, [&](double w) { return w == weights[0]; }))
+      return true;
     double const low = knot[p - 1];
     double const high = knot[p];
     cutToBezier(p, knot, low, high,
                 [&](int i, int neighbour, double ratio) { weights[i] += ratio * (weights[neighbour] - weights[i]); });
     double const end = t < low ? low : high;
-    std::array<double, 2> const shares{(std::min(end, t) - low) / (high - low),
-                                       (std::max(end, t) - low) / (high - low)};
     std::array<Weights, weightPieces> stack;
-    for (int i = 0; i <= p; ++i) {
-      Weights blossom = weights;
-      for (int level = 1; level <= p; ++level)
-        for (int j = 0; j + level <= p; ++j)
-          blossom[j] += shares[level <= p - i ? 0 : 1] * (blossom[j + 1] - blossom[j]);
-      stack[0][i] = blossom[0];
-    }
+    stack[0] = weights;
+    restrictBezier(p, stack[0].data(), (std::min(end, t) - low) / (high - low),
+                   (std::max(end, t) - low) / (high - low));
     int stacked = 1;
     for (int looked = 0; stacked > 0; ++looked) {
       Weights piece = stack[--stacked];
@@ -678,22 +834,32 @@ class SpanSearch {
     return std::abs(dampedStep(_point, foot.jet)) * foot.jet[1].Length() > Gk_Def::FuzzPos / 4;
   }
 
+  /// The most evaluations that Newton's iteration from the starts of the search spends on the domain, and again on
+  /// each continuation. Far out on a continuation rounding can leave the distance without a valley, where each
+  /// iteration would otherwise run to its end.
+  static constexpr int maxStartEvaluations = 128;
+
   /// Considers where Newton's iteration leads from `start`, and the start itself.
   void tryFrom(double start, double leastStep = Gk_Def::FuzzReal) {
     // Past its budget of iterations the search only weighs the starts.
-    if (--_startsLeft < 0) return consider(footAt(_curve, start));
+    if (--_startsLeft < 0 || _evaluationsLeft <= 0) return consider(footAt(_curve, start));
     CurveFoot<Dim> first;
     bool isFirst = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
+      --_evaluationsLeft;
       _curve.evalCartesian(principalParam(_curve, t), jet);
       if (isFirst) first = {t, jet};
       isFirst = false;
     };
-    CurveFoot<Dim> foot = newtonFoot(_point, start, evaluate, leastStep);
-    if (leastStep > 0 && isCutShort(foot)) foot = localFoot(_curve, _point, foot.t, 0);
+    CurveFoot<Dim> foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
+    if (leastStep > 0 && isCutShort(foot) && _evaluationsLeft > 0)
+      foot = newtonFoot(_point, foot.t, evaluate, 0, std::min(maxNewtonSteps, _evaluationsLeft));
     consider(foot);
     if (!isFound()) consider(first);
   }
+
+  /// The most evaluations of one run of Newton's iteration.
+  static constexpr int maxNewtonSteps = 50;
 
   KOVABSplineDefOf<Dim> const& _curve;
   KOVAPointOf<Dim> const& _point;
@@ -707,10 +873,14 @@ class SpanSearch {
   int _queued = 0;
   int _piecesLeft = maxPiecesAnInversion;
   int _startsLeft = maxNewtonStarts;
+  int _evaluationsLeft = maxStartEvaluations;
   int _touchingLeft = maxTouchingPieces;
+  /// How far beyond the low and the high end the weight is known to stay positive, and from where it is known not to.
+  mutable std::array<double, 2> _weightKept{0, 0};
+  mutable std::array<double, 2> _weightLost{infinity, infinity};
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
-  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _given;    ///< Of a piece that is continued.
-  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _blossom;  ///< The working room of a blossom.
+  KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _span;  ///< The Bezier points of the end span at `_continued`.
+  int _continued = -1;
 };
 
 }  // namespace

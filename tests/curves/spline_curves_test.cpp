@@ -235,6 +235,48 @@ TEST(SplineInversion, FindsTheNearestPointWhereALocalFootIsNotIt) {
   });
 }
 
+// At a high degree no piece is settled by how far its box lies, from afar least of all; the signs of the slope of the
+// squared distance settle them, at any distance. A point beyond the start, one beside the curve and one far off, on
+// Bezier curves of degree 25 and 100, plain and rational, on a thread with the stack that every query must fit in.
+TEST(SplineInversion, FindsTheNearestPointOnABezierOfHighDegree) {
+  for (int const degree : {25, 100}) {
+    for (bool const isRational : {false, true}) {
+      std::vector<KOVAPoint3D> points;
+      std::vector<double> weights;
+      for (int i = 0; i <= degree; ++i) {
+        points.emplace_back(i, 3 * std::sin(0.7 * i), 2 * std::cos(0.4 * i));
+        if (isRational) weights.push_back(1 + 0.2 * std::sin(1.3 * i));
+      }
+      KOVABSplineDef3D const definition = bezierCurve(points, {0, 1}, weights);
+      KOVABSCurve3D const curve(definition);
+      KOVACurveDerivatives3D record(2);
+      KOVAPoint3D const start = curve.eval(0, &record);
+      KOVAPoint3D const beyond = start - 10 * record[1].Normalize();
+      KOVAPoint3D const middle = curve.eval(0.4, &record);
+      KOVAPoint3D const across = (KOVAPoint3D(0, 0, 1) - record[1].Normalize()[2] * record[1].Normalize()).Normalize();
+      std::vector<double> const samples = oracle::denseParameters(definition.knots(), definition.domain(), 4000);
+      auto const pointAt = [&](double t) { return oracle::point(definition, t); };
+      std::vector<KOVAPoint3D> queries{beyond, middle + 0.5 * across,
+                                       curve.eval(0.5, nullptr) + KOVAPoint3D(60, -80, 240)};
+      // Round the curve, where the foot from the nearest control point is often not the nearest one.
+      if (degree == 25) {
+        for (KOVAPoint3D const& point : gridAround(definition, 8)) queries.push_back(point);
+      }
+      for (KOVAPoint3D const& point : queries) {
+        double t = 0;
+        runOnStackOf(48 * 1024, [&] { t = curve.invert(point, nullptr); });
+        double const nearest = oracle::curveNearest(pointAt, samples, point).distance;
+        double const found = point.DistanceTo(oracle::point(definition, t));
+        EXPECT_LE(found, nearest + Gk_Def::FuzzPos / 2) << degree << (isRational ? " rational" : "") << " " << point;
+        // Beyond the start the nearest point of the domain is the start; only its continuation can come nearer.
+        if (point == beyond && definition.domain().isContained(t)) {
+          EXPECT_EQ(t, 0) << degree;
+        }
+      }
+    }
+  }
+}
+
 /// One Bezier span of degree `degree` that bends gently, starting at `origin` and `length` long: its control points lie
 /// on the parabola y = x² / (10 length).
 KOVABSplineDef2D gentleSpan(int degree, KOVAPoint2D const& origin, double length) {
