@@ -43,9 +43,63 @@ inline bool hasSpans(Gk_Partition const& knots, int count) {
          spanCount(knots) > 0;
 }
 
-/// Whether exactly `count` control points go with these knots, and make a spline that `hasSpans`.
+/// How many copies a knot inside the domain may have, for `hasEvaluableBreaks`.
+enum class InnerKnots {
+  Any,        ///< The spline may come apart at a knot, and skip control points there, as edits may leave it.
+  UpToDegree  ///< No more than the degree, as a spline from outside must have: one that holds together.
+};
+
+/// Whether the `count` breaks that `breakAt(i)` gives, as a `Gk_BreakPt`, make knots of `degree` on which a spline can
+/// be evaluated: every value is a finite number and none lies below the one before, the domain, from flat knot
+/// `degree` - 1 to flat knot N - `degree`, is longer than `tolerance`, and a knot inside it has no more copies than
+/// `inner` allows (breaks of one value count as one knot). A multiplicity below 0 counts as none. Takes time for each
+/// break.
+template <class BreakAt>
+bool hasEvaluableBreaks(int degree, int count, BreakAt breakAt, double tolerance, InnerKnots inner) {
+  if (degree < 1 || count < 1) return false;
+  long long knotCount = 0;
+  for (int i = 0; i < count; ++i) {
+    double const value = breakAt(i).value;
+    if (!std::isfinite(value) || (i > 0 && value < breakAt(i - 1).value)) return false;
+    knotCount += std::max(breakAt(i).multiplicity, 0);
+  }
+  long long const first = degree - 1;
+  long long const last = knotCount - degree;
+  if (last <= first) return false;
+
+  // The values of the flat knots `first` and `last`.
+  double low = 0;
+  double high = 0;
+  long long seen = 0;
+  for (int i = 0; i < count; ++i) {
+    long long const next = seen + std::max(breakAt(i).multiplicity, 0);
+    if (seen <= first && first < next) low = breakAt(i).value;
+    if (seen <= last && last < next) high = breakAt(i).value;
+    seen = next;
+  }
+  if (!(high - low > tolerance)) return false;
+  if (inner == InnerKnots::Any) return true;
+
+  long long copies = 0;
+  for (int i = 0; i < count; ++i) {
+    Gk_BreakPt const point = breakAt(i);
+    copies = (i > 0 && breakAt(i - 1).value == point.value ? copies : 0) + std::max(point.multiplicity, 0);
+    if (low < point.value && point.value < high && copies > degree) return false;
+  }
+  return true;
+}
+
+/// Whether a spline can be evaluated on these knots, as `hasEvaluableBreaks` tells with their own tolerance, where
+/// it may come apart at a knot.
+inline bool hasEvaluableBreaks(Gk_Partition const& knots) {
+  return hasEvaluableBreaks(
+      knots.degree(), knots.breakCount(), [&knots](int i) { return knots[i]; }, knots.tolerance(), InnerKnots::Any);
+}
+
+/// Whether exactly `count` control points go with these knots, and make a spline that `hasSpans` and can be
+/// evaluated.
 inline bool fitsExactly(Gk_Partition const& knots, int count) {
-  return count == knots.pointCount() && hasSpans(knots, count);
+  return count == knots.pointCount() && hasSpans(knots, count) && hasEvaluableBreaks(knots);
 }
 
 }  // namespace kova

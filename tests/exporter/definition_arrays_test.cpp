@@ -1,5 +1,6 @@
 // Definitions from plain arrays that do not describe one, and what the shapes made of them do.
 
+#include <cmath>
 #include <numeric>
 #include <string>
 #include <type_traits>
@@ -16,6 +17,7 @@
 
 #include "exporter/queries.h"
 #include "support/knot_forms.h"
+#include "support/numbers.h"
 #include "support/reports.h"
 
 namespace {
@@ -56,7 +58,28 @@ Direction const cubic = {3, 5, {0, 1, 2}, {3, 1, 3}};
 struct Inconsistent {
   std::string what;
   Direction arrays;
+  /// Whether knots put together without the arrays' check still make a spline, which comes apart at a knot: edits
+  /// may leave one so, and only arrays from outside are held to the degree.
+  bool comesApart = false;
 };
+
+/// Directions whose counts agree but whose breaks cannot be evaluated, as a cubic, and whether it only comes apart.
+std::vector<Inconsistent> const& unevaluableBreaks() {
+  static std::vector<Inconsistent> const cases = {
+      {"breaks that decrease", {3, 5, {1, 0.5, 0}, {3, 1, 3}}},
+      {"an inner break below the first", {3, 6, {0, -1, 1, 2}, {3, 1, 1, 3}}},
+      {"all breaks equal, a domain without a span", {3, 5, {0, 0, 0}, {3, 1, 3}}},
+      {"a domain shorter than the knot tolerance", {3, 5, {0, 1e-12, 2e-12}, {3, 1, 3}}},
+      {"a break that is not a number", {3, 5, {0, notANumber, 2}, {3, 1, 3}}},
+      {"a first break that is not a number", {3, 5, {notANumber, 1, 2}, {3, 1, 3}}},
+      {"an infinite end break", {3, 5, {0, 1, infinity}, {3, 1, 3}}},
+      {"an infinite first break", {3, 5, {-infinity, 1, 2}, {3, 1, 3}}},
+      {"an infinite inner break", {3, 5, {0, infinity, 2}, {3, 1, 3}}},
+      {"an inner multiplicity above the degree", {3, 9, {0, 1, 2}, {3, 5, 3}}, true},
+      {"one inner knot in two breaks, above the degree in all", {3, 8, {0, 1, 1, 2}, {3, 2, 2, 3}}, true},
+  };
+  return cases;
+}
 
 std::vector<Inconsistent> const& inconsistentCurves() {
   static std::vector<Inconsistent> const cases = {
@@ -72,7 +95,12 @@ std::vector<Inconsistent> const& inconsistentCurves() {
       {"an inner multiplicity below 0", {3, 4, {0, 0.5, 1, 2}, {3, -1, 1, 3}}},
       {"multiplicities whose sum wraps round", {1, 3, {0, 1, 2}, {0x7fffffff, 0x7fffffff, 5}}},
   };
-  return cases;
+  static std::vector<Inconsistent> const all = [] {
+    std::vector<Inconsistent> joined = cases;
+    joined.insert(joined.end(), unevaluableBreaks().begin(), unevaluableBreaks().end());
+    return joined;
+  }();
+  return all;
 }
 
 template <int Dim>
@@ -146,7 +174,7 @@ void expectEveryInconsistentCurveRefused() {
     expectHarmlessCurve(made);
 
     // The same knots and points, put together without the arrays' check.
-    if (!c.arrays.canBeBuilt()) continue;
+    if (!c.arrays.canBeBuilt() || c.comesApart) continue;
     typename KOVABSplineDefOf<Dim>::Polygon points;
     for (int i = 0; i < c.arrays.pointCount; ++i)
       points.add({KOVAPointOf<Dim>::fromArray(coordinates.data() + Dim * i), 1, true});
@@ -164,6 +192,7 @@ struct NetArrays {
   std::string what;
   Direction u, v;
   bool hasCoordinates = true;
+  bool comesApart = false;  ///< As for a curve.
 
   std::vector<double> coordinates() const { return coordinatesOf(u.pointCount * v.pointCount, 3); }
   KOVABSplineNetDef3D made(std::vector<double> const& coordinates) const {
@@ -235,7 +264,12 @@ TEST(DefinitionArrays, ANetThatTheArraysDoNotDescribeIsReportedAndHoldsNothing) 
       {"periodic with a wrong count", quadratic, {2, 6, periodic.values, periodic.multiplicities, true}},
       {"no coordinates", quadratic, linear, false},
   };
-  for (NetArrays const& c : cases) {
+  std::vector<NetArrays> all(std::begin(cases), std::end(cases));
+  for (Inconsistent const& c : unevaluableBreaks()) {
+    all.push_back({c.what + " along u", c.arrays, linear, true, c.comesApart});
+    all.push_back({c.what + " along v", quadratic, c.arrays, true, c.comesApart});
+  }
+  for (NetArrays const& c : all) {
     SCOPED_TRACE(c.what);
     std::vector<double> const coordinates = c.coordinates();
     KOVABSplineNetDef3D made;
@@ -244,7 +278,7 @@ TEST(DefinitionArrays, ANetThatTheArraysDoNotDescribeIsReportedAndHoldsNothing) 
     expectHarmlessSurface(made);
 
     // The same knots and points, put together without the arrays' check.
-    if (!c.hasCoordinates || !c.u.canBeBuilt() || !c.v.canBeBuilt()) continue;
+    if (!c.hasCoordinates || !c.u.canBeBuilt() || !c.v.canBeBuilt() || c.comesApart) continue;
     KOVAPolygonNetWeight3D rows;
     for (int i = 0; i < c.u.pointCount; ++i) {
       KOVAPolygonWeight3D row;
@@ -254,6 +288,41 @@ TEST(DefinitionArrays, ANetThatTheArraysDoNotDescribeIsReportedAndHoldsNothing) 
     }
     expectHarmlessSurface(KOVABSplineNetDef3D(c.u.knots(), c.v.knots(), rows, c.u.periodic, c.v.periodic));
   }
+}
+
+TEST(DefinitionArrays, NumbersThatAreNoneAreTakenWithoutAReportAndGiveNoneBack) {
+  // Only the importer distrusts the numbers of points; a definition takes them, and answers as they make it.
+  std::vector<double> coordinates = coordinatesOf(cubic.pointCount, 3);
+  std::vector<double> weights(cubic.pointCount, 1.0);
+  coordinates[4] = notANumber;
+  weights[3] = infinity;
+  std::vector<double> const uv = coordinatesOf(9, 3);
+  double const unitWeights[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  std::vector<double> netCoordinates = coordinatesOf(9, 3);
+  netCoordinates[13] = infinity;
+  double const values[] = {0, 1};
+  int const twos[] = {2, 2};
+  EXPECT_THAT(
+      reportsOf([&] {
+        KOVABSplineDef3D const curve(3, cubic.pointCount, coordinates.data(), cubic.breakCount(), cubic.values.data(),
+                                     cubic.multiplicities.data(), weights.data(), false);
+        ASSERT_TRUE(curve.isConsistent());
+        for (double const t : {0.5, 1.5, notANumber, infinity})
+          EXPECT_FALSE(std::isfinite(curve.eval(t).GetCoords().Length())) << t;
+        EXPECT_TRUE(std::isfinite(KOVABSplineDef3D(3, cubic.pointCount, uv.data(), cubic.breakCount(),
+                                                   cubic.values.data(), cubic.multiplicities.data(), nullptr, false)
+                                      .eval(0.5)
+                                      .GetCoords()
+                                      .Length()));
+
+        KOVABSplineNetDef3D const net(2, 2, 3, 3, netCoordinates.data(), unitWeights, 2, values, twos, 2, values, twos,
+                                      false, false, false);
+        ASSERT_TRUE(net.isConsistent());
+        KOVAPoint3D point;
+        net.evalCartesian({0.5, 0.5}, 0, {&point, 1});
+        EXPECT_FALSE(std::isfinite(point.Length()));
+      }),
+      IsEmpty());
 }
 
 TEST(DefinitionArrays, ArraysOfNothingGiveTheEmptyDefinitionsWithoutAReport) {
