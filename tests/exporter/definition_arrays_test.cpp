@@ -1,6 +1,7 @@
 // Definitions from plain arrays that do not describe one, and what the shapes made of them do.
 
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <type_traits>
@@ -12,8 +13,11 @@
 #include "kova/curves/KOVABSCurve.h"
 #include "kova/curves/KOVACurve.h"
 #include "kova/exporter/KOVAGkGeometryExporter.h"
+#include "kova/surfaces/KOVAGkSurfCallBack.h"
 #include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_surface.h"
+#include "kova/surfaces/gk_surfacexltr.h"
+#include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include "exporter/queries.h"
 #include "support/knot_forms.h"
@@ -323,6 +327,104 @@ TEST(DefinitionArrays, NumbersThatAreNoneAreTakenWithoutAReportAndGiveNoneBack) 
         EXPECT_FALSE(std::isfinite(point.Length()));
       }),
       IsEmpty());
+}
+
+TEST(DefinitionArrays, AnOffsetWithoutAReferenceReportsEveryQueryAndGivesWhatTheEmptyNetGives) {
+  Gk_OffsetSurface3Handle const onEmptyHandle = new Gk_OffsetSurface3(Gk_BaseSurface3Handle(), 2.5);
+  Gk_OffsetSurface3Handle const ofNone = new Gk_OffsetSurface3(Gk_OffsetSurface3Def());
+  // An offset of one without a reference has one, but nothing to reach through it.
+  Gk_OffsetSurface3Handle const twice = new Gk_OffsetSurface3(Gk_BaseSurface3Handle(onEmptyHandle), 1);
+  ASSERT_FALSE(onEmptyHandle->hasReference());
+  ASSERT_TRUE(twice->hasReference());
+
+  KOVAPoint3D const point(1, 2, 3);
+  KOVAPoint2D const start(0.25, 0.75);
+  Gk_Span const span(Gk_Domain(0, 1), Gk_Domain(0, 1));
+  for (Gk_OffsetSurface3Handle const& offset : {onEmptyHandle, ofNone}) {
+    Gk_OffsetSurface3 const& surface = *offset;
+    EXPECT_FALSE(surface.isDefined());
+    auto const expectEmptyFrame = [](Gk_Flat3 const& frame) {
+      EXPECT_FALSE(frame.hasNormal());
+      for (KOVAPoint3D const& entry : frame.elements()) EXPECT_EQ(entry.Length(), 0);
+    };
+    std::pair<char const*, std::function<void()>> const queries[] = {
+        {"eval", [&] { EXPECT_EQ(surface.eval(start, nullptr).Length(), 0); }},
+        {"eval with a frame",
+         [&] {
+           Gk_Flat3 frame(3);
+           frame.elem(0, 0) = point;
+           EXPECT_EQ(surface.eval(start, &frame).Length(), 0);
+           expectEmptyFrame(frame);
+         }},
+        {"invert",
+         [&] {
+           Gk_Flat3 frame(2);
+           EXPECT_EQ(surface.invert(point, &frame).Length(), 0);
+           expectEmptyFrame(frame);
+         }},
+        {"invertNewton", [&] { EXPECT_EQ(surface.invertNewton(point, nullptr, start).DistanceTo(start), 0); }},
+        {"u principal range", [&] { EXPECT_EQ(surface.uPrincipalRange().length(), 0); }},
+        {"v principal range", [&] { EXPECT_EQ(surface.vPrincipalRange().length(), 0); }},
+        {"bounding box",
+         [&] {
+           KOVABox3D box;
+           box.ExtendTo(point);
+           EXPECT_TRUE(surface.GetBoundingBox(span, box).IsSuccess());
+           EXPECT_TRUE(box.isEmpty());
+         }},
+        {"bspline",
+         [&] {
+           Gk_SurfApproxInfoHandle record = new Gk_SurfApproxInfo(span, span, Gk_SurfApproxInfo::Enum::Default, 0, {});
+           EXPECT_EQ(fingerprintOf(surface.bspline(span, nullptr, &record)), fingerprintOf(KOVABSplineNetDef3D()));
+           EXPECT_FALSE(record.IsValid());
+         }},
+        {"flatten", [&] { EXPECT_FALSE(surface.flatten(span, nullptr, nullptr).IsValid()); }},
+        {"clone", [&] { EXPECT_FALSE(surface.clone().IsValid()); }},
+        {"snapper", [&] { EXPECT_EQ(surface.getSnapper(), nullptr); }},
+        {"traverse",
+         [&] {
+           KOVAGkSurfCallBack visitor;
+           surface.traverse(&visitor);
+           EXPECT_EQ(visitor.getOffsetSurfaceDef(), nullptr);
+         }},
+        {"translate",
+         [&] {
+           Gk_SurfaceXltr translator;
+           surface.traverse(&translator);
+           EXPECT_FALSE(translator.result().IsValid());
+         }},
+        {"transform",
+         [&] {
+           Gk_OffsetSurface3 moved(surface);
+           moved.apply(KOVAMorph3D(2));
+           EXPECT_EQ(moved.distance(), surface.distance());
+         }},
+        {"dump", [&] { textOf([&](auto& out) { static_cast<Gk_OffsetSurface3Def const&>(surface).dump(out); }); }},
+    };
+    for (auto const& [name, query] : queries) {
+      SCOPED_TRACE(name);
+      EXPECT_THAT(reportsOf(query), SizeIs(1));
+    }
+    KOVAPoint2D at = start;
+    EXPECT_THAT(reportsOf([&] { EXPECT_FALSE(offset->snapToPoint(point, at)); }), IsEmpty());
+  }
+
+  // Through an offset of it, and through the exporter.
+  EXPECT_THAT(reportsOf([&] { EXPECT_EQ(twice->eval(start, nullptr).Length(), 0); }), SizeIs(1));
+  reportsOf([&] {
+    Gk_Flat3 frame(3);
+    twice->eval(start, &frame);
+    twice->invert(point, &frame);
+    twice->clone();
+    twice->bspline(span, nullptr, nullptr);
+  });
+  KOVAGkGeometryExporter exporter(nullptr);
+  Gk_Surface3Handle const interned = Gk_Surface3::Create(Gk_BaseSurface3Handle(onEmptyHandle), true, {});
+  EXPECT_THAT(reportsOf([&] {
+                EXPECT_EQ(exportedResult("OffsetSurfaceData", exporter, exporter.Identify(interned)),
+                          KOVIResult::Failure);
+              }),
+              SizeIs(1));
 }
 
 TEST(DefinitionArrays, ArraysOfNothingGiveTheEmptyDefinitionsWithoutAReport) {
