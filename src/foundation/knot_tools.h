@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "kova/foundation/gk_partition.h"
@@ -43,29 +44,29 @@ inline bool hasSpans(Gk_Partition const& knots, int count) {
          spanCount(knots) > 0;
 }
 
-/// How many copies a knot inside the domain may have, for `hasEvaluableBreaks`.
-enum class InnerKnots {
-  Any,        ///< The spline may come apart at a knot, and skip control points there, as edits may leave it.
-  UpToDegree  ///< No more than the degree, as a spline from outside must have: one that holds together.
-};
+/// Whether a domain from `low` to `high` can be evaluated: both ends are finite numbers, and it is longer than
+/// `tolerance`.
+inline bool isEvaluableDomain(double low, double high, double tolerance) {
+  return std::isfinite(low) && std::isfinite(high) && high - low > tolerance;
+}
 
 /// Whether the `count` breaks that `breakAt(i)` gives, as a `Gk_BreakPt`, make knots of `degree` on which a spline can
-/// be evaluated: every value is a finite number and none lies below the one before, the domain, from flat knot
-/// `degree` - 1 to flat knot N - `degree`, is longer than `tolerance`, and a knot inside it has no more copies than
-/// `inner` allows (breaks of one value count as one knot). A multiplicity below 0 counts as none. Takes time for each
-/// break.
+/// be evaluated: no value lies below the one before or is no number, the domain, from flat knot `degree` - 1 to flat
+/// knot N - `degree`, `isEvaluableDomain`, the first and the last break are finite, and no knot inside the domain has
+/// more copies than `degree`, where the spline would come apart and skip control points (breaks of one value count as
+/// one knot). A multiplicity below 0 counts as none. Takes time for each break.
 template <class BreakAt>
-bool hasEvaluableBreaks(int degree, int count, BreakAt breakAt, double tolerance, InnerKnots inner) {
+bool hasEvaluableBreaks(int degree, int count, BreakAt breakAt, double tolerance) {
   if (degree < 1 || count < 1) return false;
   long long knotCount = 0;
   for (int i = 0; i < count; ++i) {
-    double const value = breakAt(i).value;
-    if (!std::isfinite(value) || (i > 0 && value < breakAt(i - 1).value)) return false;
+    // Written so that a value that is no number fails too.
+    if (i > 0 && !(breakAt(i).value >= breakAt(i - 1).value)) return false;
     knotCount += std::max(breakAt(i).multiplicity, 0);
   }
   long long const first = degree - 1;
   long long const last = knotCount - degree;
-  if (last <= first) return false;
+  if (last <= first || !std::isfinite(breakAt(0).value) || !std::isfinite(breakAt(count - 1).value)) return false;
 
   // The values of the flat knots `first` and `last`.
   double low = 0;
@@ -77,8 +78,7 @@ bool hasEvaluableBreaks(int degree, int count, BreakAt breakAt, double tolerance
     if (seen <= last && last < next) high = breakAt(i).value;
     seen = next;
   }
-  if (!(high - low > tolerance)) return false;
-  if (inner == InnerKnots::Any) return true;
+  if (!isEvaluableDomain(low, high, tolerance)) return false;
 
   long long copies = 0;
   for (int i = 0; i < count; ++i) {
@@ -89,17 +89,21 @@ bool hasEvaluableBreaks(int degree, int count, BreakAt breakAt, double tolerance
   return true;
 }
 
-/// Whether a spline can be evaluated on these knots, as `hasEvaluableBreaks` tells with their own tolerance, where
-/// it may come apart at a knot.
-inline bool hasEvaluableBreaks(Gk_Partition const& knots) {
-  return hasEvaluableBreaks(
-      knots.degree(), knots.breakCount(), [&knots](int i) { return knots[i]; }, knots.tolerance(), InnerKnots::Any);
+/// Whether the domain of these knots `isEvaluableDomain` with their own tolerance, and their first and last knots
+/// are finite. It takes no time for each knot, for every inversion asks it; `hasEvaluableBreaks` checks them all, as
+/// the constructors from plain arrays do.
+inline bool hasEvaluableDomain(Gk_Partition const& knots) {
+  std::span<double const> const flat = knots.flatKnots();
+  int const p = knots.degree();
+  if (p < 1 || static_cast<int>(flat.size()) < 2 * p) return false;
+  return std::isfinite(flat.front()) && std::isfinite(flat.back()) &&
+         isEvaluableDomain(flat[p - 1], flat[flat.size() - p], knots.tolerance());
 }
 
-/// Whether exactly `count` control points go with these knots, and make a spline that `hasSpans` and can be
-/// evaluated.
+/// Whether exactly `count` control points go with these knots, and make a spline that `hasSpans` over a domain that
+/// `hasEvaluableDomain`.
 inline bool fitsExactly(Gk_Partition const& knots, int count) {
-  return count == knots.pointCount() && hasSpans(knots, count) && hasEvaluableBreaks(knots);
+  return count == knots.pointCount() && hasSpans(knots, count) && hasEvaluableDomain(knots);
 }
 
 }  // namespace kova

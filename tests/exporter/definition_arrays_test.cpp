@@ -62,23 +62,23 @@ Direction const cubic = {3, 5, {0, 1, 2}, {3, 1, 3}};
 struct Inconsistent {
   std::string what;
   Direction arrays;
-  /// Whether knots put together without the arrays' check still make a spline, which comes apart at a knot: edits
-  /// may leave one so, and only arrays from outside are held to the degree.
-  bool comesApart = false;
+  /// Whether knots put together without the arrays' check still pass for a spline: `isConsistent` looks at the ends
+  /// of the domain alone, and edits may leave a spline that comes apart at a knot.
+  bool onlyTheArraysRefuse = false;
 };
 
-/// Directions whose counts agree but whose breaks cannot be evaluated, as a cubic, and whether it only comes apart.
+/// Directions of a cubic whose counts agree but whose breaks cannot be evaluated.
 std::vector<Inconsistent> const& unevaluableBreaks() {
   static std::vector<Inconsistent> const cases = {
       {"breaks that decrease", {3, 5, {1, 0.5, 0}, {3, 1, 3}}},
-      {"an inner break below the first", {3, 6, {0, -1, 1, 2}, {3, 1, 1, 3}}},
+      {"an inner break below the first", {3, 6, {0, -1, 1, 2}, {3, 1, 1, 3}}, true},
       {"all breaks equal, a domain without a span", {3, 5, {0, 0, 0}, {3, 1, 3}}},
       {"a domain shorter than the knot tolerance", {3, 5, {0, 1e-12, 2e-12}, {3, 1, 3}}},
-      {"a break that is not a number", {3, 5, {0, notANumber, 2}, {3, 1, 3}}},
+      {"a break that is not a number", {3, 5, {0, notANumber, 2}, {3, 1, 3}}, true},
       {"a first break that is not a number", {3, 5, {notANumber, 1, 2}, {3, 1, 3}}},
       {"an infinite end break", {3, 5, {0, 1, infinity}, {3, 1, 3}}},
       {"an infinite first break", {3, 5, {-infinity, 1, 2}, {3, 1, 3}}},
-      {"an infinite inner break", {3, 5, {0, infinity, 2}, {3, 1, 3}}},
+      {"an infinite inner break", {3, 5, {0, infinity, 2}, {3, 1, 3}}, true},
       {"an inner multiplicity above the degree", {3, 9, {0, 1, 2}, {3, 5, 3}}, true},
       {"one inner knot in two breaks, above the degree in all", {3, 8, {0, 1, 1, 2}, {3, 2, 2, 3}}, true},
   };
@@ -178,7 +178,7 @@ void expectEveryInconsistentCurveRefused() {
     expectHarmlessCurve(made);
 
     // The same knots and points, put together without the arrays' check.
-    if (!c.arrays.canBeBuilt() || c.comesApart) continue;
+    if (!c.arrays.canBeBuilt() || c.onlyTheArraysRefuse) continue;
     typename KOVABSplineDefOf<Dim>::Polygon points;
     for (int i = 0; i < c.arrays.pointCount; ++i)
       points.add({KOVAPointOf<Dim>::fromArray(coordinates.data() + Dim * i), 1, true});
@@ -196,7 +196,7 @@ struct NetArrays {
   std::string what;
   Direction u, v;
   bool hasCoordinates = true;
-  bool comesApart = false;  ///< As for a curve.
+  bool onlyTheArraysRefuse = false;  ///< As for a curve.
 
   std::vector<double> coordinates() const { return coordinatesOf(u.pointCount * v.pointCount, 3); }
   KOVABSplineNetDef3D made(std::vector<double> const& coordinates) const {
@@ -270,8 +270,8 @@ TEST(DefinitionArrays, ANetThatTheArraysDoNotDescribeIsReportedAndHoldsNothing) 
   };
   std::vector<NetArrays> all(std::begin(cases), std::end(cases));
   for (Inconsistent const& c : unevaluableBreaks()) {
-    all.push_back({c.what + " along u", c.arrays, linear, true, c.comesApart});
-    all.push_back({c.what + " along v", quadratic, c.arrays, true, c.comesApart});
+    all.push_back({c.what + " along u", c.arrays, linear, true, c.onlyTheArraysRefuse});
+    all.push_back({c.what + " along v", quadratic, c.arrays, true, c.onlyTheArraysRefuse});
   }
   for (NetArrays const& c : all) {
     SCOPED_TRACE(c.what);
@@ -282,7 +282,7 @@ TEST(DefinitionArrays, ANetThatTheArraysDoNotDescribeIsReportedAndHoldsNothing) 
     expectHarmlessSurface(made);
 
     // The same knots and points, put together without the arrays' check.
-    if (!c.hasCoordinates || !c.u.canBeBuilt() || !c.v.canBeBuilt() || c.comesApart) continue;
+    if (!c.hasCoordinates || !c.u.canBeBuilt() || !c.v.canBeBuilt() || c.onlyTheArraysRefuse) continue;
     KOVAPolygonNetWeight3D rows;
     for (int i = 0; i < c.u.pointCount; ++i) {
       KOVAPolygonWeight3D row;
