@@ -5,7 +5,7 @@
 /// The points at a signed distance from a reference surface, along its normal, as plain data.
 ///
 /// Copies share the reference. Of a definition that has none, such as one made on an empty handle, copying and the
-/// accessors answer as for any other; every other operation reports it, and changes or writes nothing.
+/// accessors answer as for any other; the box, `apply` and `dump` report it, and change or write nothing of it.
 class Gk_OffsetSurface3Def {
  public:
   /// No reference, distance 0.
@@ -44,9 +44,10 @@ class Gk_OffsetSurface3Def {
 
 /// An offset as a surface. It has no poles, and its `dump` writes nothing.
 ///
-/// Without a reference it is not `isDefined`: every query reports it, and gives what the empty B-spline surface gives,
-/// the origin and a frame without a normal, the parameters (0, 0) or the start of a search, an empty domain, net, box
-/// or handle, and no snapper; a visitor is not called, and a transformation changes nothing.
+/// Without a reference it is not `isDefined`: every query that would ask the reference reports it instead, and gives
+/// what the empty B-spline surface gives, the origin and a frame without a normal, the parameters (0, 0) or the start
+/// of a search, an empty domain, net, box or handle, and no snapper; a visitor is not called, and a transformation
+/// changes nothing. Snapping, which offsets do not do, and the poles answer as always, without a report.
 class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3Def {
  public:
   /// The surface of this definition, whose reference it shares.
