@@ -558,9 +558,11 @@ TEST(Exporter, AnswersFailureAndWritesNothingForANullArray) {
         Arrays arrays = given;
         arrays[missing] = nullptr;
         EXPECT_EQ(query.call(*exporter, arrays), KOVIResult::Failure);
-        for (int i = 0; i < query.arrayCount; ++i)
-          if (i != missing && !(query.name == "SurfaceEvalAtParam" && i == 0))
-            EXPECT_THAT(stores[i], testing::Each(unwritten)) << "array " << i;
+        for (int i = 0; i < query.arrayCount; ++i) {
+          // The parameters are read, not written.
+          if (i == missing || (query.name == "SurfaceEvalAtParam" && i == 0)) continue;
+          EXPECT_THAT(stores[i], testing::Each(unwritten)) << "array " << i;
+        }
         EXPECT_EQ(length, unwritten);
         EXPECT_EQ(angle, unwritten);
       }
