@@ -63,8 +63,8 @@ struct NurbsAnswer {
     }
     if (total - degree + 1 != pointCount) return false;
     auto const breakAt = [this](int i) { return Gk_BreakPt(knots[i], multiplicities[i]); };
-    // At a knot of more than p copies the curve comes apart, and skips the control points between.
-    if (!kova::hasEvaluableBreaks(degree, knotCount, breakAt, Gk_Def::FuzzKnot)) return false;
+    // At an inner knot of more than p copies the curve comes apart: an imported curve holds together.
+    if (!kova::hasEvaluableBreaks(degree, knotCount, breakAt, Gk_Def::FuzzKnot, degree)) return false;
     // A coordinate or weight that is no finite number would spread through every point of the curve.
     return isFinite({points, 3 * static_cast<std::size_t>(pointCount)}) &&
            (!weights || isFinite({weights, static_cast<std::size_t>(pointCount)}));

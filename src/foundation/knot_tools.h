@@ -51,12 +51,15 @@ inline bool isEvaluableDomain(double low, double high, double tolerance) {
 }
 
 /// Whether the `count` breaks that `breakAt(i)` gives, as a `Gk_BreakPt`, make knots of `degree` on which a spline can
-/// be evaluated: no value lies below the one before or is no number, the domain, from flat knot `degree` - 1 to flat
-/// knot N - `degree`, `isEvaluableDomain`, the first and the last break are finite, and no knot inside the domain has
-/// more copies than `degree`, where the spline would come apart and skip control points (breaks of one value count as
-/// one knot). A multiplicity below 0 counts as none. Takes time for each break.
+/// be evaluated: no value lies below the one before or is no number, the first and the last are finite, the domain,
+/// from flat knot `degree` - 1 to flat knot N - `degree`, `isEvaluableDomain`, and no break but the first and the
+/// last holds more than `mostInnerCopies` knots (breaks of one value count as one). A multiplicity below 0 counts as
+/// none. Takes time for each break.
+///
+/// At a knot of `degree` + 1 copies a spline jumps, as edits may leave it; at one of more, control points between
+/// act nowhere.
 template <class BreakAt>
-bool hasEvaluableBreaks(int degree, int count, BreakAt breakAt, double tolerance) {
+bool hasEvaluableBreaks(int degree, int count, BreakAt breakAt, double tolerance, int mostInnerCopies) {
   if (degree < 1 || count < 1) return false;
   long long knotCount = 0;
   for (int i = 0; i < count; ++i) {
@@ -68,25 +71,28 @@ bool hasEvaluableBreaks(int degree, int count, BreakAt breakAt, double tolerance
   long long const last = knotCount - degree;
   if (last <= first || !std::isfinite(breakAt(0).value) || !std::isfinite(breakAt(count - 1).value)) return false;
 
-  // The values of the flat knots `first` and `last`.
+  // The values of the flat knots `first` and `last`, and the copies of each knot.
   double low = 0;
   double high = 0;
   long long seen = 0;
-  for (int i = 0; i < count; ++i) {
-    long long const next = seen + std::max(breakAt(i).multiplicity, 0);
-    if (seen <= first && first < next) low = breakAt(i).value;
-    if (seen <= last && last < next) high = breakAt(i).value;
-    seen = next;
-  }
-  if (!isEvaluableDomain(low, high, tolerance)) return false;
-
   long long copies = 0;
+  int firstOfKnot = 0;
   for (int i = 0; i < count; ++i) {
     Gk_BreakPt const point = breakAt(i);
-    copies = (i > 0 && breakAt(i - 1).value == point.value ? copies : 0) + std::max(point.multiplicity, 0);
-    if (low < point.value && point.value < high && copies > degree) return false;
+    long long const next = seen + std::max(point.multiplicity, 0);
+    if (seen <= first && first < next) low = point.value;
+    if (seen <= last && last < next) high = point.value;
+    seen = next;
+
+    if (i > 0 && point.value != breakAt(i - 1).value) {
+      firstOfKnot = i;
+      copies = 0;
+    }
+    copies += std::max(point.multiplicity, 0);
+    bool const isInner = firstOfKnot > 0 && i < count - 1 && breakAt(i + 1).value != point.value;
+    if (isInner && copies > mostInnerCopies) return false;
   }
-  return true;
+  return isEvaluableDomain(low, high, tolerance);
 }
 
 /// Whether the domain of these knots `isEvaluableDomain` with their own tolerance, and their first and last knots

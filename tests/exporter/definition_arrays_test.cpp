@@ -80,7 +80,7 @@ std::vector<Inconsistent> const& unevaluableBreaks() {
       {"an infinite first break", {3, 5, {-infinity, 1, 2}, {3, 1, 3}}},
       {"an infinite inner break", {3, 5, {0, infinity, 2}, {3, 1, 3}}, true},
       {"an inner multiplicity above the degree", {3, 9, {0, 1, 2}, {3, 5, 3}}, true},
-      {"one inner knot in two breaks, above the degree in all", {3, 8, {0, 1, 1, 2}, {3, 2, 2, 3}}, true},
+      {"one inner knot in two breaks, above the degree in all", {3, 9, {0, 1, 1, 2}, {3, 2, 3, 3}}, true},
   };
   return cases;
 }
@@ -425,6 +425,37 @@ TEST(DefinitionArrays, AnOffsetWithoutAReferenceReportsEveryQueryAndGivesWhatThe
                           KOVIResult::Failure);
               }),
               SizeIs(1));
+}
+
+TEST(DefinitionArrays, AKnotAtWhichTheSplineJumpsIsTakenAsEditsLeaveIt) {
+  // A cubic of 8 points that jumps at 1, as a knot added there up to the full may leave it, and a net that jumps so.
+  double const values[] = {0, 1, 2};
+  int const multiplicities[] = {3, 4, 3};
+  std::vector<double> const coordinates = coordinatesOf(8, 3);
+  std::vector<double> const netCoordinates = coordinatesOf(16, 3);
+  double const linear[] = {0, 1};
+  int const ones[] = {1, 1};
+  EXPECT_THAT(
+      reportsOf([&] {
+        KOVABSplineDef3D const jumps(3, 8, coordinates.data(), 3, values, multiplicities, nullptr, false);
+        EXPECT_TRUE(jumps.isConsistent());
+        EXPECT_TRUE(KOVABSplineNetDef3D(1, 3, 2, 8, netCoordinates.data(), nullptr, 2, linear, ones, 3, values,
+                                        multiplicities, false, false, false)
+                        .isConsistent());
+
+        // An edit's jump, through the exporter's arrays and back.
+        KOVABSpline3D edited(curveOfArrays<3>(cubic, coordinatesOf(cubic.pointCount, 3)));
+        ASSERT_TRUE(edited.insertKnot(1, 4));
+        int degree = 0, pointCount = 0, knotCount = 0, *counts = nullptr;
+        double *points = nullptr, *knots = nullptr, *weights = nullptr;
+        KOVAParamClosureType closure{};
+        KOVAGkGeometryExporter::GetNurbsCurveData(edited, degree, pointCount, points, knotCount, knots, counts, weights,
+                                                  closure);
+        EXPECT_EQ(fingerprintOf(KOVABSplineDef3D(degree, pointCount, points, knotCount, knots, counts, weights, false)),
+                  fingerprintOf(edited));
+        KOVAGkGeometryExporter(nullptr).DeleteNurbsCurveData(points, knots, counts, weights);
+      }),
+      IsEmpty());
 }
 
 TEST(DefinitionArrays, ArraysOfNothingGiveTheEmptyDefinitionsWithoutAReport) {
