@@ -25,7 +25,7 @@ Arrays describedBy(int degree, int pointCount, double const* coordinates, int br
   int const first = multiplicities[0] > 0 ? 0 : 1;
   int const last = multiplicities[breakCount - 1] > 0 ? breakCount - 1 : breakCount - 2;
   auto const breakAt = [&](int i) { return Gk_BreakPt(values[first + i], multiplicities[first + i]); };
-  bool const holds = hasEvaluableBreaks(degree, last - first + 1, breakAt, Gk_Def::FuzzKnot, degree + 1);
+  bool const holds = hasEvaluableBreaks(degree, last - first + 1, breakAt, 0, degree + 1);
   return holds ? Arrays::Definition : Arrays::Inconsistent;
 }
 

@@ -95,15 +95,16 @@ bool hasEvaluableBreaks(int degree, int count, BreakAt breakAt, double tolerance
   return isEvaluableDomain(low, high, tolerance);
 }
 
-/// Whether the domain of these knots `isEvaluableDomain` with their own tolerance, and their first and last knots
-/// are finite. It takes no time for each knot, for every inversion asks it; `hasEvaluableBreaks` checks them all, as
-/// the constructors from plain arrays do.
+/// Whether the domain of these knots has a length, between finite ends, and their first and last knots are finite.
+/// It takes no time for each knot, for every inversion asks it; `hasEvaluableBreaks` checks them all, as the
+/// constructors from plain arrays do. Edits may leave a domain shorter than the knots' tolerance, which still
+/// evaluates and inverts, and so it is taken.
 inline bool hasEvaluableDomain(Gk_Partition const& knots) {
   std::span<double const> const flat = knots.flatKnots();
   int const p = knots.degree();
   if (p < 1 || static_cast<int>(flat.size()) < 2 * p) return false;
   return std::isfinite(flat.front()) && std::isfinite(flat.back()) &&
-         isEvaluableDomain(flat[p - 1], flat[flat.size() - p], knots.tolerance());
+         isEvaluableDomain(flat[p - 1], flat[flat.size() - p], 0);
 }
 
 /// Whether exactly `count` control points go with these knots, and make a spline that `hasSpans` over a domain that

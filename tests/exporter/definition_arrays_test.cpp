@@ -73,7 +73,6 @@ std::vector<Inconsistent> const& unevaluableBreaks() {
       {"breaks that decrease", {3, 5, {1, 0.5, 0}, {3, 1, 3}}},
       {"an inner break below the first", {3, 6, {0, -1, 1, 2}, {3, 1, 1, 3}}, true},
       {"all breaks equal, a domain without a span", {3, 5, {0, 0, 0}, {3, 1, 3}}},
-      {"a domain shorter than the knot tolerance", {3, 5, {0, 1e-12, 2e-12}, {3, 1, 3}}},
       {"a break that is not a number", {3, 5, {0, notANumber, 2}, {3, 1, 3}}, true},
       {"a first break that is not a number", {3, 5, {notANumber, 1, 2}, {3, 1, 3}}},
       {"an infinite end break", {3, 5, {0, 1, infinity}, {3, 1, 3}}},
@@ -427,7 +426,7 @@ TEST(DefinitionArrays, AnOffsetWithoutAReferenceReportsEveryQueryAndGivesWhatThe
               SizeIs(1));
 }
 
-TEST(DefinitionArrays, AKnotAtWhichTheSplineJumpsIsTakenAsEditsLeaveIt) {
+TEST(DefinitionArrays, AJumpOrADomainShorterThanTheKnotToleranceIsTakenAsEditsLeaveThem) {
   // A cubic of 8 points that jumps at 1, as a knot added there up to the full may leave it, and a net that jumps so.
   double const values[] = {0, 1, 2};
   int const multiplicities[] = {3, 4, 3};
@@ -439,6 +438,11 @@ TEST(DefinitionArrays, AKnotAtWhichTheSplineJumpsIsTakenAsEditsLeaveIt) {
       reportsOf([&] {
         KOVABSplineDef3D const jumps(3, 8, coordinates.data(), 3, values, multiplicities, nullptr, false);
         EXPECT_TRUE(jumps.isConsistent());
+        // A subset of a curve far from 0 can span a few units of the last place, as an edit left one.
+        double const tiny[] = {-1000.0000000000009, -999.99999999999909};
+        int const fives[] = {5, 5};
+        std::vector<double> const six = coordinatesOf(6, 3);
+        EXPECT_TRUE(KOVABSplineDef3D(5, 6, six.data(), 2, tiny, fives, nullptr, false).isConsistent());
         EXPECT_TRUE(KOVABSplineNetDef3D(1, 3, 2, 8, netCoordinates.data(), nullptr, 2, linear, ones, 3, values,
                                         multiplicities, false, false, false)
                         .isConsistent());
