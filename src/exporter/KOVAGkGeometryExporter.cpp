@@ -44,7 +44,7 @@ KOVIResult KOVAGkGeometryExporter::GetPersistentIdentifier(Gk_Surface3 const* su
 }
 
 KOVIResult KOVAGkGeometryExporter::GetCartesianPointData(KOVAIdentifier const& point, double* coordinates) {
-  if (!point.IsValid()) return KOVIResult::Failure;
+  if (!point.IsValid() || !coordinates) return KOVIResult::Failure;
   static_cast<KOVAPoint3D const*>(point.object())->toArray(coordinates);
   return KOVIResult::Success;
 }

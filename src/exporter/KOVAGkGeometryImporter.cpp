@@ -6,6 +6,8 @@
 #include <numeric>
 #include <span>
 
+#include "foundation/knot_tools.h"
+
 namespace {
 
 constexpr double halfRange = std::numeric_limits<double>::max() / 2;
@@ -55,12 +57,14 @@ struct NurbsAnswer {
     if (!points || !knots || !multiplicities || degree < 1 || pointCount <= degree) return false;
     long long total = 0;
     for (int i = 0; i < knotCount; ++i) {
-      if (!std::isfinite(knots[i]) || (i > 0 && knots[i] <= knots[i - 1]) || multiplicities[i] < 1) return false;
-      // At an inner knot of more than p copies the curve comes apart, and skips the control points between.
-      if (i > 0 && i < knotCount - 1 && multiplicities[i] > degree) return false;
+      // The knots are distinct values, each with a knot at least.
+      if ((i > 0 && knots[i] == knots[i - 1]) || multiplicities[i] < 1) return false;
       total += multiplicities[i];
     }
     if (total - degree + 1 != pointCount) return false;
+    auto const breakAt = [this](int i) { return Gk_BreakPt(knots[i], multiplicities[i]); };
+    // At an inner knot of more than p copies the curve comes apart: an imported curve holds together.
+    if (!kova::hasEvaluableBreaks(degree, knotCount, breakAt, Gk_Def::FuzzKnot, degree)) return false;
     // A coordinate or weight that is no finite number would spread through every point of the curve.
     return isFinite({points, 3 * static_cast<std::size_t>(pointCount)}) &&
            (!weights || isFinite({weights, static_cast<std::size_t>(pointCount)}));

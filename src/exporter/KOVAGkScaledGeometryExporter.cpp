@@ -39,6 +39,7 @@ KOVAGkScaledGeometryExporter::KOVAGkScaledGeometryExporter(KOVADocument* documen
 KOVIResult KOVAGkScaledGeometryExporter::SetOriginXAxisAndZAxisDataForCircleAndEllipse(KOVAEllipseDef3D& ellipse,
                                                                                        double* origin, double* xAxis,
                                                                                        double* zAxis) const {
+  if (!kova::areGiven(origin, xAxis, zAxis)) return KOVIResult::Failure;
   ellipse.apply(_scaling);
   kova::writeAxes(ellipse, origin, xAxis, zAxis);
   return KOVIResult::Success;
@@ -61,6 +62,7 @@ KOVIResult KOVAGkScaledGeometryExporter::GetEllipticalCurveData(KOVAIdentifier c
   KOVAEllipseDef3D ellipse;
   if (!GetEllipticalCurveDef(curve, ellipse).IsSuccess()) return KOVIResult::Failure;
   KOVIResult const result = SetOriginXAxisAndZAxisDataForCircleAndEllipse(ellipse, center, xAxis, normal);
+  if (!result.IsSuccess()) return result;
   majorRadius = ellipse.majorRadius();
   minorRadius = ellipse.minorRadius();
   return result;

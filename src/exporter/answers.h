@@ -15,6 +15,13 @@
 
 namespace kova {
 
+/// Whether each of a caller's arrays is there to be written, or read: a query answers its failure for a null one, and
+/// writes nothing.
+template <class... Array>
+bool areGiven(Array const*... arrays) {
+  return ((arrays != nullptr) && ...);
+}
+
 /// Writes the start and the end of `domain`.
 inline void writeRange(Gk_Domain const& domain, double* range) {
   range[0] = domain.low();

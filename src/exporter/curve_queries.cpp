@@ -61,7 +61,7 @@ KOVIResult writeMap(Gk_LinMap const& map, double& scale, double& shift, bool& fo
 
 template <class Curve>
 KOVIResult writeDomain(Curve const* curve, double* range) {
-  if (!curve) return KOVIResult::Failure;
+  if (!curve || !range) return KOVIResult::Failure;
   kova::writeRange(curve->getDomain(), range);
   return KOVIResult::Success;
 }
@@ -124,7 +124,7 @@ KOVIResult KOVAGkGeometryExporter::GetCurveDomain(KOVAIdentifier const& curve, d
 KOVIResult KOVAGkGeometryExporter::GetCurveEvalAtParam(KOVAIdentifier const& curve, double t, double* point,
                                                        double* tangent) {
   KOVACurve3D const* const found = curveOf(curve);
-  if (!found) return KOVIResult::Failure;
+  if (!found || !kova::areGiven(point, tangent)) return KOVIResult::Failure;
   KOVACurveDerivatives3D derivatives(2);
   found->eval(t, &derivatives).toArray(point);
   derivatives[1].Normalize().toArray(tangent);
@@ -137,7 +137,7 @@ KOVIResult KOVAGkGeometryExporter::GetLinearCurveDef(KOVAIdentifier const& curve
 
 KOVIResult KOVAGkGeometryExporter::GetLinearCurveData(KOVAIdentifier const& curve, double* root, double* direction) {
   KOVALineDef3D line;
-  if (!GetLinearCurveDef(curve, line).IsSuccess()) return KOVIResult::Failure;
+  if (!kova::areGiven(root, direction) || !GetLinearCurveDef(curve, line).IsSuccess()) return KOVIResult::Failure;
   line.rootPoint().toArray(root);
   line.direction().Normalize().toArray(direction);
   return KOVIResult::Success;
@@ -150,6 +150,7 @@ KOVIResult KOVAGkGeometryExporter::GetEllipticalCurveDef(KOVAIdentifier const& c
 KOVIResult KOVAGkGeometryExporter::GetEllipticalCurveData(KOVAEllipseDef3D const& ellipse, double& majorRadius,
                                                           double& minorRadius, double* center, double* xAxis,
                                                           double* normal) {
+  if (!kova::areGiven(center, xAxis, normal)) return KOVIResult::Failure;
   majorRadius = ellipse.majorRadius();
   minorRadius = ellipse.minorRadius();
   kova::writeAxes(ellipse, center, xAxis, normal);
@@ -159,6 +160,7 @@ KOVIResult KOVAGkGeometryExporter::GetEllipticalCurveData(KOVAEllipseDef3D const
 KOVIResult KOVAGkGeometryExporter::GetEllipticalCurveData(KOVAIdentifier const& curve, double& majorRadius,
                                                           double& minorRadius, double* center, double* xAxis,
                                                           double* normal) {
+  if (!kova::areGiven(center, xAxis, normal)) return KOVIResult::Failure;
   KOVA3DCurveType type = KOVA3DCurveType::Unknown;
   GetCurveType(curve, type);
   KOVAEllipseDef3D ellipse;
@@ -170,7 +172,8 @@ KOVIResult KOVAGkGeometryExporter::GetEllipticalCurveData(KOVAIdentifier const& 
 KOVIResult KOVAGkGeometryExporter::GetCircularCurveData(KOVAIdentifier const& curve, double& radius, double* center,
                                                         double* xAxis, double* normal) {
   KOVAEllipseDef3D ellipse;
-  if (!GetEllipticalCurveDef(curve, ellipse).IsSuccess()) return KOVIResult::Failure;
+  if (!kova::areGiven(center, xAxis, normal) || !GetEllipticalCurveDef(curve, ellipse).IsSuccess())
+    return KOVIResult::Failure;
   radius = ellipse.majorRadius();
   kova::writeAxes(ellipse, center, xAxis, normal);
   return KOVIResult::Success;

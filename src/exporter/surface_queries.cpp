@@ -114,7 +114,7 @@ KOVIResult KOVAGkGeometryExporter::GetSurfaceParameterization(KOVAIdentifier con
 KOVIResult KOVAGkGeometryExporter::GetSurfaceEvalAtParam(KOVAIdentifier const& surface, double* uv, double* point,
                                                          double* normal) {
   Gk_Surface3 const* const found = surfaceOf(surface);
-  if (!found) return KOVIResult::Failure;
+  if (!found || !kova::areGiven(uv, point, normal)) return KOVIResult::Failure;
   Gk_Flat3 frame(2);
   found->eval(KOVAPoint2D::fromArray(uv), &frame).toArray(point);
   frame.normal().toArray(normal);
@@ -122,6 +122,7 @@ KOVIResult KOVAGkGeometryExporter::GetSurfaceEvalAtParam(KOVAIdentifier const& s
 }
 
 KOVIResult KOVAGkGeometryExporter::GetSurfaceSpan(KOVAIdentifier const& surface, double* uRange, double* vRange) {
+  if (!kova::areGiven(uRange, vRange)) return KOVIResult::Failure;
   KOVASurfaceType type = KOVASurfaceType::Unknown;
   if (!GetSurfaceType(surface, type).IsSuccess() || type != KOVASurfaceType::Revolved) return KOVIResult::Failure;
   Gk_SpunSurface3Def spun;
@@ -137,6 +138,7 @@ KOVIResult KOVAGkGeometryExporter::GetPlanarSurfaceDef(KOVAIdentifier const& sur
 
 KOVIResult KOVAGkGeometryExporter::GetPlanarSurfaceData(Gk_Plane3Def const& plane, double* origin, double* xAxis,
                                                         double* normal) {
+  if (!kova::areGiven(origin, xAxis, normal)) return KOVIResult::Failure;
   plane.rootPoint().toArray(origin);
   kova::lengthAndDirection(plane.uAxis()).second.toArray(xAxis);
   plane.normal().toArray(normal);
@@ -156,6 +158,7 @@ KOVIResult KOVAGkGeometryExporter::GetSphericalSurfaceDef(KOVAIdentifier const& 
 
 KOVIResult KOVAGkGeometryExporter::GetSphericalSurfaceData(Gk_Ellipsoid3Def const& ellipsoid, double& radius,
                                                            double* center, double* xAxis, double* zAxis) {
+  if (!kova::areGiven(center, xAxis, zAxis)) return KOVIResult::Failure;
   auto const [xLength, xDirection] = kova::lengthAndDirection(ellipsoid.xAxis());
   radius = xLength;
   ellipsoid.center().toArray(center);
@@ -177,6 +180,7 @@ KOVIResult KOVAGkGeometryExporter::GetConicalSurfaceDef(KOVAIdentifier const& su
 
 KOVIResult KOVAGkGeometryExporter::GetCylindricalSurfaceData(Gk_Cone3Def const& cone, double& radius, double* center,
                                                              double* xAxis, double* zAxis) {
+  if (!kova::areGiven(center, xAxis, zAxis)) return KOVIResult::Failure;
   radius = cone.base().majorRadius();
   kova::writeAxes(cone.base(), center, xAxis, zAxis);
   return KOVIResult::Success;
@@ -191,6 +195,7 @@ KOVIResult KOVAGkGeometryExporter::GetCylindricalSurfaceData(KOVAIdentifier cons
 
 KOVIResult KOVAGkGeometryExporter::GetConicalSurfaceData(Gk_Cone3Def const& cone, double& radius, double& halfAngle,
                                                          double& sine, double* center, double* xAxis, double* zAxis) {
+  if (!kova::areGiven(center, xAxis, zAxis)) return KOVIResult::Failure;
   // A computed cosine may have been rounded to just above 1.
   halfAngle = std::acos(std::clamp(cone.cosine(), -1.0, 1.0));
   sine = cone.sine();
@@ -212,6 +217,7 @@ KOVIResult KOVAGkGeometryExporter::GetToroidalSurfaceDef(KOVAIdentifier const& s
 KOVIResult KOVAGkGeometryExporter::GetToroidalSurfaceData(Gk_Torus3Def const& torus, double& majorRadius,
                                                           double& minorRadius, KOVAToroidalSurfaceType& shape,
                                                           double* center, double* xAxis, double* zAxis) {
+  if (!kova::areGiven(center, xAxis, zAxis)) return KOVIResult::Failure;
   majorRadius = torus.base().majorRadius();
   minorRadius = torus.minorRadius();
   shape = frameworkShape(torus.type());
@@ -281,7 +287,9 @@ KOVIResult KOVAGkGeometryExporter::GetRevolvedSurfaceData(KOVAIdentifier const& 
                                                           double* axisDirection, double* xDirection,
                                                           KOVAIdentifier& profile) {
   Gk_SpunSurface3Def spun;
-  if (!takeSurface(surface, &KOVAGkSurfCallBack::getSpunSurfaceDef, spun).IsSuccess()) return KOVIResult::Failure;
+  if (!kova::areGiven(axisPoint, axisDirection, xDirection) ||
+      !takeSurface(surface, &KOVAGkSurfCallBack::getSpunSurfaceDef, spun).IsSuccess())
+    return KOVIResult::Failure;
   spun.axis().rootPoint().toArray(axisPoint);
   spun.axis().direction().toArray(axisDirection);
   spun.GetXAxisDirection().toArray(xDirection);
@@ -295,6 +303,7 @@ KOVIResult KOVAGkGeometryExporter::GetExtrudedSurfaceDef(KOVAIdentifier const& s
 
 KOVIResult KOVAGkGeometryExporter::GetExtrudedSurfaceData(Gk_SweptSurface3Def const& swept, double* direction,
                                                           KOVAIdentifier& profile) {
+  if (!kova::areGiven(direction)) return KOVIResult::Failure;
   swept.direction().Normalize().toArray(direction);
   profile = Identify(swept.SweptCurve());
   return KOVIResult::Success;
@@ -322,7 +331,7 @@ KOVIResult KOVAGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceData(
                                                                                 KOVAIdentifier& spine, double* radii,
                                                                                 KOVABlendConvexity& convexity) {
   KOVAConstRadiusRBBlendDef blend;
-  if (!takeSurface(surface, &KOVAGkSurfCallBack::getConstRadiusRBBlendDef, blend).IsSuccess())
+  if (!radii || !takeSurface(surface, &KOVAGkSurfCallBack::getConstRadiusRBBlendDef, blend).IsSuccess())
     return KOVIResult::Failure;
   firstSupport = Identify(blend.FirstSupportSurface());
   secondSupport = Identify(blend.SecondSupportSurface());

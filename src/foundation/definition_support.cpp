@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/basis_kernel.h"
+#include "foundation/knot_tools.h"
 
 namespace kova {
 
@@ -18,7 +19,14 @@ Arrays describedBy(int degree, int pointCount, double const* coordinates, int br
     if (!isEnd && multiplicities[i] < 0) return Arrays::Inconsistent;
     knotCount += std::max(multiplicities[i], 0);
   }
-  return knotCount == static_cast<long long>(pointCount) + degree - 1 ? Arrays::Definition : Arrays::Inconsistent;
+  if (knotCount != static_cast<long long>(pointCount) + degree - 1) return Arrays::Inconsistent;
+  if (degree == 0) return Arrays::Definition;
+  // The knots as the partition keeps them, without an end break that holds none.
+  int const first = multiplicities[0] > 0 ? 0 : 1;
+  int const last = multiplicities[breakCount - 1] > 0 ? breakCount - 1 : breakCount - 2;
+  auto const breakAt = [&](int i) { return Gk_BreakPt(values[first + i], multiplicities[first + i]); };
+  bool const holds = hasEvaluableBreaks(degree, last - first + 1, breakAt, 0, degree + 1);
+  return holds ? Arrays::Definition : Arrays::Inconsistent;
 }
 
 std::vector<ErrorShare> leastNormShares(Gk_Partition const& knots, bool periodic, int pointCount,

@@ -33,8 +33,12 @@ enum class Arrays {
 
 /// What a `degree`, `pointCount` points at `coordinates` and the `breakCount` breaks of `values` with `multiplicities`
 /// describe, as the plain-array constructors take them: a definition has a degree of 0 or more, more points than the
-/// degree, no inner multiplicity below 0, and as many knots as the points and the degree call for. An end break of
-/// multiplicity 0 or less holds no knot. Reads no array unless the counts are sound and it is given.
+/// degree, no inner multiplicity below 0, and as many knots as the points and the degree call for. From degree 1 on,
+/// its knots can be evaluated too, as `hasEvaluableBreaks` tells: finite breaks that do not decrease, a domain with a
+/// length, and no inner knot of more than `degree` + 1 copies. A domain shorter than the knot tolerance is taken,
+/// for edits leave such splines, and the exporter writes them. An end break of
+/// multiplicity 0 or less holds no knot, and is not looked at. Reads no array unless the counts are sound and it is
+/// given.
 Arrays describedBy(int degree, int pointCount, double const* coordinates, int breakCount, double const* values,
                    int const* multiplicities);
 

@@ -1,4 +1,8 @@
+#include <array>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -431,6 +435,144 @@ TEST(Exporter, ScalesAPointOnlyForADocumentWithAUnit) {
     EXPECT_EQ(exporter.GetType().name(), "Geometry");
   }
   EXPECT_EQ(point, O);
+}
+
+TEST(Exporter, AnswersFailureAndWritesNothingForANullArray) {
+  using Arrays = std::array<double*, 3>;
+  using Call = std::function<KOVIResult(KOVAGkGeometryExporter&, Arrays const&)>;
+  struct Query {
+    std::string name;
+    int arrayCount;
+    Call call;
+  };
+
+  KOVACurve3DHandle const line = intern(new KOVALine3D(O, X));
+  KOVACurve3DHandle const ellipse = intern(new KOVAEllipse3D(O, 3 * X, 2 * Y));
+  KOVACurve3DHandle const circle = intern(new KOVAEllipse3D(O, 3 * X, 3 * Y));
+  double const pcurvePoints[] = {0, 0, 1, 2, 3, 1};
+  double const pcurveKnots[] = {0, 1};
+  int const twos[] = {2, 2};
+  KOVACurve2DHandle const pcurve = KOVACurve2D::Create(
+      new KOVABSCurve2D(KOVABSplineDef2D(2, 3, pcurvePoints, 2, pcurveKnots, twos, nullptr, false)), {});
+  Gk_Plane3Def const planeDef(O, X, Y);
+  Gk_Surface3Handle const plane = intern(new Gk_Plane3(planeDef));
+  Gk_Ellipsoid3Def const sphereDef(O, 2 * X, 2 * Y, 2 * Z);
+  Gk_Surface3Handle const sphere = intern(new Gk_Ellipsoid3(sphereDef));
+  Gk_Cone3Def const coneDef(KOVAEllipseDef3D(O, 3 * X, 3 * Y), std::cos(0.3), std::sin(0.3), 2, false);
+  Gk_Cone3Def const cylinderDef(KOVAEllipseDef3D(O, 3 * X, 3 * Y), 1, 0, 2, false);
+  Gk_Surface3Handle const cone = intern(new Gk_Cone3(coneDef)), cylinder = intern(new Gk_Cone3(cylinderDef));
+  Gk_Torus3Def const torusDef({O, 3 * X, 3 * Y}, 1, true);
+  Gk_Surface3Handle const torus = intern(new Gk_Torus3(torusDef));
+  KOVACurve3DHandle const profile = intern(new KOVALine3D(O + 3 * X, Z));
+  Gk_Surface3Handle const spun = intern(new Gk_SpunSurface3(profile, O, 2 * Z, 5 * X, {-1, 4}));
+  Gk_SweptSurface3Def const sweptDef(profile, 4 * Y);
+  Gk_Surface3Handle const swept = intern(new Gk_SweptSurface3(profile, 4 * Y));
+  double const radii[] = {2, -2};
+  Gk_Surface3Handle const wall = intern(new Gk_Plane3(O, X));
+  Gk_Surface3Handle const blend = intern(new KOVAConstRadiusRBBlend(plane, wall, intern(new KOVALine3D(O, Y)), radii,
+                                                                    static_cast<KOVAConstRadiusRBBlendType>(1)));
+  KOVAPoint3D point = O;
+  KOVAIdentifier const pointId(&point, Base::KOVAGeometryTypePoint, nullptr);
+
+  double length = 0, angle = 0, sine = 0;
+  KOVAIdentifier related;
+  KOVAToroidalSurfaceType shape{};
+  KOVABlendConvexity convexity{};
+  using E = KOVAGkGeometryExporter;
+  std::vector<Query> const queries = {
+      {"CurveDomain", 1, [&](E& e, Arrays const& a) { return e.GetCurveDomain(named(line), a[0]); }},
+      {"CurveEvalAtParam", 2,
+       [&](E& e, Arrays const& a) { return e.GetCurveEvalAtParam(named(line), 0.5, a[0], a[1]); }},
+      {"LinearCurveData", 2, [&](E& e, Arrays const& a) { return e.GetLinearCurveData(named(line), a[0], a[1]); }},
+      {"CircularCurveData", 3,
+       [&](E& e, Arrays const& a) { return e.GetCircularCurveData(named(circle), length, a[0], a[1], a[2]); }},
+      {"EllipticalCurveData", 3,
+       [&](E& e, Arrays const& a) {
+         return e.GetEllipticalCurveData(named(ellipse), length, length, a[0], a[1], a[2]);
+       }},
+      {"EllipticalCurveData of a definition", 3,
+       [&](E& e, Arrays const& a) {
+         return e.GetEllipticalCurveData(KOVAEllipseDef3D(O, 3 * X, 2 * Y), length, length, a[0], a[1], a[2]);
+       }},
+      {"PCurveDomain", 1, [&](E& e, Arrays const& a) { return e.GetPCurveDomain(named(pcurve), a[0]); }},
+      {"SurfaceEvalAtParam", 3,
+       [&](E& e, Arrays const& a) {
+         if (a[0]) a[0][0] = a[0][1] = 0.5;
+         return e.GetSurfaceEvalAtParam(named(plane), a[0], a[1], a[2]);
+       }},
+      {"SurfaceSpan", 2, [&](E& e, Arrays const& a) { return e.GetSurfaceSpan(named(spun), a[0], a[1]); }},
+      {"PlanarSurfaceData", 3,
+       [&](E& e, Arrays const& a) { return e.GetPlanarSurfaceData(named(plane), a[0], a[1], a[2]); }},
+      {"PlanarSurfaceData of a definition", 3,
+       [&](E&, Arrays const& a) { return E::GetPlanarSurfaceData(planeDef, a[0], a[1], a[2]); }},
+      {"SphericalSurfaceData", 3,
+       [&](E& e, Arrays const& a) { return e.GetSphericalSurfaceData(named(sphere), length, a[0], a[1], a[2]); }},
+      {"SphericalSurfaceData of a definition", 3,
+       [&](E&, Arrays const& a) { return E::GetSphericalSurfaceData(sphereDef, length, a[0], a[1], a[2]); }},
+      {"CylindricalSurfaceData", 3,
+       [&](E& e, Arrays const& a) { return e.GetCylindricalSurfaceData(named(cylinder), length, a[0], a[1], a[2]); }},
+      {"CylindricalSurfaceData of a definition", 3,
+       [&](E&, Arrays const& a) { return E::GetCylindricalSurfaceData(cylinderDef, length, a[0], a[1], a[2]); }},
+      {"ConicalSurfaceData", 3,
+       [&](E& e, Arrays const& a) {
+         return e.GetConicalSurfaceData(named(cone), length, angle, sine, a[0], a[1], a[2]);
+       }},
+      {"ConicalSurfaceData of a definition", 3,
+       [&](E&, Arrays const& a) { return E::GetConicalSurfaceData(coneDef, length, angle, sine, a[0], a[1], a[2]); }},
+      {"ToroidalSurfaceData", 3,
+       [&](E& e, Arrays const& a) {
+         return e.GetToroidalSurfaceData(named(torus), length, length, shape, a[0], a[1], a[2]);
+       }},
+      {"ToroidalSurfaceData of a definition", 3,
+       [&](E&, Arrays const& a) {
+         return E::GetToroidalSurfaceData(torusDef, length, length, shape, a[0], a[1], a[2]);
+       }},
+      {"RevolvedSurfaceData", 3,
+       [&](E& e, Arrays const& a) { return e.GetRevolvedSurfaceData(named(spun), a[0], a[1], a[2], related); }},
+      {"ExtrudedSurfaceData", 1,
+       [&](E& e, Arrays const& a) { return e.GetExtrudedSurfaceData(named(swept), a[0], related); }},
+      {"ExtrudedSurfaceData of a definition", 1,
+       [&](E& e, Arrays const& a) { return e.GetExtrudedSurfaceData(sweptDef, a[0], related); }},
+      {"ConstantRadiusRollingBallBlendSurfaceData", 1,
+       [&](E& e, Arrays const& a) {
+         return e.GetConstantRadiusRollingBallBlendSurfaceData(named(blend), related, related, related, a[0],
+                                                               convexity);
+       }},
+      {"CartesianPointData", 1, [&](E& e, Arrays const& a) { return e.GetCartesianPointData(pointId, a[0]); }},
+  };
+
+  KOVADocument document(KOVAUnit::Inch);
+  KOVAGkGeometryExporter plain(nullptr);
+  KOVAGkScaledGeometryExporter scaled(&document);
+  for (KOVAGkGeometryExporter* const exporter : {&plain, static_cast<KOVAGkGeometryExporter*>(&scaled)}) {
+    for (Query const& query : queries) {
+      SCOPED_TRACE(query.name);
+      std::array<std::array<double, 3>, 3> stores{};
+      Arrays const given = {stores[0].data(), stores[1].data(), stores[2].data()};
+      EXPECT_EQ(query.call(*exporter, given), KOVIResult::Success) << "with every array";
+      for (int missing = 0; missing < query.arrayCount; ++missing) {
+        SCOPED_TRACE(missing);
+        constexpr double unwritten = -99;
+        for (auto& store : stores) store.fill(unwritten);
+        length = angle = sine = unwritten;
+        Arrays arrays = given;
+        arrays[missing] = nullptr;
+        EXPECT_EQ(query.call(*exporter, arrays), KOVIResult::Failure);
+        for (int i = 0; i < query.arrayCount; ++i) {
+          // The parameters are read, not written.
+          if (i == missing || (query.name == "SurfaceEvalAtParam" && i == 0)) continue;
+          EXPECT_THAT(stores[i], testing::Each(unwritten)) << "array " << i;
+        }
+        EXPECT_EQ(length, unwritten);
+        EXPECT_EQ(angle, unwritten);
+      }
+    }
+    // The scaled exporter's own writer of axes.
+    if (exporter == &plain) continue;
+    KOVAEllipseDef3D axes(O, 3 * X, 2 * Y);
+    double center[3], xAxis[3];
+    EXPECT_EQ(scaled.SetOriginXAxisAndZAxisDataForCircleAndEllipse(axes, center, xAxis, nullptr), KOVIResult::Failure);
+  }
 }
 
 }  // namespace

@@ -275,6 +275,13 @@ TEST(Importer, GivesBackArraysThatDoNotFitAndBuildsNothing) {
          e.degree = 3, e.knots = {0, 1, 2}, e.multiplicities = {3, 4, 3}, e.pointCount = 8;
          e.points = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 5, 1, 0, 6, 0, 0, 7, 1, 0, 8, 0, 0};
        }},
+      {"a knot of more copies than the degree at the start of the domain, beyond a knot outside it",
+       [](E& e) {
+         e.degree = 3, e.knots = {-1, 0, 1, 2}, e.multiplicities = {1, 4, 1, 3}, e.pointCount = 7;
+         e.points = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 5, 1, 0, 6, 0, 0, 7, 1, 0};
+       }},
+      {"a domain shorter than the knot tolerance", [](E& e) { e.knots = {0, 1e-11, 2e-11}; }},
+      {"an infinite end knot", [](E& e) { e.knots[2] = infinity; }},
       {"a scale of 0", [](E& e) { e.map = {0, 0, true}; }},
       {"a scale that collapses the domain", [](E& e) { e.map = {1e-300, 1, true}; }},
       {"a scale that overflows outside the domain",

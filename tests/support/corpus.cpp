@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 namespace corpus {
 namespace {
@@ -135,9 +136,13 @@ class FileReader {
 
 Models readModels() {
   char const* const chosen = std::getenv("KOVA_CORPUS");
-  std::set<std::filesystem::path> files;
+  bool const isChosen = chosen && *chosen;
+  // A folder that is asked for and missing is a mistake, which would otherwise pass for a run without a corpus.
   std::error_code noFolder;
-  for (auto const& entry : std::filesystem::directory_iterator(chosen ? chosen : KOVA_DEFAULT_CORPUS, noFolder))
+  if (isChosen && !std::filesystem::is_directory(chosen, noFolder))
+    throw std::runtime_error(std::string("KOVA_CORPUS names ") + chosen + ", which is no folder");
+  std::set<std::filesystem::path> files;
+  for (auto const& entry : std::filesystem::directory_iterator(isChosen ? chosen : KOVA_DEFAULT_CORPUS, noFolder))
     if (entry.path().extension() == ".txt") files.insert(entry.path());
 
   Models models;

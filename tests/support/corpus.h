@@ -75,7 +75,8 @@ struct Models {
 };
 
 /// The records of every *.txt in the folder that `KOVA_CORPUS` names, else in ../shared/corpus beside the project;
-/// read once. Empty when there is no such folder. Throws when a file is malformed.
+/// read once. Empty when there is no corpus beside the project. Throws when `KOVA_CORPUS` names no folder, and when a
+/// file is malformed.
 Models const& models();
 
 }  // namespace corpus

@@ -23,7 +23,8 @@ class KOVAGkSurfCallBack;
 /// queries tell those. Evaluation takes the wrapper's parameters.
 ///
 /// Unless it says otherwise, a query answers `KOVIResult::Failure` and writes nothing when the identifier names no
-/// interned object, or one of a kind that the query does not serve.
+/// interned object, or one of a kind that the query does not serve, and when an array that it is to write or read is
+/// null.
 class KOVAGkGeometryExporter : public KOVAGeometryExporter {
  public:
   /// An exporter of `document`, which may be null and otherwise must outlive it.

@@ -94,8 +94,10 @@ class KOVABSplineDefOf : public KOVABSplineDef {
   WeightPoint& controlPoint(int i) { return _points[i]; }
   /// Whether some weight differs from 1 (in 3D) or from the first weight (in 2D). True without points.
   bool isRational() const;
-  /// Whether this is a curve: the degree is at least 1, the domain has a span, and the number of control points fits
-  /// the knots. The empty definition is none.
+  /// Whether this is a curve: the degree is at least 1, the domain has a span and a length between two finite ends,
+  /// and the number of control points fits the knots. The empty definition is none. Only the ends of the domain are
+  /// looked at: the knots between are the plain-array constructor's to check. A domain shorter than the knot
+  /// tolerance, as edits may leave, counts.
   bool isConsistent() const { return fitsKnots(_points.size()); }
 
   /// The homogeneous curve point at `t`.

@@ -72,8 +72,9 @@ class KOVABSplineNetDef3D : public KOVABSplineDefPolygon3D {
   using KOVABSplineDefPolygon3D::controlPoint;
   KOVAWeightPoint3D const& controlPoint(int i, int j) const { return controlNet()[i][j]; }
   KOVAWeightPoint3D& controlPoint(int i, int j) { return controlNet()[i][j]; }
-  /// Whether this is a surface: each direction has a degree of at least 1 and a span, the knots of u call for as many
-  /// rows as there are, and those of v for as many points as every row has. The empty definition is none.
+  /// Whether this is a surface: each direction has a degree of at least 1 and a domain as a curve's must have, the
+  /// knots of u call for as many rows as there are, and those of v for as many points as every row has. The empty
+  /// definition is none.
   bool isConsistent() const;
   /// Whether the weights vary along u. True without points.
   bool isURational() const { return isRational(); }

@@ -1,8 +1,10 @@
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "kova/base/KOVAStreamFormatter.h"
+#include "kova/base/gk_errmgr.h"
 #include "kova/surfaces/KOVAGkSurfCallBack.h"
 #include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/offset/OffsetSurfaceCallback.h"
@@ -12,14 +14,27 @@
 
 namespace {
 
+/// Whether `offset` has a reference to ask; reports it where it has none, and then empties `frame`, if there is one,
+/// as the empty B-spline surface does: zero entries and no normal.
+bool canBeAsked(Gk_OffsetSurface3Def const& offset, Gk_Flat3* frame = nullptr) {
+  if (KOVA_CHECK(offset.hasReference())) return true;
+  if (frame) {
+    std::ranges::fill(frame->elements(), KOVAPoint3D());
+    frame->forgetNormal();
+  }
+  return false;
+}
+
 /// Fills `frame` from the innermost surface that is no offset, but in the parameters and the orientation of `surface`.
 /// Returns how far `surface` lies from there along the frame's normal.
 ///
 /// All offsets of one surface have the same normal, but only the innermost frame tells how that normal turns.
 double evalInnermost(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_Flat3& frame) {
   if (surface.GetGkSurfaceType3() == Gk_SurfaceType3::Offset) {
-    if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&surface))
+    if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&surface)) {
+      if (!canBeAsked(*offset, &frame)) return 0;
       return offset->distance() + evalInnermost(*offset->ReferenceSurface(), uv, frame);
+    }
     if (auto const* bounded = dynamic_cast<Gk_BoundedSurface3 const*>(&surface))
       return evalInnermost(*bounded->surface(), Gk_Span(bounded->uSpan(), bounded->vSpan()).stick(uv), frame);
     if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(&surface)) {
@@ -63,7 +78,7 @@ bool keepsNormalInMirror(Gk_BaseSurface3 const& surface) {
   KOVAGkSurfCallBack reader;
   surface.traverse(&reader);
   Gk_OffsetSurface3Def const* offset = reader.getOffsetSurfaceDef();
-  return offset && keepsNormalInMirror(*offset->ReferenceSurface());
+  return offset && offset->hasReference() && keepsNormalInMirror(*offset->ReferenceSurface());
 }
 
 }  // namespace
@@ -71,9 +86,13 @@ bool keepsNormalInMirror(Gk_BaseSurface3 const& surface) {
 Gk_OffsetSurface3Def::Gk_OffsetSurface3Def(Gk_BaseSurface3Handle const& surface, double distance)
     : _reference(Gk_Surface3::Create(surface, true, {})), _distance(distance) {}
 
-KOVIResult Gk_OffsetSurface3Def::GetBoundingBox(Gk_Span const&, KOVABox3D& box) const { return kova::noBox(box); }
+KOVIResult Gk_OffsetSurface3Def::GetBoundingBox(Gk_Span const&, KOVABox3D& box) const {
+  canBeAsked(*this);
+  return kova::noBox(box);
+}
 
 void Gk_OffsetSurface3Def::apply(KOVAMorph3D const& morph) {
+  if (!canBeAsked(*this)) return;
   _reference->apply(morph);
   _distance *= morph.scaleFactor();
   if (morph.isMirror() && !keepsNormalInMirror(*_reference)) _distance = -_distance;
@@ -83,17 +102,19 @@ void Gk_OffsetSurface3Def::dump(KOVAStreamFormatter& out) const {
   out.line("Offset Surface");
   KOVAStreamFormatter::Indent const nested(out);
   out << KOVAStreamFormatter::margin << "Base Surface: ";
-  _reference->surface()->dump(out);
+  if (canBeAsked(*this)) _reference->surface()->dump(out);
   out << KOVAStreamFormatter::endLine;
   out.line("Offset Distance: ", _distance);
 }
 
 Gk_BaseSurface3Handle Gk_OffsetSurface3::clone() const {
+  if (!canBeAsked(*this)) return nullptr;
   Gk_Surface3Handle const reference = ReferenceSurface()->Copy();
   return reference ? new Gk_OffsetSurface3(Gk_OffsetSurface3Def(reference, distance())) : nullptr;
 }
 
 KOVAPoint3D Gk_OffsetSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
+  if (!canBeAsked(*this, frame)) return {};
   // The offset's point needs first derivatives, and its first derivatives need second ones.
   Gk_Flat3 full(frame ? std::max(frame->uSize(), 3) : 2);
   double const total = distance() + evalInnermost(*ReferenceSurface(), uv, full);
@@ -107,11 +128,33 @@ KOVAPoint3D Gk_OffsetSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) cons
 }
 
 KOVAPoint2D Gk_OffsetSurface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
+  if (!canBeAsked(*this, frame)) return {};
   return kova::invertOnOffset(*this, point, frame);
+}
+
+KOVAPoint2D Gk_OffsetSurface3::invertNewton(KOVAPoint3D const& point, Gk_Flat3* frame, KOVAPoint2D start) const {
+  if (!canBeAsked(*this, frame)) return start;
+  return Gk_BaseSurface3::invertNewton(point, frame, start);
+}
+
+Gk_Domain Gk_OffsetSurface3::uPrincipalRange() const {
+  return canBeAsked(*this) ? ReferenceSurface()->uPrincipalRange() : Gk_Domain();
+}
+
+Gk_Domain Gk_OffsetSurface3::vPrincipalRange() const {
+  return canBeAsked(*this) ? ReferenceSurface()->vPrincipalRange() : Gk_Domain();
+}
+
+KOVASnapper3D* Gk_OffsetSurface3::getSnapper() const {
+  return canBeAsked(*this) ? ReferenceSurface()->getSnapper() : nullptr;
 }
 
 Gk_BaseSurface3Handle Gk_OffsetSurface3::flatten(Gk_Span const& span, Gk_ApproxInfo const* info,
                                                  Gk_SurfApproxInfoHandle* record) const {
+  if (!canBeAsked(*this)) {
+    if (record) *record = {};
+    return nullptr;
+  }
   OffsetSurfaceCallback const visitor(*this, span, info ? info->tolerance : 0, {});
   if (record) *record = visitor.approxInfo();
   return visitor.result();
@@ -124,5 +167,6 @@ KOVABSplineNetDef3D Gk_OffsetSurface3::bspline(Gk_Span const& span, Gk_ApproxInf
 }
 
 void Gk_OffsetSurface3::traverse(Gk_SurfaceCallback3* visitor) const {
+  if (!canBeAsked(*this)) return;
   kova::show<Gk_OffsetSurface3Def>(*this, visitor);
 }

@@ -4,7 +4,8 @@
 
 /// The points at a signed distance from a reference surface, along its normal, as plain data.
 ///
-/// Copies share the reference. Only copying and the accessors may be asked of a definition that has none.
+/// Copies share the reference. Of a definition that has none, such as one made on an empty handle, copying and the
+/// accessors answer as for any other; the box, `apply` and `dump` report it, and change or write nothing of it.
 class Gk_OffsetSurface3Def {
  public:
   /// No reference, distance 0.
@@ -25,6 +26,8 @@ class Gk_OffsetSurface3Def {
   Gk_Surface3Handle const& ReferenceSurface() const { return _reference; }
   /// The distance: positive on the side to which the reference's normal points.
   double distance() const { return _distance; }
+  /// Whether there is a reference, and a surface inside its wrapper.
+  bool hasReference() const { return _reference.IsValid() && _reference->surface().IsValid(); }
 
   /// Computes no box: empties `box` and succeeds.
   virtual KOVIResult GetBoundingBox(Gk_Span const& span, KOVABox3D& box) const;
@@ -40,6 +43,11 @@ class Gk_OffsetSurface3Def {
 };
 
 /// An offset as a surface. It has no poles, and its `dump` writes nothing.
+///
+/// Without a reference it is not `isDefined`: every query that would ask the reference reports it instead, and gives
+/// what the empty B-spline surface gives, the origin and a frame without a normal, the parameters (0, 0) or the start
+/// of a search, an empty domain, net, box or handle, and no snapper; a visitor is not called, and a transformation
+/// changes nothing. Snapping, which offsets do not do, and the poles answer as always, without a report.
 class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3Def {
  public:
   /// The surface of this definition, whose reference it shares.
@@ -50,6 +58,7 @@ class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3
   /// The same offset of a `Copy` of the reference; the empty handle when that cannot be copied.
   Gk_BaseSurface3Handle clone() const override;
   int GetGkSurfaceType3() const override { return Gk_SurfaceType3::Offset; }
+  bool isDefined() const override { return hasReference(); }
 
   /// A frame receives the offset's point and first derivatives; its normal and its higher entries are the
   /// reference's. Where the reference has no normal, as at a pole, there is no side to choose, and the point is the
@@ -60,8 +69,9 @@ class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3
   /// folds, or another stretch of the reference lies nearer than the offset's distance; the answer is never farther
   /// than the first one. `frame` is that of the parameters returned.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
-  Gk_Domain uPrincipalRange() const override { return ReferenceSurface()->uPrincipalRange(); }
-  Gk_Domain vPrincipalRange() const override { return ReferenceSurface()->vPrincipalRange(); }
+  KOVAPoint2D invertNewton(KOVAPoint3D const& point, Gk_Flat3* frame, KOVAPoint2D start) const override;
+  Gk_Domain uPrincipalRange() const override;
+  Gk_Domain vPrincipalRange() const override;
 
   /// The offset over `span` as a surface of an explicit kind, with the same parameters: exact where the reference is a
   /// plane, sphere, cone or torus, and else an interpolating B-spline surface, whose error is not checked against
@@ -82,7 +92,7 @@ class Gk_OffsetSurface3 final : public Gk_BaseSurface3, public Gk_OffsetSurface3
   void apply(KOVAMorph3D const& morph) override { Gk_OffsetSurface3Def::apply(morph); }
   void traverse(Gk_SurfaceCallback3* visitor) const override;
   /// The reference's snapper, which snaps to the reference and not to the offset.
-  KOVASnapper3D* getSnapper() const override { return ReferenceSurface()->getSnapper(); }
+  KOVASnapper3D* getSnapper() const override;
   using Gk_BaseSurface3::dump;
 };
 
