@@ -54,19 +54,39 @@ View::View(KOVAPoint3D const& target, Gk_Flat3 const& frame)
   if (_y * frame.elem(0, 1) < 0) _y = -_y;
 }
 
-void Hull::add(Homogeneous<3> const& point) { add(cartesian(point), point[3]); }
-
-void Hull::add(KOVAPoint3D const& position, double weight) {
-  std::array<double, 4> const values{position[0], position[1], position[2], weight};
+void Hull::add(Homogeneous<3> const& point, View const& view) {
+  KOVAPoint3D const position = cartesian(point);
+  std::array<double, 4> const values{position[0], position[1], position[2], point[3]};
   for (int i = 0; i < 4; ++i) {
     _low[i] = std::min(_low[i], values[i]);
     _high[i] = std::max(_high[i], values[i]);
   }
+  addRatios(point, 0);
+  addRatios(view.unturned(point), 3);
+}
+
+void Hull::addRatios(Homogeneous<3> const& point, int first) {
+  double const size = std::abs(point[3]);
+  for (int c = 0; c < 3; ++c) {
+    // Where both vanish, the point sets no bound: 0 lies beyond r times 0 on either side.
+    if (point[c] == 0 && size == 0) continue;
+    double const ratio = point[c] / size;
+    _isUnknown = _isUnknown || std::isnan(ratio);
+    _lowRatio[first + c] = std::min(_lowRatio[first + c], ratio);
+    _highRatio[first + c] = std::max(_highRatio[first + c], ratio);
+  }
 }
 
 double Hull::lowerBound() const {
-  if (!holdsSurface()) return 0;
-  auto const gap = [&](int i) { return std::max({_low[i], -_high[i], 0.0}); };
+  if (_isUnknown) return 0;
+  auto const gap = [&](int c) { return std::max({_lowRatio[3 + c], -_highRatio[3 + c], 0.0}); };
+  double const bound = KOVAPoint3D(gap(0), gap(1), gap(2)).Length();
+  return std::max(viewBound(), std::isfinite(bound) ? bound : 0);
+}
+
+double Hull::viewBound() const {
+  if (_isUnknown) return 0;
+  auto const gap = [&](int c) { return std::max({_lowRatio[c], -_highRatio[c], 0.0}); };
   double const bound = KOVAPoint3D(gap(0), gap(1), gap(2)).Length();
   return std::isfinite(bound) ? bound : 0;
 }
@@ -85,11 +105,13 @@ double Hull::diameter() const {
 Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view) {
   Hull hull;
   for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + net.uDegree(); ++i)
-    for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + net.vDegree(); ++j) hull.add(view(net.controlPoint(i, j)));
+    for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + net.vDegree(); ++j)
+      hull.add(view(net.controlPoint(i, j)), view);
   return hull;
 }
 
 void BezierPatch::extract(Cell const& cell, View const& view) {
+  _view = view;
   for (int i = 0; i < _counts[0]; ++i)
     for (int j = 0; j < _counts[1]; ++j)
       _points[indexOf(1, i, j)] = view(_net.controlPoint(cell[0].firstSpan + i, cell[1].firstSpan + j));
@@ -98,6 +120,7 @@ void BezierPatch::extract(Cell const& cell, View const& view) {
 
 // De Casteljau's construction at the middle, on every line along `axis`.
 void BezierPatch::halve(int axis, BezierPatch& upper) {
+  upper._view = _view;
   int const p = _counts[axis] - 1;
   for (int line = 0; line < _counts[1 - axis]; ++line) {
     for (int level = 1; level <= p; ++level) {
@@ -122,7 +145,7 @@ BezierPatch::Measures BezierPatch::measures() const {
   for (int i = 0; i < _points.size(); ++i) {
     KOVAPoint3D const position = cartesian(_points[i]);
     room[i] = {position[0], position[1], position[2]};
-    result.hull.add(position, _points[i][3]);
+    result.hull.add(_points[i], _view);
   }
 
   std::array<double, 2> longest{};
@@ -138,7 +161,7 @@ BezierPatch::Measures BezierPatch::measures() const {
   }
   result.longerAxis = longest[0] >= longest[1] ? 0 : 1;
 
-  double const boxBound = result.hull.lowerBound();
+  double const boxBound = result.hull.viewBound();
   result.lowerBound = boxBound;
   if (!result.hull.holdsSurface()) return result;
   KOVAPoint3D centroid;

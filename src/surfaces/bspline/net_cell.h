@@ -60,6 +60,8 @@ class View {
  public:
   /// Looks at the point of `frame`, with x as near to its u direction as may be, and v on the side of +y.
   View(KOVAPoint3D const& target, Gk_Flat3 const& frame);
+  /// The model's own axes, with the origin at the model's.
+  View() = default;
 
   /// Whether the z axis, the *line of sight*, crosses the surface there nearly along its normal.
   bool isHeadOn() const { return _isHeadOn; }
@@ -67,25 +69,38 @@ class View {
     KOVAPoint3D const offset = point.GetWeightedCoords() - point.GetWeight() * _origin;
     return {offset * _x, offset * _y, offset * _z, point.GetWeight()};
   }
+  /// A point in these coordinates turned back to the axes of the model, still with its origin at the target.
+  Homogeneous<3> unturned(Homogeneous<3> const& point) const {
+    KOVAPoint3D const offset = _x * point[0] + _y * point[1] + _z * point[2];
+    return {offset[0], offset[1], offset[2], point[3]};
+  }
 
  private:
   KOVAPoint3D _origin;
-  KOVAPoint3D _x;
-  KOVAPoint3D _y;
-  KOVAPoint3D _z;
-  bool _isHeadOn;
+  KOVAPoint3D _x{1, 0, 0};
+  KOVAPoint3D _y{0, 1, 0};
+  KOVAPoint3D _z{0, 0, 1};
+  bool _isHeadOn = false;
 };
 
-/// The box around control points.
+/// The box around control points, in the coordinates of a view and in the axes of the model.
+///
+/// Besides, for each axis of either, the range of each coordinate divided by the size of its weight. Where every
+/// control point of a polynomial patch has its coordinate G beyond r |w| on one side, so has each point of the patch,
+/// whatever the signs of the weights, since its G and w are means of theirs with the same factors: no point of the
+/// surface comes nearer to the origin along that axis than r. So the bound holds where the weights pass through zero,
+/// and where they have one sign it is the distance of the box.
 class Hull {
  public:
-  void add(Homogeneous<3> const& point);
-  void add(KOVAPoint3D const& position, double weight);
+  /// A point in the coordinates of `view`.
+  void add(Homogeneous<3> const& point, View const& view);
   /// Whether the weights have one sign. Only then does a surface keep to the hull of its control points.
   bool holdsSurface() const { return _low[3] > 0 || _high[3] < 0; }
-  /// A distance from the origin that no point of the surface that the points shape comes nearer than: that of the box,
-  /// or 0 where the box does not hold the surface.
+  /// A distance from the origin that no point of the surface that the points shape comes nearer than: the larger of
+  /// those that the two boxes set.
   double lowerBound() const;
+  /// The same, of the box in the view's coordinates alone: it closes in on a foot at the view's point.
+  double viewBound() const;
   /// A distance from the origin that no point of the surface lies beyond: that of the box's farthest corner, or
   /// infinity where the box does not hold the surface.
   double upperBound() const;
@@ -95,9 +110,15 @@ class Hull {
  private:
   static constexpr double far = std::numeric_limits<double>::infinity();
 
+  void addRatios(Homogeneous<3> const& point, int first);
+
   // The ranges of x, y, z and w.
   std::array<double, 4> _low{far, far, far, far};
   std::array<double, 4> _high{-far, -far, -far, -far};
+  // The ranges of the coordinates divided by the size of the weight, in the view's axes and then in the model's.
+  std::array<double, 6> _lowRatio{far, far, far, far, far, far};
+  std::array<double, 6> _highRatio{-far, -far, -far, -far, -far, -far};
+  bool _isUnknown = false;  ///< Whether a coordinate has no ratio to its weight, as a NaN.
 };
 
 /// The box of the control points of the spans of `cell`, in the coordinates of `view`: a cell of several spans keeps
@@ -119,13 +140,16 @@ class BezierPatch {
   /// Becomes a copy of `other`, a patch of the same net.
   void assign(BezierPatch const& other) {
     for (int i = 0; i < _points.size(); ++i) _points[i] = other._points[i];
+    _view = other._view;
   }
 
   /// The box of the control points, a bound below on the distance of the patch from the origin, and where to halve it.
   struct Measures {
     Hull hull;
-    /// The larger of the distances from the origin to the box and to the plane that separates the origin from the
-    /// control points across the line to their centroid; 0 where the weights do not have one sign.
+    /// The larger of the distances from the origin to the box in the view's coordinates and to the plane that
+    /// separates the origin from the control points across the line to their centroid; the plane counts only where
+    /// the weights have one sign. The hull's own bound, with its box in the model's axes, may be larger: it serves to
+    /// give cells up, while this one closes in round a foot in view, and so ranks them.
     double lowerBound;
     /// The direction of the longest control polygon.
     int longerAxis;
@@ -175,6 +199,7 @@ class BezierPatch {
   KOVABSplineNetDef3D const& _net;
   std::array<int, 2> _counts;
   KOVAScratch<Homogeneous<3>, stackPoints> _points;
+  View _view;  ///< That of the points.
 };
 
 }  // namespace kova

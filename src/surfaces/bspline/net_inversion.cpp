@@ -364,8 +364,8 @@ class NearestSearch : NetSearch {
   }
 
   void pushSpans(Cell const& cell) {
-    double const bound = hullOfSpans(_net, cell, _view).lowerBound();
-    if (isOpen(bound)) push(Piece(cell, bound, infinity, 0));
+    Hull const hull = hullOfSpans(_net, cell, _view);
+    if (isOpen(hull.lowerBound())) push(Piece(cell, hull.viewBound(), infinity, 0));
   }
 
   /// Measures `patch`, that of `cell`, which came of halving another along `lastAxis`. It is to be halved along its
@@ -387,11 +387,11 @@ class NearestSearch : NetSearch {
     // little: where u and v run nearly alike, descents stop short along a valley, and one from nearer gets closer.
     bool const mayHoldTarget = bound <= margin && !_isSettled;
     if (nearest < _best.distance - margin || mayHoldTarget) {
-      descendFrom(corner, nearest);
+      descendFrom(corner);
       nearest = std::min(nearest, _best.distance);
     }
     Cell const& cell = patch.cell;
-    if (!isOpen(bound) || (_hasBasin && isInBasin(cell))) return;
+    if (!isOpen(std::max(bound, hull.lowerBound())) || (_hasBasin && isInBasin(cell))) return;
     // A speck is all but as good as its corners, which are no nearer than the best foot, less the margin.
     bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin;
     if (isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
@@ -437,10 +437,11 @@ class NearestSearch : NetSearch {
     std::push_heap(_queue, last + 1, isLater);
   }
 
-  /// A corner at `distance` is nearer than the best foot: the foot below it, once the budget of descents is spent the
-  /// corner itself.
-  void descendFrom(KOVAPoint2D const& start, double distance) {
-    Foot foot{start, distance};
+  /// A corner is nearer than the best foot: the foot below it, once the budget of descents is spent the
+  /// corner itself. The corner's distance is that of the surface's own point there: where the weights nearly cancel,
+  /// the patch's corner may stray far from it.
+  void descendFrom(KOVAPoint2D const& start) {
+    Foot foot{start, _surface.eval(start, nullptr).DistanceTo(_target)};
     if (_descents < maxDescents) {
       ++_descents;
       Foot const below = footBelow(start);
@@ -536,7 +537,7 @@ class LocalSearch : NetSearch {
       _patch.extract(cell, _view);
       BezierPatch::Measures const measures = _patch.measures();
       Hull const& hull = measures.hull;
-      if (hull.lowerBound() > reach()) continue;
+      if (std::max(measures.lowerBound, hull.lowerBound()) > reach()) continue;
       bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
       KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
       if (!holdsBest || _surface.eval(middle, nullptr).DistanceTo(_target) < _best.distance) descendFrom(middle);
