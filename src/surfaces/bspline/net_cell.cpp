@@ -16,6 +16,7 @@ namespace {
 constexpr double steep = 0.9;
 /// What the test of convexity keeps back for rounding.
 constexpr double bowlSafety = 1e-6;
+constexpr double far = std::numeric_limits<double>::infinity();
 
 KOVAPoint3D cartesian(Homogeneous<3> const& point) {
   return KOVAPoint3D(point[0], point[1], point[2]) * (1 / point[3]);
@@ -54,60 +55,76 @@ View::View(KOVAPoint3D const& target, Gk_Flat3 const& frame)
   if (_y * frame.elem(0, 1) < 0) _y = -_y;
 }
 
-void Hull::add(Homogeneous<3> const& point, View const& view) {
-  KOVAPoint3D const position = cartesian(point);
-  std::array<double, 4> const values{position[0], position[1], position[2], point[3]};
+void Hull::add(Homogeneous<3> const& point) { add(cartesian(point), point[3]); }
+
+void Hull::add(KOVAPoint3D const& position, double weight) {
+  std::array<double, 4> const values{position[0], position[1], position[2], weight};
+  // A coordinate divided by the size of the weight is the Cartesian one, or its opposite where the weight's sign is.
+  int const side = std::signbit(weight) ? 1 : 0;
   for (int i = 0; i < 4; ++i) {
-    _low[i] = std::min(_low[i], values[i]);
-    _high[i] = std::max(_high[i], values[i]);
-  }
-  addRatios(point, 0);
-  addRatios(view.unturned(point), 3);
-}
-
-void Hull::addRatios(Homogeneous<3> const& point, int first) {
-  double const size = std::abs(point[3]);
-  for (int c = 0; c < 3; ++c) {
-    // Where both vanish, the point sets no bound: 0 lies beyond r times 0 on either side.
-    if (point[c] == 0 && size == 0) continue;
-    double const ratio = point[c] / size;
-    _isUnknown = _isUnknown || std::isnan(ratio);
-    _lowRatio[first + c] = std::min(_lowRatio[first + c], ratio);
-    _highRatio[first + c] = std::max(_highRatio[first + c], ratio);
+    _low[side][i] = std::min(_low[side][i], values[i]);
+    _high[side][i] = std::max(_high[side][i], values[i]);
   }
 }
 
+double Hull::low(int i) const { return std::min(_low[0][i], _low[1][i]); }
+double Hull::high(int i) const { return std::max(_high[0][i], _high[1][i]); }
+
+// A ratio that is not a number, as where a coordinate and its weight both vanish, sets no bound, as the ranges leave it
+// out: 0 lies beyond r times 0 on either side.
 double Hull::lowerBound() const {
-  if (_isUnknown) return 0;
-  auto const gap = [&](int c) { return std::max({_lowRatio[3 + c], -_highRatio[3 + c], 0.0}); };
-  double const bound = KOVAPoint3D(gap(0), gap(1), gap(2)).Length();
-  return std::max(viewBound(), std::isfinite(bound) ? bound : 0);
+  std::array<double, 3> low{};
+  std::array<double, 3> high{};
+  for (int c = 0; c < 3; ++c) {
+    low[c] = std::min(_low[0][c], -_high[1][c]);
+    high[c] = std::max(_high[0][c], -_low[1][c]);
+  }
+  return boundOf(low, high);
 }
 
-double Hull::viewBound() const {
-  if (_isUnknown) return 0;
-  auto const gap = [&](int c) { return std::max({_lowRatio[c], -_highRatio[c], 0.0}); };
+double Hull::boundOf(std::array<double, 3> const& low, std::array<double, 3> const& high) {
+  auto const gap = [&](int c) { return std::max({low[c], -high[c], 0.0}); };
   double const bound = KOVAPoint3D(gap(0), gap(1), gap(2)).Length();
   return std::isfinite(bound) ? bound : 0;
 }
 
+void Hull::addRatios(KOVAPoint3D const& offset, double weight, std::array<double, 3>& low,
+                     std::array<double, 3>& high) {
+  double const size = std::abs(weight);
+  for (int c = 0; c < 3; ++c) {
+    double const ratio = offset[c] / size;
+    low[c] = std::min(low[c], ratio);
+    high[c] = std::max(high[c], ratio);
+  }
+}
+
 double Hull::upperBound() const {
   if (!holdsSurface()) return std::numeric_limits<double>::infinity();
-  auto const reach = [&](int i) { return std::max(std::abs(_low[i]), std::abs(_high[i])); };
+  auto const reach = [&](int i) { return std::max(std::abs(low(i)), std::abs(high(i))); };
   double const bound = KOVAPoint3D(reach(0), reach(1), reach(2)).Length();
   return std::isnan(bound) ? std::numeric_limits<double>::infinity() : bound;
 }
 
-double Hull::diameter() const {
-  return KOVAPoint3D(_high[0] - _low[0], _high[1] - _low[1], _high[2] - _low[2]).Length();
-}
+double Hull::diameter() const { return KOVAPoint3D(high(0) - low(0), high(1) - low(1), high(2) - low(2)).Length(); }
 
 Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view) {
   Hull hull;
   for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + net.uDegree(); ++i)
-    for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + net.vDegree(); ++j)
-      hull.add(view(net.controlPoint(i, j)), view);
+    for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + net.vDegree(); ++j) hull.add(view(net.controlPoint(i, j)));
   return hull;
+}
+
+double boundOfSpansInModelAxes(KOVABSplineNetDef3D const& net, Cell const& cell, KOVAPoint3D const& target) {
+  std::array<double, 3> low{far, far, far};
+  std::array<double, 3> high{-far, -far, -far};
+  for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + net.uDegree(); ++i) {
+    for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + net.vDegree(); ++j) {
+      KOVAWeightPoint3D const& point = net.controlPoint(i, j);
+      double const weight = point.GetWeight();
+      Hull::addRatios(point.GetWeightedCoords() - weight * target, weight, low, high);
+    }
+  }
+  return Hull::boundOf(low, high);
 }
 
 void BezierPatch::extract(Cell const& cell, View const& view) {
@@ -135,6 +152,16 @@ void BezierPatch::halve(int axis, BezierPatch& upper) {
   }
 }
 
+double BezierPatch::boundInModelAxes() const {
+  std::array<double, 3> low{far, far, far};
+  std::array<double, 3> high{-far, -far, -far};
+  for (int i = 0; i < _points.size(); ++i) {
+    Homogeneous<3> const& point = _points[i];
+    Hull::addRatios(_view.unturned(KOVAPoint3D(point[0], point[1], point[2])), point[3], low, high);
+  }
+  return Hull::boundOf(low, high);
+}
+
 // The first, middle and last lines stand for all in choosing the axis, and the sum of the coordinates' changes for the
 // length.
 BezierPatch::Measures BezierPatch::measures() const {
@@ -145,7 +172,7 @@ BezierPatch::Measures BezierPatch::measures() const {
   for (int i = 0; i < _points.size(); ++i) {
     KOVAPoint3D const position = cartesian(_points[i]);
     room[i] = {position[0], position[1], position[2]};
-    result.hull.add(_points[i], _view);
+    result.hull.add(position, _points[i][3]);
   }
 
   std::array<double, 2> longest{};
@@ -161,7 +188,7 @@ BezierPatch::Measures BezierPatch::measures() const {
   }
   result.longerAxis = longest[0] >= longest[1] ? 0 : 1;
 
-  double const boxBound = result.hull.viewBound();
+  double const boxBound = result.hull.lowerBound();
   result.lowerBound = boxBound;
   if (!result.hull.holdsSurface()) return result;
   KOVAPoint3D centroid;

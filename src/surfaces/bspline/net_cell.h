@@ -69,11 +69,8 @@ class View {
     KOVAPoint3D const offset = point.GetWeightedCoords() - point.GetWeight() * _origin;
     return {offset * _x, offset * _y, offset * _z, point.GetWeight()};
   }
-  /// A point in these coordinates turned back to the axes of the model, still with its origin at the target.
-  Homogeneous<3> unturned(Homogeneous<3> const& point) const {
-    KOVAPoint3D const offset = _x * point[0] + _y * point[1] + _z * point[2];
-    return {offset[0], offset[1], offset[2], point[3]};
-  }
+  /// An offset in these coordinates turned back to the axes of the model.
+  KOVAPoint3D unturned(KOVAPoint3D const& offset) const { return _x * offset[0] + _y * offset[1] + _z * offset[2]; }
 
  private:
   KOVAPoint3D _origin;
@@ -83,47 +80,52 @@ class View {
   bool _isHeadOn = false;
 };
 
-/// The box around control points, in the coordinates of a view and in the axes of the model.
+/// The box around control points.
 ///
-/// Besides, for each axis of either, the range of each coordinate divided by the size of its weight. Where every
-/// control point of a polynomial patch has its coordinate G beyond r |w| on one side, so has each point of the patch,
-/// whatever the signs of the weights, since its G and w are means of theirs with the same factors: no point of the
-/// surface comes nearer to the origin along that axis than r. So the bound holds where the weights pass through zero,
-/// and where they have one sign it is the distance of the box.
+/// Besides, the range of each coordinate divided by the size of its weight. Where every control point of a patch has
+/// its coordinate G beyond r |w| on one side, so has each point of the patch, whatever the signs of the weights, since
+/// its G and w are means of theirs with the same factors: no point of the surface comes nearer to the origin along
+/// that axis than r. So the bound below holds where the weights pass through zero too, and where they have one sign
+/// it is the distance of the box.
 class Hull {
  public:
-  /// A point in the coordinates of `view`.
-  void add(Homogeneous<3> const& point, View const& view);
+  void add(Homogeneous<3> const& point);
+  void add(KOVAPoint3D const& position, double weight);
   /// Whether the weights have one sign. Only then does a surface keep to the hull of its control points.
-  bool holdsSurface() const { return _low[3] > 0 || _high[3] < 0; }
-  /// A distance from the origin that no point of the surface that the points shape comes nearer than: the larger of
-  /// those that the two boxes set.
+  bool holdsSurface() const { return low(3) > 0 || high(3) < 0; }
+  /// A distance from the origin that no point of the surface that the points shape comes nearer than.
   double lowerBound() const;
-  /// The same, of the box in the view's coordinates alone: it closes in on a foot at the view's point.
-  double viewBound() const;
   /// A distance from the origin that no point of the surface lies beyond: that of the box's farthest corner, or
   /// infinity where the box does not hold the surface.
   double upperBound() const;
   /// The length of the box's diagonal.
   double diameter() const;
 
+  /// Widens the ranges `low` to `high` of the ratios by those of a point at `offset` from the origin, with `weight`
+  /// (multiplied in).
+  static void addRatios(KOVAPoint3D const& offset, double weight, std::array<double, 3>& low,
+                        std::array<double, 3>& high);
+  /// The bound that such ranges set.
+  static double boundOf(std::array<double, 3> const& low, std::array<double, 3> const& high);
+
  private:
   static constexpr double far = std::numeric_limits<double>::infinity();
 
-  void addRatios(Homogeneous<3> const& point, int first);
+  double low(int i) const;
+  double high(int i) const;
 
-  // The ranges of x, y, z and w.
-  std::array<double, 4> _low{far, far, far, far};
-  std::array<double, 4> _high{-far, -far, -far, -far};
-  // The ranges of the coordinates divided by the size of the weight, in the view's axes and then in the model's.
-  std::array<double, 6> _lowRatio{far, far, far, far, far, far};
-  std::array<double, 6> _highRatio{-far, -far, -far, -far, -far, -far};
-  bool _isUnknown = false;  ///< Whether a coordinate has no ratio to its weight, as a NaN.
+  // The ranges of x, y, z and w, of the points with a positive weight and of those with a negative one.
+  std::array<std::array<double, 4>, 2> _low{{{far, far, far, far}, {far, far, far, far}}};
+  std::array<std::array<double, 4>, 2> _high{{{-far, -far, -far, -far}, {-far, -far, -far, -far}}};
 };
 
 /// The box of the control points of the spans of `cell`, in the coordinates of `view`: a cell of several spans keeps
 /// to it where the weights have one sign.
 Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view);
+/// A bound below on the distance from `target` of the points of the spans of `cell`, by the ratios of their control
+/// points in the model's own axes. The boxes in a view's coordinates serve best round the foot in view; these, where
+/// a net's far points lie along the model's axes, as its largest coordinates often do.
+double boundOfSpansInModelAxes(KOVABSplineNetDef3D const& net, Cell const& cell, KOVAPoint3D const& target);
 
 /// The Bezier control points, in the coordinates of a view, of a cell that lies within one span each way. They close
 /// in on the surface with the square of the cell's size.
@@ -146,10 +148,8 @@ class BezierPatch {
   /// The box of the control points, a bound below on the distance of the patch from the origin, and where to halve it.
   struct Measures {
     Hull hull;
-    /// The larger of the distances from the origin to the box in the view's coordinates and to the plane that
-    /// separates the origin from the control points across the line to their centroid; the plane counts only where
-    /// the weights have one sign. The hull's own bound, with its box in the model's axes, may be larger: it serves to
-    /// give cells up, while this one closes in round a foot in view, and so ranks them.
+    /// The larger of the distances from the origin to the box and to the plane that separates the origin from the
+    /// control points across the line to their centroid; the plane counts only where the weights have one sign.
     double lowerBound;
     /// The direction of the longest control polygon.
     int longerAxis;
@@ -165,6 +165,9 @@ class BezierPatch {
   /// on the first and second derivatives. If so, how much the weights vary: the largest distance between two
   /// parameters of the unit square, times the ratio of the weights' slope to the least weight, twice.
   std::optional<double> bowlOf(double distance, double radius) const;
+  /// A bound below on the distance of the patch from the origin, by the ratios of its points turned back to the
+  /// model's axes.
+  double boundInModelAxes() const;
 
  private:
   /// The points of a patch of degree 15 each way fit on the stack.

@@ -365,7 +365,8 @@ class NearestSearch : NetSearch {
 
   void pushSpans(Cell const& cell) {
     Hull const hull = hullOfSpans(_net, cell, _view);
-    if (isOpen(hull.lowerBound())) push(Piece(cell, hull.viewBound(), infinity, 0));
+    if (isOpen(hull.lowerBound()) && isOpen(boundOfSpansInModelAxes(_net, cell, _target)))
+      push(Piece(cell, hull.lowerBound(), infinity, 0));
   }
 
   /// Measures `patch`, that of `cell`, which came of halving another along `lastAxis`. It is to be halved along its
@@ -391,7 +392,7 @@ class NearestSearch : NetSearch {
       nearest = std::min(nearest, _best.distance);
     }
     Cell const& cell = patch.cell;
-    if (!isOpen(std::max(bound, hull.lowerBound())) || (_hasBasin && isInBasin(cell))) return;
+    if (!isOpen(bound) || (_hasBasin && isInBasin(cell))) return;
     // A speck is all but as good as its corners, which are no nearer than the best foot, less the margin.
     bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin;
     if (isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
@@ -510,7 +511,9 @@ class LocalSearch : NetSearch {
 
   /// Searches a cell of whole spans.
   void searchSpans(Cell const& cell) {
-    if (isFound() || hullOfSpans(_net, cell, _view).lowerBound() > reach()) return;
+    if (isFound() || hullOfSpans(_net, cell, _view).lowerBound() > reach() ||
+        boundOfSpansInModelAxes(_net, cell, _target) > reach())
+      return;
 
     int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
     if (cell[axis].spanCount() > 1) {
@@ -537,7 +540,7 @@ class LocalSearch : NetSearch {
       _patch.extract(cell, _view);
       BezierPatch::Measures const measures = _patch.measures();
       Hull const& hull = measures.hull;
-      if (std::max(measures.lowerBound, hull.lowerBound()) > reach()) continue;
+      if (measures.lowerBound > reach() || _patch.boundInModelAxes() > reach()) continue;
       bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
       KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
       if (!holdsBest || _surface.eval(middle, nullptr).DistanceTo(_target) < _best.distance) descendFrom(middle);
