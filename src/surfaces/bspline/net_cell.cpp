@@ -58,29 +58,18 @@ View::View(KOVAPoint3D const& target, Gk_Flat3 const& frame)
 void Hull::add(Homogeneous<3> const& point) { add(cartesian(point), point[3]); }
 
 void Hull::add(KOVAPoint3D const& position, double weight) {
-  std::array<double, 4> const values{position[0], position[1], position[2], weight};
   // A coordinate divided by the size of the weight is the Cartesian one, or its opposite where the weight's sign is.
-  int const side = std::signbit(weight) ? 1 : 0;
+  double const sign = std::signbit(weight) ? -1 : 1;
+  std::array<double, 4> const values{sign * position[0], sign * position[1], sign * position[2], weight};
   for (int i = 0; i < 4; ++i) {
-    _low[side][i] = std::min(_low[side][i], values[i]);
-    _high[side][i] = std::max(_high[side][i], values[i]);
+    _low[i] = std::min(_low[i], values[i]);
+    _high[i] = std::max(_high[i], values[i]);
   }
 }
-
-double Hull::low(int i) const { return std::min(_low[0][i], _low[1][i]); }
-double Hull::high(int i) const { return std::max(_high[0][i], _high[1][i]); }
 
 // A ratio that is not a number, as where a coordinate and its weight both vanish, sets no bound, as the ranges leave it
 // out: 0 lies beyond r times 0 on either side.
-double Hull::lowerBound() const {
-  std::array<double, 3> low{};
-  std::array<double, 3> high{};
-  for (int c = 0; c < 3; ++c) {
-    low[c] = std::min(_low[0][c], -_high[1][c]);
-    high[c] = std::max(_high[0][c], -_low[1][c]);
-  }
-  return boundOf(low, high);
-}
+double Hull::lowerBound() const { return boundOf({_low[0], _low[1], _low[2]}, {_high[0], _high[1], _high[2]}); }
 
 double Hull::boundOf(std::array<double, 3> const& low, std::array<double, 3> const& high) {
   auto const gap = [&](int c) { return std::max({low[c], -high[c], 0.0}); };
@@ -98,14 +87,17 @@ void Hull::addRatios(KOVAPoint3D const& offset, double weight, std::array<double
   }
 }
 
+// Where the weights have one sign, the ranges of the ratios are those of the coordinates, or their opposites.
 double Hull::upperBound() const {
   if (!holdsSurface()) return std::numeric_limits<double>::infinity();
-  auto const reach = [&](int i) { return std::max(std::abs(low(i)), std::abs(high(i))); };
+  auto const reach = [&](int i) { return std::max(std::abs(_low[i]), std::abs(_high[i])); };
   double const bound = KOVAPoint3D(reach(0), reach(1), reach(2)).Length();
   return std::isnan(bound) ? std::numeric_limits<double>::infinity() : bound;
 }
 
-double Hull::diameter() const { return KOVAPoint3D(high(0) - low(0), high(1) - low(1), high(2) - low(2)).Length(); }
+double Hull::diameter() const {
+  return KOVAPoint3D(_high[0] - _low[0], _high[1] - _low[1], _high[2] - _low[2]).Length();
+}
 
 Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view) {
   Hull hull;

@@ -92,7 +92,7 @@ class Hull {
   void add(Homogeneous<3> const& point);
   void add(KOVAPoint3D const& position, double weight);
   /// Whether the weights have one sign. Only then does a surface keep to the hull of its control points.
-  bool holdsSurface() const { return low(3) > 0 || high(3) < 0; }
+  bool holdsSurface() const { return _low[3] > 0 || _high[3] < 0; }
   /// A distance from the origin that no point of the surface that the points shape comes nearer than.
   double lowerBound() const;
   /// A distance from the origin that no point of the surface lies beyond: that of the box's farthest corner, or
@@ -111,12 +111,9 @@ class Hull {
  private:
   static constexpr double far = std::numeric_limits<double>::infinity();
 
-  double low(int i) const;
-  double high(int i) const;
-
-  // The ranges of x, y, z and w, of the points with a positive weight and of those with a negative one.
-  std::array<std::array<double, 4>, 2> _low{{{far, far, far, far}, {far, far, far, far}}};
-  std::array<std::array<double, 4>, 2> _high{{{-far, -far, -far, -far}, {-far, -far, -far, -far}}};
+  // The ranges of the ratios of x, y and z to the size of the weight, and of the weight.
+  std::array<double, 4> _low{far, far, far, far};
+  std::array<double, 4> _high{-far, -far, -far, -far};
 };
 
 /// The box of the control points of the spans of `cell`, in the coordinates of `view`: a cell of several spans keeps

@@ -438,15 +438,16 @@ class NearestSearch : NetSearch {
     std::push_heap(_queue, last + 1, isLater);
   }
 
-  /// A corner is nearer than the best foot: the foot below it, once the budget of descents is spent the
-  /// corner itself. The corner's distance is that of the surface's own point there: where the weights nearly cancel,
-  /// the patch's corner may stray far from it.
+  /// A corner is nearer than the best foot: the foot below it, once the budget of descents is spent the corner
+  /// itself, at the distance of the surface's own point there. Where the weights nearly cancel, the corner of a halved
+  /// patch may stray far from that point; a descent ends no farther than where it starts.
   void descendFrom(KOVAPoint2D const& start) {
-    Foot foot{start, _surface.eval(start, nullptr).DistanceTo(_target)};
+    Foot foot;
     if (_descents < maxDescents) {
       ++_descents;
-      Foot const below = footBelow(start);
-      if (below.distance <= foot.distance) foot = below;
+      foot = footBelow(start);
+    } else {
+      foot = {start, _surface.eval(start, nullptr).DistanceTo(_target)};
     }
     if (!(foot.distance < _best.distance)) return;
     _best = foot;
