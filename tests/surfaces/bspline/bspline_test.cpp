@@ -575,8 +575,8 @@ Net netThroughZeroWeights() {
           Gk_Partition(1, {{-3e9, 1}, {0.5, 1}}, Gk_Def::FuzzKnot), net, false, false};
 }
 
-// The answer is a place of the surface at the distance that the search took it for: where it started from a corner
-// of a halved patch, the corner's distance was taken as the surface's.
+// The answer is a place of the surface at the distance that the search takes it for, though the corners of the
+// halved patches stray far from the surface's points where the weights cancel.
 TEST(BSplineInversion, AnswersAPlaceOfTheSurfaceWhereItsWeightsPassThroughZero) {
   Net const net = netThroughZeroWeights();
   Gk_BSSurface3 const surface(net);
