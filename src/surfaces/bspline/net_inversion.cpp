@@ -477,21 +477,32 @@ class NearestSearch : NetSearch {
 /// twice as near as the best foot so far. So a cell that holds the target is never given up, and the starts close in
 /// on the target until one reaches it: what that costs is set by how often the surface passes near the target, not by
 /// the size of the net. For a target off the surface it soon ends, at a foot that is not always the nearest.
+///
+/// Its cost has a ceiling: a budget of cells for the whole search, of which a span takes a share, and a budget of
+/// descents. Once the descents are spent, a cell's middle counts by its own point, and a descent runs only from a
+/// middle nearer than the best foot, which it can only bring nearer, up to a hard cap; beyond that the middle itself
+/// stands. None of this gives up the cells that hold the target, which keep closing in on it.
 class LocalSearch : NetSearch {
  public:
   LocalSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
       : NetSearch(surface, target, start), _view(viewOfBest()), _patch(_net) {}
 
   Foot run() {
-    if (std::isfinite(_best.distance)) searchSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
+    if (!std::isfinite(_best.distance)) return _best;
+    Cell const whole{Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())};
+    searchSpans(whole, boundOfSpans(whole));
     return _best;
   }
 
  private:
-  /// Ends the search in a span whose hulls never close in, as where the weight passes through zero. That may be so in
-  /// every span, so each that uses up its cells halves those of the later ones.
-  static constexpr int maxCellsInASpan = 4000;
+  /// The cells of the whole search, and the share of them that one span may take at most. A span whose hulls never
+  /// close in, as where the weight passes through zero, uses its share up, and halves those of the later ones.
+  static constexpr int maxCells = 1024;
+  static constexpr int maxCellsInASpan = 512;
   static constexpr int minCellsInASpan = 32;
+  /// The descents from any middle, and those from middles nearer than the best foot, which each bring it nearer.
+  static constexpr int maxFreeDescents = maxDescents;
+  static constexpr int maxAllDescents = 4 * maxDescents;
   /// The halvings of a span, more than the parameters of an ordinary span can take each way.
   static constexpr int maxDepth = 128;
 
@@ -503,64 +514,88 @@ class LocalSearch : NetSearch {
     return {_target, frame};
   }
 
-  void descendFrom(KOVAPoint2D const& start) {
-    Foot const foot = footBelow(start);
+  double gapAt(KOVAPoint2D const& uv) const { return _surface.eval(uv, nullptr).DistanceTo(_target); }
+
+  void improve(Foot const& foot) {
     if (!(foot.distance < _best.distance - Gk_Def::FuzzReal)) return;
     _best = foot;
     _view = viewOfBest();
   }
 
-  /// Searches a cell of whole spans.
-  void searchSpans(Cell const& cell) {
-    if (isFound() || hullOfSpans(_net, cell, _view).lowerBound() > reach() ||
-        boundOfSpansInModelAxes(_net, cell, _target) > reach())
-      return;
-
-    int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
-    if (cell[axis].spanCount() > 1) {
-      for (Cell const& half : halves(cell, axis)) searchSpans(half);
-    } else {
-      _cellsLeft = _cellsInASpan;
-      searchPatch(cell);
-      if (_cellsLeft < 0) _cellsInASpan = std::max(_cellsInASpan / 2, minCellsInASpan);
+  /// Looks below the middle of a cell, whose point lies `gap` from the target.
+  void weighMiddle(KOVAPoint2D const& middle, double gap, bool holdsBest) {
+    bool const isNearer = gap < _best.distance;
+    if (_descents < maxAllDescents && (isNearer || (!holdsBest && _descents < maxFreeDescents))) {
+      ++_descents;
+      improve(footBelow(middle));
+    } else if (isNearer) {
+      improve({middle, gap});
     }
   }
 
-  /// Searches the cells of one span, depth first. The half of a cell whose middle lies nearer goes first, so that the
-  /// cells close in on the target before they run out.
-  void searchPatch(Cell const& span) {
+  /// A bound below on the distance of the points of a cell of whole spans.
+  double boundOfSpans(Cell const& cell) const {
+    double const bound = hullOfSpans(_net, cell, _view).lowerBound();
+    if (bound > reach()) return bound;
+    return std::max(bound, boundOfSpansInModelAxes(_net, cell, _target));
+  }
+
+  /// Searches a cell of whole spans, whose points lie at least `bound` from the target; of its halves, the one that
+  /// may lie nearer goes first.
+  void searchSpans(Cell const& cell, double bound) {
+    if (isFound() || bound > reach() || _cellsLeft <= 0) return;
+    int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
+    if (cell[axis].spanCount() > 1) {
+      std::array<Cell, 2> const parts = halves(cell, axis);
+      std::array<double, 2> const bounds{boundOfSpans(parts[0]), boundOfSpans(parts[1])};
+      int const first = bounds[1] < bounds[0] ? 1 : 0;
+      searchSpans(parts[first], bounds[first]);
+      searchSpans(parts[1 - first], bounds[1 - first]);
+    } else {
+      int const share = std::min(_cellsInASpan, _cellsLeft);
+      int const left = searchPatch(cell, share);
+      _cellsLeft -= share - std::max(left, 0);
+      if (left < 0) _cellsInASpan = std::max(_cellsInASpan / 2, minCellsInASpan);
+    }
+  }
+
+  /// Searches the cells of one span, depth first, up to `cells` of them; returns how many are left, less than 0 where
+  /// they ran out. The half of a cell whose middle lies nearer goes first, so that the cells close in on the target
+  /// before they run out.
+  int searchPatch(Cell const& span, int cells) {
     struct Entry {
       Cell cell;
       int lastAxis;
+      double gapAtMiddle;
     };
     std::array<Entry, maxDepth + 1> stack;
     int depth = 0;
-    stack[depth++] = {span, 0};
-    while (depth > 0 && !isFound() && --_cellsLeft >= 0) {
-      auto const [cell, lastAxis] = stack[--depth];
+    stack[depth++] = {span, 0, gapAt({span[0].middle(), span[1].middle()})};
+    while (depth > 0 && !isFound() && --cells >= 0) {
+      auto const [cell, lastAxis, gap] = stack[--depth];
       _patch.extract(cell, _view);
       BezierPatch::Measures const measures = _patch.measures();
       Hull const& hull = measures.hull;
       if (measures.lowerBound > reach() || _patch.boundInModelAxes() > reach()) continue;
       bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
-      KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
-      if (!holdsBest || _surface.eval(middle, nullptr).DistanceTo(_target) < _best.distance) descendFrom(middle);
+      weighMiddle({cell[0].middle(), cell[1].middle()}, gap, holdsBest);
       int const axis = hull.holdsSurface() ? measures.longerAxis : 1 - lastAxis;
       if (!cell[axis].isDivisible()) continue;
-      std::array<Cell, 2> parts = halves(cell, axis);
-      auto const gapAtMiddle = [&](Cell const& part) {
-        return _surface.eval({part[0].middle(), part[1].middle()}, nullptr).DistanceTo(_target);
-      };
-      if (gapAtMiddle(parts[1]) < gapAtMiddle(parts[0])) std::swap(parts[0], parts[1]);
-      if (depth + 2 <= static_cast<int>(stack.size())) stack[depth++] = {parts[1], axis};
-      stack[depth++] = {parts[0], axis};
+      std::array<Cell, 2> const parts = halves(cell, axis);
+      std::array<double, 2> const gaps{gapAt({parts[0][0].middle(), parts[0][1].middle()}),
+                                       gapAt({parts[1][0].middle(), parts[1][1].middle()})};
+      int const first = gaps[1] < gaps[0] ? 1 : 0;
+      if (depth + 2 <= static_cast<int>(stack.size())) stack[depth++] = {parts[1 - first], axis, gaps[1 - first]};
+      stack[depth++] = {parts[first], axis, gaps[first]};
     }
+    return cells;
   }
 
   View _view;
   BezierPatch _patch;
-  int _cellsLeft = 0;
+  int _cellsLeft = maxCells;
   int _cellsInASpan = maxCellsInASpan;
+  int _descents = 0;
 };
 
 /// Each search on a frame of its own, so that the stack holds only one at a time.
