@@ -478,10 +478,10 @@ class NearestSearch : NetSearch {
 /// on the target until one reaches it: what that costs is set by how often the surface passes near the target, not by
 /// the size of the net. For a target off the surface it soon ends, at a foot that is not always the nearest.
 ///
-/// Its cost has a ceiling: a budget of cells for the whole search, of which a span takes a share, and a budget of
-/// descents. Once the descents are spent, a cell's middle counts by its own point, and a descent runs only from a
-/// middle nearer than the best foot, which it can only bring nearer, up to a hard cap; beyond that the middle itself
-/// stands. None of this gives up the cells that hold the target, which keep closing in on it.
+/// Its cost has a ceiling: a budget of cells for the whole search, of which a span takes a share, and budgets of
+/// descents. A descent starts from the middle of each span, and within a span only from a middle that is nearer than
+/// the best foot, which the descent can only bring nearer; once those are spent, such a middle itself becomes the foot.
+/// None of this gives up the cells that hold the target, which keep closing in on it while cells are left.
 class LocalSearch : NetSearch {
  public:
   LocalSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
@@ -497,12 +497,13 @@ class LocalSearch : NetSearch {
  private:
   /// The cells of the whole search, and the share of them that one span may take at most. A span whose hulls never
   /// close in, as where the weight passes through zero, uses its share up, and halves those of the later ones.
-  static constexpr int maxCells = 1024;
+  static constexpr int maxCells = 4096;
   static constexpr int maxCellsInASpan = 512;
   static constexpr int minCellsInASpan = 32;
-  /// The descents from any middle, and those from middles nearer than the best foot, which each bring it nearer.
-  static constexpr int maxFreeDescents = maxDescents;
-  static constexpr int maxAllDescents = 4 * maxDescents;
+  /// The descents from the middles of spans, whatever their distance, and those from middles of cells nearer than the
+  /// best foot, each of which brings it nearer.
+  static constexpr int maxSpanDescents = 4 * maxDescents;
+  static constexpr int maxNearerDescents = 4 * maxDescents;
   /// The halvings of a span, more than the parameters of an ordinary span can take each way.
   static constexpr int maxDepth = 128;
 
@@ -514,23 +515,41 @@ class LocalSearch : NetSearch {
     return {_target, frame};
   }
 
-  double gapAt(KOVAPoint2D const& uv) const { return _surface.eval(uv, nullptr).DistanceTo(_target); }
-
   void improve(Foot const& foot) {
     if (!(foot.distance < _best.distance - Gk_Def::FuzzReal)) return;
     _best = foot;
     _view = viewOfBest();
   }
 
-  /// Looks below the middle of a cell, whose point lies `gap` from the target.
-  void weighMiddle(KOVAPoint2D const& middle, double gap, bool holdsBest) {
-    bool const isNearer = gap < _best.distance;
-    if (_descents < maxAllDescents && (isNearer || (!holdsBest && _descents < maxFreeDescents))) {
-      ++_descents;
+  /// Looks below the middle of a cell: from that of a whole span while such descents are left, since spans lie
+  /// apart and each may hold a foot of its own; else only from a middle nearer than the best foot, and once those
+  /// descents are spent, that middle itself becomes the foot.
+  void weighMiddle(KOVAPoint2D const& middle, bool isSpan) {
+    if (isSpan && _spanDescents < maxSpanDescents) {
+      ++_spanDescents;
       improve(footBelow(middle));
-    } else if (isNearer) {
+      return;
+    }
+    double const gap = _surface.eval(middle, nullptr).DistanceTo(_target);
+    if (!(gap < _best.distance)) return;
+    if (_nearerDescents < maxNearerDescents) {
+      ++_nearerDescents;
+      improve(footBelow(middle));
+    } else {
       improve({middle, gap});
     }
+  }
+
+  /// The distance of the nearer of the patch's two corners on the side `side` (0 low, 1 high) along `axis`.
+  double nearerCorner(int axis, int side) const {
+    double nearest = infinity;
+    for (int k = 0; k < 4; ++k) {
+      if (((k >> axis) & 1) != side) continue;
+      Homogeneous<3> const& point = _patch.corner(k);
+      if (!(point[3] != 0)) continue;
+      nearest = std::min(nearest, KOVAPoint3D(point[0], point[1], point[2]).Length() / std::abs(point[3]));
+    }
+    return nearest;
   }
 
   /// A bound below on the distance of the points of a cell of whole spans.
@@ -560,33 +579,31 @@ class LocalSearch : NetSearch {
   }
 
   /// Searches the cells of one span, depth first, up to `cells` of them; returns how many are left, less than 0 where
-  /// they ran out. The half of a cell whose middle lies nearer goes first, so that the cells close in on the target
+  /// they ran out. The half of a cell whose corners lie nearer goes first, so that the cells close in on the target
   /// before they run out.
   int searchPatch(Cell const& span, int cells) {
     struct Entry {
       Cell cell;
       int lastAxis;
-      double gapAtMiddle;
+      int level;
     };
     std::array<Entry, maxDepth + 1> stack;
     int depth = 0;
-    stack[depth++] = {span, 0, gapAt({span[0].middle(), span[1].middle()})};
+    stack[depth++] = {span, 0, 0};
     while (depth > 0 && !isFound() && --cells >= 0) {
-      auto const [cell, lastAxis, gap] = stack[--depth];
+      auto const [cell, lastAxis, level] = stack[--depth];
       _patch.extract(cell, _view);
       BezierPatch::Measures const measures = _patch.measures();
       Hull const& hull = measures.hull;
       if (measures.lowerBound > reach() || _patch.boundInModelAxes() > reach()) continue;
       bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
-      weighMiddle({cell[0].middle(), cell[1].middle()}, gap, holdsBest);
+      weighMiddle({cell[0].middle(), cell[1].middle()}, level == 0 && !holdsBest);
       int const axis = hull.holdsSurface() ? measures.longerAxis : 1 - lastAxis;
       if (!cell[axis].isDivisible()) continue;
       std::array<Cell, 2> const parts = halves(cell, axis);
-      std::array<double, 2> const gaps{gapAt({parts[0][0].middle(), parts[0][1].middle()}),
-                                       gapAt({parts[1][0].middle(), parts[1][1].middle()})};
-      int const first = gaps[1] < gaps[0] ? 1 : 0;
-      if (depth + 2 <= static_cast<int>(stack.size())) stack[depth++] = {parts[1 - first], axis, gaps[1 - first]};
-      stack[depth++] = {parts[first], axis, gaps[first]};
+      int const first = nearerCorner(axis, 1) < nearerCorner(axis, 0) ? 1 : 0;
+      if (depth + 2 <= static_cast<int>(stack.size())) stack[depth++] = {parts[1 - first], axis, level + 1};
+      stack[depth++] = {parts[first], axis, level + 1};
     }
     return cells;
   }
@@ -595,7 +612,8 @@ class LocalSearch : NetSearch {
   BezierPatch _patch;
   int _cellsLeft = maxCells;
   int _cellsInASpan = maxCellsInASpan;
-  int _descents = 0;
+  int _spanDescents = 0;
+  int _nearerDescents = 0;
 };
 
 /// Each search on a frame of its own, so that the stack holds only one at a time.
