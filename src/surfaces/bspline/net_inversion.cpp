@@ -521,16 +521,15 @@ class LocalSearch : NetSearch {
     _view = viewOfBest();
   }
 
-  /// Looks below the middle of a cell: from that of a whole span while such descents are left, since spans lie
-  /// apart and each may hold a foot of its own; else only from a middle nearer than the best foot, and once those
-  /// descents are spent, that middle itself becomes the foot.
-  void weighMiddle(KOVAPoint2D const& middle, bool isSpan) {
+  /// Looks below the middle of a cell, whose point lies `gap` from the target: from that of a whole span while such
+  /// descents are left, since spans lie apart and each may hold a foot of its own; else only from a middle nearer than
+  /// the best foot, and once those descents are spent, that middle itself becomes the foot.
+  void weighMiddle(KOVAPoint2D const& middle, double gap, bool isSpan) {
     if (isSpan && _spanDescents < maxSpanDescents) {
       ++_spanDescents;
       improve(footBelow(middle));
       return;
     }
-    double const gap = _surface.eval(middle, nullptr).DistanceTo(_target);
     if (!(gap < _best.distance)) return;
     if (_nearerDescents < maxNearerDescents) {
       ++_nearerDescents;
@@ -540,16 +539,9 @@ class LocalSearch : NetSearch {
     }
   }
 
-  /// The distance of the nearer of the patch's two corners on the side `side` (0 low, 1 high) along `axis`.
-  double nearerCorner(int axis, int side) const {
-    double nearest = infinity;
-    for (int k = 0; k < 4; ++k) {
-      if (((k >> axis) & 1) != side) continue;
-      Homogeneous<3> const& point = _patch.corner(k);
-      if (!(point[3] != 0)) continue;
-      nearest = std::min(nearest, KOVAPoint3D(point[0], point[1], point[2]).Length() / std::abs(point[3]));
-    }
-    return nearest;
+  /// The distance of the surface's point at the middle of `cell`: a patch's own corners stray where weights cancel.
+  double gapAt(Cell const& cell) const {
+    return _surface.eval({cell[0].middle(), cell[1].middle()}, nullptr).DistanceTo(_target);
   }
 
   /// A bound below on the distance of the points of a cell of whole spans.
@@ -579,31 +571,34 @@ class LocalSearch : NetSearch {
   }
 
   /// Searches the cells of one span, depth first, up to `cells` of them; returns how many are left, less than 0 where
-  /// they ran out. The half of a cell whose corners lie nearer goes first, so that the cells close in on the target
+  /// they ran out. The half of a cell whose middle lies nearer goes first, so that the cells close in on the target
   /// before they run out.
   int searchPatch(Cell const& span, int cells) {
     struct Entry {
       Cell cell;
       int lastAxis;
-      int level;
+      bool isSpan;
+      double gapAtMiddle;
     };
     std::array<Entry, maxDepth + 1> stack;
     int depth = 0;
-    stack[depth++] = {span, 0, 0};
+    stack[depth++] = {span, 0, true, gapAt(span)};
     while (depth > 0 && !isFound() && --cells >= 0) {
-      auto const [cell, lastAxis, level] = stack[--depth];
+      auto const [cell, lastAxis, isSpan, gap] = stack[--depth];
       _patch.extract(cell, _view);
       BezierPatch::Measures const measures = _patch.measures();
       Hull const& hull = measures.hull;
       if (measures.lowerBound > reach() || _patch.boundInModelAxes() > reach()) continue;
       bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
-      weighMiddle({cell[0].middle(), cell[1].middle()}, level == 0 && !holdsBest);
+      weighMiddle({cell[0].middle(), cell[1].middle()}, gap, isSpan && !holdsBest);
       int const axis = hull.holdsSurface() ? measures.longerAxis : 1 - lastAxis;
       if (!cell[axis].isDivisible()) continue;
       std::array<Cell, 2> const parts = halves(cell, axis);
-      int const first = nearerCorner(axis, 1) < nearerCorner(axis, 0) ? 1 : 0;
-      if (depth + 2 <= static_cast<int>(stack.size())) stack[depth++] = {parts[1 - first], axis, level + 1};
-      stack[depth++] = {parts[first], axis, level + 1};
+      std::array<double, 2> const gaps{gapAt(parts[0]), gapAt(parts[1])};
+      int const first = gaps[1] < gaps[0] ? 1 : 0;
+      if (depth + 2 <= static_cast<int>(stack.size()))
+        stack[depth++] = {parts[1 - first], axis, false, gaps[1 - first]};
+      stack[depth++] = {parts[first], axis, false, gaps[first]};
     }
     return cells;
   }
