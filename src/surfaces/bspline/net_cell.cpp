@@ -16,6 +16,7 @@ namespace {
 constexpr double steep = 0.9;
 /// What the test of convexity keeps back for rounding.
 constexpr double bowlSafety = 1e-6;
+constexpr double far = std::numeric_limits<double>::infinity();
 
 KOVAPoint3D cartesian(Homogeneous<3> const& point) {
   return KOVAPoint3D(point[0], point[1], point[2]) * (1 / point[3]);
@@ -140,20 +141,36 @@ View::View(KOVAPoint3D const& target, Gk_Flat3 const& frame)
 void Hull::add(Homogeneous<3> const& point) { add(cartesian(point), point[3]); }
 
 void Hull::add(KOVAPoint3D const& position, double weight) {
-  std::array<double, 4> const values{position[0], position[1], position[2], weight};
+  // A coordinate divided by the size of the weight is the Cartesian one, or its opposite where the weight's sign is.
+  double const sign = std::signbit(weight) ? -1 : 1;
+  std::array<double, 4> const values{sign * position[0], sign * position[1], sign * position[2], weight};
   for (int i = 0; i < 4; ++i) {
     _low[i] = std::min(_low[i], values[i]);
     _high[i] = std::max(_high[i], values[i]);
   }
 }
 
-double Hull::lowerBound() const {
-  if (!holdsSurface()) return 0;
-  auto const gap = [&](int i) { return std::max({_low[i], -_high[i], 0.0}); };
+// A ratio that is not a number, as where a coordinate and its weight both vanish, sets no bound, as the ranges leave it
+// out: 0 lies beyond r times 0 on either side.
+double Hull::lowerBound() const { return boundOf({_low[0], _low[1], _low[2]}, {_high[0], _high[1], _high[2]}); }
+
+double Hull::boundOf(std::array<double, 3> const& low, std::array<double, 3> const& high) {
+  auto const gap = [&](int c) { return std::max({low[c], -high[c], 0.0}); };
   double const bound = KOVAPoint3D(gap(0), gap(1), gap(2)).Length();
   return std::isfinite(bound) ? bound : 0;
 }
 
+void Hull::addRatios(KOVAPoint3D const& offset, double weight, std::array<double, 3>& low,
+                     std::array<double, 3>& high) {
+  double const size = std::abs(weight);
+  for (int c = 0; c < 3; ++c) {
+    double const ratio = offset[c] / size;
+    low[c] = std::min(low[c], ratio);
+    high[c] = std::max(high[c], ratio);
+  }
+}
+
+// Where the weights have one sign, the ranges of the ratios are those of the coordinates, or their opposites.
 double Hull::upperBound() const {
   if (!holdsSurface()) return std::numeric_limits<double>::infinity();
   auto const reach = [&](int i) { return std::max(std::abs(_low[i]), std::abs(_high[i])); };
@@ -211,7 +228,21 @@ OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& ce
   return boundOfOffset(box, coneOf(g, gu, gv), reach);
 }
 
+double boundOfSpansInModelAxes(KOVABSplineNetDef3D const& net, Cell const& cell, KOVAPoint3D const& target) {
+  std::array<double, 3> low{far, far, far};
+  std::array<double, 3> high{-far, -far, -far};
+  for (int i = cell[0].firstSpan; i <= cell[0].lastSpan + net.uDegree(); ++i) {
+    for (int j = cell[1].firstSpan; j <= cell[1].lastSpan + net.vDegree(); ++j) {
+      KOVAWeightPoint3D const& point = net.controlPoint(i, j);
+      double const weight = point.GetWeight();
+      Hull::addRatios(point.GetWeightedCoords() - weight * target, weight, low, high);
+    }
+  }
+  return Hull::boundOf(low, high);
+}
+
 void BezierPatch::extract(Cell const& cell, View const& view) {
+  _view = view;
   for (int i = 0; i < _counts[0]; ++i)
     for (int j = 0; j < _counts[1]; ++j)
       _points[indexOf(1, i, j)] = view(_net.controlPoint(cell[0].firstSpan + i, cell[1].firstSpan + j));
@@ -220,6 +251,7 @@ void BezierPatch::extract(Cell const& cell, View const& view) {
 
 // De Casteljau's construction at the middle, on every line along `axis`.
 void BezierPatch::halve(int axis, BezierPatch& upper) {
+  upper._view = _view;
   int const p = _counts[axis] - 1;
   for (int line = 0; line < _counts[1 - axis]; ++line) {
     for (int level = 1; level <= p; ++level) {
@@ -232,6 +264,16 @@ void BezierPatch::halve(int axis, BezierPatch& upper) {
     }
     upper._points[indexOf(axis, line, 0)] = _points[indexOf(axis, line, p)];
   }
+}
+
+double BezierPatch::boundInModelAxes() const {
+  std::array<double, 3> low{far, far, far};
+  std::array<double, 3> high{-far, -far, -far};
+  for (int i = 0; i < _points.size(); ++i) {
+    Homogeneous<3> const& point = _points[i];
+    Hull::addRatios(_view.unturned(KOVAPoint3D(point[0], point[1], point[2])), point[3], low, high);
+  }
+  return Hull::boundOf(low, high);
 }
 
 // The first, middle and last lines stand for all in choosing the axis, and the sum of the coordinates' changes for the

@@ -60,6 +60,8 @@ class View {
  public:
   /// Looks at the point of `frame`, with x as near to its u direction as may be, and v on the side of +y.
   View(KOVAPoint3D const& target, Gk_Flat3 const& frame);
+  /// The model's own axes, with the origin at the model's.
+  View() = default;
 
   /// Whether the z axis, the *line of sight*, crosses the surface there nearly along its normal.
   bool isHeadOn() const { return _isHeadOn; }
@@ -67,38 +69,53 @@ class View {
     KOVAPoint3D const offset = point.GetWeightedCoords() - point.GetWeight() * _origin;
     return {offset * _x, offset * _y, offset * _z, point.GetWeight()};
   }
+  /// An offset in these coordinates turned back to the axes of the model.
+  KOVAPoint3D unturned(KOVAPoint3D const& offset) const { return _x * offset[0] + _y * offset[1] + _z * offset[2]; }
 
  private:
   KOVAPoint3D _origin;
-  KOVAPoint3D _x;
-  KOVAPoint3D _y;
-  KOVAPoint3D _z;
-  bool _isHeadOn;
+  KOVAPoint3D _x{1, 0, 0};
+  KOVAPoint3D _y{0, 1, 0};
+  KOVAPoint3D _z{0, 0, 1};
+  bool _isHeadOn = false;
 };
 
 /// The box around control points.
+///
+/// Besides, the range of each coordinate divided by the size of its weight. Where every control point of a patch has
+/// its coordinate G beyond r |w| on one side, so has each point of the patch, whatever the signs of the weights, since
+/// its G and w are means of theirs with the same factors: no point of the surface comes nearer to the origin along
+/// that axis than r. So the bound below holds where the weights pass through zero too, and where they have one sign
+/// it is the distance of the box.
 class Hull {
  public:
   void add(Homogeneous<3> const& point);
   void add(KOVAPoint3D const& position, double weight);
   /// Whether the weights have one sign. Only then does a surface keep to the hull of its control points.
   bool holdsSurface() const { return _low[3] > 0 || _high[3] < 0; }
-  /// A distance from the origin that no point of the surface that the points shape comes nearer than: that of the box,
-  /// or 0 where the box does not hold the surface.
+  /// A distance from the origin that no point of the surface that the points shape comes nearer than.
   double lowerBound() const;
   /// A distance from the origin that no point of the surface lies beyond: that of the box's farthest corner, or
   /// infinity where the box does not hold the surface.
   double upperBound() const;
   /// The length of the box's diagonal.
   double diameter() const;
-  /// The range of a coordinate (0 to 2) of the points.
-  double low(int axis) const { return _low[axis]; }
-  double high(int axis) const { return _high[axis]; }
+  /// The range of a Cartesian coordinate (0 to 2) of the points, where the weights have one sign: the ranges of the
+  /// ratios are those of the opposite coordinates where every weight is negative.
+  double low(int axis) const { return _high[3] < 0 ? -_high[axis] : _low[axis]; }
+  double high(int axis) const { return _high[3] < 0 ? -_low[axis] : _high[axis]; }
+
+  /// Widens the ranges `low` to `high` of the ratios by those of a point at `offset` from the origin, with `weight`
+  /// (multiplied in).
+  static void addRatios(KOVAPoint3D const& offset, double weight, std::array<double, 3>& low,
+                        std::array<double, 3>& high);
+  /// The bound that such ranges set.
+  static double boundOf(std::array<double, 3> const& low, std::array<double, 3> const& high);
 
  private:
   static constexpr double far = std::numeric_limits<double>::infinity();
 
-  // The ranges of x, y, z and w.
+  // The ranges of the ratios of x, y and z to the size of the weight, and of the weight.
   std::array<double, 4> _low{far, far, far, far};
   std::array<double, 4> _high{-far, -far, -far, -far};
 };
@@ -114,6 +131,10 @@ struct OffsetMeasures {
 /// The box of the control points of the spans of `cell`, in the coordinates of `view`: a cell of several spans keeps
 /// to it where the weights have one sign.
 Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view);
+/// A bound below on the distance from `target` of the points of the spans of `cell`, by the ratios of their control
+/// points in the model's own axes. The boxes in a view's coordinates serve best round the foot in view; these, where
+/// a net's far points lie along the model's axes, as its largest coordinates often do.
+double boundOfSpansInModelAxes(KOVABSplineNetDef3D const& net, Cell const& cell, KOVAPoint3D const& target);
 
 /// `BezierPatch::offsetBound` for a cell of several spans, from the control points of its spans and the coefficients
 /// of their derivatives.
@@ -134,13 +155,14 @@ class BezierPatch {
   /// Becomes a copy of `other`, a patch of the same net.
   void assign(BezierPatch const& other) {
     for (int i = 0; i < _points.size(); ++i) _points[i] = other._points[i];
+    _view = other._view;
   }
 
   /// The box of the control points, a bound below on the distance of the patch from the origin, and where to halve it.
   struct Measures {
     Hull hull;
     /// The larger of the distances from the origin to the box and to the plane that separates the origin from the
-    /// control points across the line to their centroid; 0 where the weights do not have one sign.
+    /// control points across the line to their centroid; the plane counts only where the weights have one sign.
     double lowerBound;
     /// The direction of the longest control polygon.
     int longerAxis;
@@ -161,6 +183,9 @@ class BezierPatch {
   /// unit vectors within a cone that holds the normals. Where the patch may have no normal, that box is the cube of
   /// side 2; where the weights do not have one sign, the bound is 0.
   OffsetMeasures offsetBound(double reach) const;
+  /// A bound below on the distance of the patch from the origin, by the ratios of its points turned back to the
+  /// model's axes.
+  double boundInModelAxes() const;
 
  private:
   /// The points of a patch of degree 15 each way fit on the stack.
@@ -195,6 +220,7 @@ class BezierPatch {
   KOVABSplineNetDef3D const& _net;
   std::array<int, 2> _counts;
   KOVAScratch<Homogeneous<3>, stackPoints> _points;
+  View _view;  ///< That of the points.
 };
 
 }  // namespace kova

@@ -364,8 +364,9 @@ class NearestSearch : NetSearch {
   }
 
   void pushSpans(Cell const& cell) {
-    double const bound = hullOfSpans(_net, cell, _view).lowerBound();
-    if (isOpen(bound)) push(Piece(cell, bound, infinity, 0));
+    Hull const hull = hullOfSpans(_net, cell, _view);
+    if (isOpen(hull.lowerBound()) && isOpen(boundOfSpansInModelAxes(_net, cell, _target)))
+      push(Piece(cell, hull.lowerBound(), infinity, 0));
   }
 
   /// Measures `patch`, that of `cell`, which came of halving another along `lastAxis`. It is to be halved along its
@@ -387,7 +388,7 @@ class NearestSearch : NetSearch {
     // little: where u and v run nearly alike, descents stop short along a valley, and one from nearer gets closer.
     bool const mayHoldTarget = bound <= margin && !_isSettled;
     if (nearest < _best.distance - margin || mayHoldTarget) {
-      descendFrom(corner, nearest);
+      descendFrom(corner);
       nearest = std::min(nearest, _best.distance);
     }
     Cell const& cell = patch.cell;
@@ -437,14 +438,16 @@ class NearestSearch : NetSearch {
     std::push_heap(_queue, last + 1, isLater);
   }
 
-  /// A corner at `distance` is nearer than the best foot: the foot below it, once the budget of descents is spent the
-  /// corner itself.
-  void descendFrom(KOVAPoint2D const& start, double distance) {
-    Foot foot{start, distance};
+  /// A corner is nearer than the best foot: the foot below it, once the budget of descents is spent the corner
+  /// itself, at the distance of the surface's own point there. Where the weights nearly cancel, the corner of a halved
+  /// patch may stray far from that point; a descent ends no farther than where it starts.
+  void descendFrom(KOVAPoint2D const& start) {
+    Foot foot;
     if (_descents < maxDescents) {
       ++_descents;
-      Foot const below = footBelow(start);
-      if (below.distance <= foot.distance) foot = below;
+      foot = footBelow(start);
+    } else {
+      foot = {start, _surface.eval(start, nullptr).DistanceTo(_target)};
     }
     if (!(foot.distance < _best.distance)) return;
     _best = foot;
@@ -474,21 +477,33 @@ class NearestSearch : NetSearch {
 /// twice as near as the best foot so far. So a cell that holds the target is never given up, and the starts close in
 /// on the target until one reaches it: what that costs is set by how often the surface passes near the target, not by
 /// the size of the net. For a target off the surface it soon ends, at a foot that is not always the nearest.
+///
+/// Its cost has a ceiling: a budget of cells for the whole search, of which a span takes a share, and budgets of
+/// descents. A descent starts from the middle of each span, and within a span only from a middle that is nearer than
+/// the best foot, which the descent can only bring nearer; once those are spent, such a middle itself becomes the foot.
+/// None of this gives up the cells that hold the target, which keep closing in on it while cells are left.
 class LocalSearch : NetSearch {
  public:
   LocalSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
       : NetSearch(surface, target, start), _view(viewOfBest()), _patch(_net) {}
 
   Foot run() {
-    if (std::isfinite(_best.distance)) searchSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
+    if (!std::isfinite(_best.distance)) return _best;
+    Cell const whole{Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())};
+    searchSpans(whole, boundOfSpans(whole));
     return _best;
   }
 
  private:
-  /// Ends the search in a span whose hulls never close in, as where the weight passes through zero. That may be so in
-  /// every span, so each that uses up its cells halves those of the later ones.
-  static constexpr int maxCellsInASpan = 4000;
+  /// The cells of the whole search, and the share of them that one span may take at most. A span whose hulls never
+  /// close in, as where the weight passes through zero, uses its share up, and halves those of the later ones.
+  static constexpr int maxCells = 4096;
+  static constexpr int maxCellsInASpan = 512;
   static constexpr int minCellsInASpan = 32;
+  /// The descents from the middles of spans, whatever their distance, and those from middles of cells nearer than the
+  /// best foot, each of which brings it nearer.
+  static constexpr int maxSpanDescents = 4 * maxDescents;
+  static constexpr int maxNearerDescents = 4 * maxDescents;
   /// The halvings of a span, more than the parameters of an ordinary span can take each way.
   static constexpr int maxDepth = 128;
 
@@ -500,62 +515,100 @@ class LocalSearch : NetSearch {
     return {_target, frame};
   }
 
-  void descendFrom(KOVAPoint2D const& start) {
-    Foot const foot = footBelow(start);
+  void improve(Foot const& foot) {
     if (!(foot.distance < _best.distance - Gk_Def::FuzzReal)) return;
     _best = foot;
     _view = viewOfBest();
   }
 
-  /// Searches a cell of whole spans.
-  void searchSpans(Cell const& cell) {
-    if (isFound() || hullOfSpans(_net, cell, _view).lowerBound() > reach()) return;
-
-    int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
-    if (cell[axis].spanCount() > 1) {
-      for (Cell const& half : halves(cell, axis)) searchSpans(half);
+  /// Looks below the middle of a cell, whose point lies `gap` from the target: from that of a whole span while such
+  /// descents are left, since spans lie apart and each may hold a foot of its own; else only from a middle nearer than
+  /// the best foot, and once those descents are spent, that middle itself becomes the foot.
+  void weighMiddle(KOVAPoint2D const& middle, double gap, bool isSpan) {
+    if (isSpan && _spanDescents < maxSpanDescents) {
+      ++_spanDescents;
+      improve(footBelow(middle));
+      return;
+    }
+    if (!(gap < _best.distance)) return;
+    if (_nearerDescents < maxNearerDescents) {
+      ++_nearerDescents;
+      improve(footBelow(middle));
     } else {
-      _cellsLeft = _cellsInASpan;
-      searchPatch(cell);
-      if (_cellsLeft < 0) _cellsInASpan = std::max(_cellsInASpan / 2, minCellsInASpan);
+      improve({middle, gap});
     }
   }
 
-  /// Searches the cells of one span, depth first. The half of a cell whose middle lies nearer goes first, so that the
-  /// cells close in on the target before they run out.
-  void searchPatch(Cell const& span) {
+  /// The distance of the surface's point at the middle of `cell`: a patch's own corners stray where weights cancel.
+  double gapAt(Cell const& cell) const {
+    return _surface.eval({cell[0].middle(), cell[1].middle()}, nullptr).DistanceTo(_target);
+  }
+
+  /// A bound below on the distance of the points of a cell of whole spans.
+  double boundOfSpans(Cell const& cell) const {
+    double const bound = hullOfSpans(_net, cell, _view).lowerBound();
+    if (bound > reach()) return bound;
+    return std::max(bound, boundOfSpansInModelAxes(_net, cell, _target));
+  }
+
+  /// Searches a cell of whole spans, whose points lie at least `bound` from the target; of its halves, the one that
+  /// may lie nearer goes first.
+  void searchSpans(Cell const& cell, double bound) {
+    if (isFound() || bound > reach() || _cellsLeft <= 0) return;
+    int const axis = cell[0].spanCount() >= cell[1].spanCount() ? 0 : 1;
+    if (cell[axis].spanCount() > 1) {
+      std::array<Cell, 2> const parts = halves(cell, axis);
+      std::array<double, 2> const bounds{boundOfSpans(parts[0]), boundOfSpans(parts[1])};
+      int const first = bounds[1] < bounds[0] ? 1 : 0;
+      searchSpans(parts[first], bounds[first]);
+      searchSpans(parts[1 - first], bounds[1 - first]);
+    } else {
+      int const share = std::min(_cellsInASpan, _cellsLeft);
+      int const left = searchPatch(cell, share);
+      _cellsLeft -= share - std::max(left, 0);
+      if (left < 0) _cellsInASpan = std::max(_cellsInASpan / 2, minCellsInASpan);
+    }
+  }
+
+  /// Searches the cells of one span, depth first, up to `cells` of them; returns how many are left, less than 0 where
+  /// they ran out. The half of a cell whose middle lies nearer goes first, so that the cells close in on the target
+  /// before they run out.
+  int searchPatch(Cell const& span, int cells) {
     struct Entry {
       Cell cell;
       int lastAxis;
+      bool isSpan;
+      double gapAtMiddle;
     };
     std::array<Entry, maxDepth + 1> stack;
     int depth = 0;
-    stack[depth++] = {span, 0};
-    while (depth > 0 && !isFound() && --_cellsLeft >= 0) {
-      auto const [cell, lastAxis] = stack[--depth];
+    stack[depth++] = {span, 0, true, gapAt(span)};
+    while (depth > 0 && !isFound() && --cells >= 0) {
+      auto const [cell, lastAxis, isSpan, gap] = stack[--depth];
       _patch.extract(cell, _view);
       BezierPatch::Measures const measures = _patch.measures();
       Hull const& hull = measures.hull;
-      if (hull.lowerBound() > reach()) continue;
+      if (measures.lowerBound > reach() || _patch.boundInModelAxes() > reach()) continue;
       bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
-      KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
-      if (!holdsBest || _surface.eval(middle, nullptr).DistanceTo(_target) < _best.distance) descendFrom(middle);
+      weighMiddle({cell[0].middle(), cell[1].middle()}, gap, isSpan && !holdsBest);
       int const axis = hull.holdsSurface() ? measures.longerAxis : 1 - lastAxis;
       if (!cell[axis].isDivisible()) continue;
-      std::array<Cell, 2> parts = halves(cell, axis);
-      auto const gapAtMiddle = [&](Cell const& part) {
-        return _surface.eval({part[0].middle(), part[1].middle()}, nullptr).DistanceTo(_target);
-      };
-      if (gapAtMiddle(parts[1]) < gapAtMiddle(parts[0])) std::swap(parts[0], parts[1]);
-      if (depth + 2 <= static_cast<int>(stack.size())) stack[depth++] = {parts[1], axis};
-      stack[depth++] = {parts[0], axis};
+      std::array<Cell, 2> const parts = halves(cell, axis);
+      std::array<double, 2> const gaps{gapAt(parts[0]), gapAt(parts[1])};
+      int const first = gaps[1] < gaps[0] ? 1 : 0;
+      if (depth + 2 <= static_cast<int>(stack.size()))
+        stack[depth++] = {parts[1 - first], axis, false, gaps[1 - first]};
+      stack[depth++] = {parts[first], axis, false, gaps[first]};
     }
+    return cells;
   }
 
   View _view;
   BezierPatch _patch;
-  int _cellsLeft = 0;
+  int _cellsLeft = maxCells;
   int _cellsInASpan = maxCellsInASpan;
+  int _spanDescents = 0;
+  int _nearerDescents = 0;
 };
 
 /// Each search on a frame of its own, so that the stack holds only one at a time.

@@ -26,10 +26,12 @@ constexpr int maxWaiting = 192;
 /// point, a search by branch and bound for the nearest one, within `FuzzPos` / 2, and within the budget above.
 /// `target` is a copy, since the caller's may be an entry of `frame`.
 ///
-/// What the budget can cost: where it runs out, a nearer foot than the answer may lie in a cell not yet looked at.
-/// What it can never cost: the search answers the best foot it has seen, and where it ran out, the local search runs
-/// as well and the nearer of the two answers stands. So the answer is never farther than that of `localFootOnNet`,
-/// beyond `FuzzPos` / 2, and a point of the surface inverts to itself.
+/// What the budget can cost: where it runs out, a nearer foot than the answer may lie in a cell not yet looked at. What
+/// it can never cost: the search answers the best foot it has seen, and where it ran out, the local search runs as
+/// well, within a budget of its own (see `localFootOnNet`: 4,096 cells and 512 descents at most), and the nearer of the
+/// two answers stands. So the answer is never farther than that of `localFootOnNet`, beyond `FuzzPos` / 2, and a point
+/// of the surface inverts to itself unless both budgets run out first, as where the weights pass through zero in span
+/// after span.
 KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Flat3* frame);
 
 }  // namespace kova

@@ -536,6 +536,59 @@ TEST(BSplineInversion, FindsEveryPointAndNoWorseAFootWhereTheBudgetRunsOut) {
   }
 }
 
+/// A net of degree 9 by 1 whose weights pass through zero and run from -2e16 to 3e9, so that its patches' corners,
+/// got by halving, stray far from the surface's own points where the weights cancel; with a point 1e16 away.
+Net netThroughZeroWeights() {
+  std::vector<std::vector<std::array<double, 4>>> const rows{
+      {{-8.6380880776165491e+19, -4.0953003780283507e+19, -4.4160057514956177e+19, -24853727809754756},
+       {4321456770.827343, 2161103859.2983494, -2474746126.3911567, 11993.25050582923}},
+      {{2.960004488538156e+18, 1.3593669315276792e+18, 2.2451252369491292e+18, 1280251911246334.8},
+       {-212455572.07986468, -112837444.13636503, -6936367.9076595604, -88158.711236663628}},
+      {{-2.7326810673012525e+17, -92337590697855424, -3.3549938051889779e+17, -122533592597480.05},
+       {21194871.578594588, 8287243.1636498496, 16282735.610640848, 11424.837829587996}},
+      {{48459906904058920, 6341757768388865, 88285771645488992, 21114011564526.504},
+       {-3723750.6227314249, -1003977.375955848, -7206827.3544466253, -2476.6148195272253}},
+      {{-8479676230872908, 1966346683335756.5, -22883941886581952, -3950415874817.502},
+       {606425.0645597144, -252.1355738772836, 2505217.4599717818, 573.26090796311814}},
+      {{1446491402224527.2, -1051790300179921.8, 5488893419983323, 991900468995.80811},
+       {-73488.894000177752, 89380.649376270114, -698489.02882413915, -137.67654270078071}},
+      {{-221511346872710.31, 235982509809389.22, -1081072349953790.8, -299499292462.44843},
+       {-3169.3933175938691, -45943.347131972791, 148922.85060671478, 31.912402066066047}},
+      {{17112093571873.352, 3956943317041.8906, 168055300336689.47, 79253371781.620026},
+       {7592.0456576696815, 13920.759390020647, -22281.295724553376, -3.3606102102102069}},
+      {{14255280867234.574, -11453588607400.59, -25886021517724.59, -16474474475.364437},
+       {-1593.3449365281197, -1873.0272214156093, 3602.2549877204528, 1.8557757757757756}},
+      {{-1574523472072.874, 3965304645518.4502, -455927398333.65771, -78078076.337337494},
+       {610.91722352983618, 874.24361298235169, 612.67273279285303, 1.7537537537537538}},
+      {{3864344826802.3643, 8667712759356.4854, -4185458731695.5303, 3237237238.8658648},
+       {852.5201878555232, 109.01792683574467, 1007.3256439622808, 1.0890890890890892}},
+      {{-1889018146322.0703, -682129576422.57666, -2072108144082.9521, -786786785.64364433},
+       {1269.1720749778808, 715.58345131918713, 442.61578896213535, 1.2742742742742743}},
+  };
+  KOVAPolygonNetWeight3D net;
+  for (auto const& points : rows) {
+    KOVAPolygonWeight3D row;
+    for (auto const& [x, y, z, w] : points) row.add({{x, y, z}, w, false});
+    net.add(row);
+  }
+  return {Gk_Partition(9, {{-1.5840000000000003, 9}, {0.2, 1}, {0.4, 1}, {0.6000000000000001, 9}}, Gk_Def::FuzzKnot),
+          Gk_Partition(1, {{-3e9, 1}, {0.5, 1}}, Gk_Def::FuzzKnot), net, false, false};
+}
+
+// The answer is a place of the surface at the distance that the search takes it for, though the corners of the
+// halved patches stray far from the surface's points where the weights cancel.
+TEST(BSplineInversion, AnswersAPlaceOfTheSurfaceWhereItsWeightsPassThroughZero) {
+  Net const net = netThroughZeroWeights();
+  Gk_BSSurface3 const surface(net);
+  KOVAPoint3D const point(-6805694047898603, 6052329965228343, -4129386215693076.5);
+  Gk_Flat3 frame(2);
+  KOVAPoint2D const found = surface.invert(point, &frame);
+  KOVAPoint3D const onSurface = surface.eval(found, nullptr);
+  EXPECT_LE(frame.elem(0, 0).DistanceTo(onSurface), 1e-12 * point.Length());
+  double const local = surface.eval(kova::localFootOnNet(surface, point), nullptr).DistanceTo(point);
+  EXPECT_LE(onSurface.DistanceTo(point), local * (1 + 1e-12));
+}
+
 TEST(BSplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
   std::mt19937 engine(9);
   auto const random = [&] { return std::uniform_real_distribution<double>()(engine); };
