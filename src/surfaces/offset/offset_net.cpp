@@ -1,7 +1,6 @@
 // The net that interpolates an offset surface on a grid.
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -75,16 +74,6 @@ void tameTangents(int axis, KOVABInterpNetWeightPoint3D& data) {
   }
 }
 
-/// Whether every control point of `net` is finite. Where the offset's points or tangents overflow, as far out along an
-/// extrusion, the interpolation mixes infinities and gives points that are not.
-bool isFinite(KOVABSplineNetDef3D const& net) {
-  for (KOVAPolygonWeight3D const& row : net.controlNet())
-    for (KOVAWeightPoint3D const& point : row)
-      for (double const component : point.components())
-        if (!std::isfinite(component)) return false;
-  return true;
-}
-
 /// `net`, periodic in each direction in which its first and its last control points coincide.
 KOVABSplineNetDef3D periodicWhereClosed(KOVABSplineNetDef3D const& net) {
   auto const coincide = [](KOVAWeightPoint3D const& a, KOVAWeightPoint3D const& b) {
@@ -135,7 +124,8 @@ KOVABSplineNetDef3D OffsetSurfaceCallback::getBSpline(KOVADynamicArray<double> c
   for (bool const alongU : {true, false}) data.fixTangents(alongU);
 
   KOVABSplineNetDef3D net = data.bsplineNet();
-  if (!isFinite(net)) return {};
+  // Where the offset's points or tangents overflow, the interpolation mixes infinities into points that are none.
+  if (!kova::isFinite(net.controlNet())) return {};
   // Very uneven steps leave enough rounding in the weights to make the net pass for a rational one.
   for (KOVAPolygonWeight3D& row : net.controlNet())
     for (KOVAWeightPoint3D& point : row) point = {point.GetCoords(), 1, true};
