@@ -79,6 +79,10 @@ KOVABSplineNetDef3D Gk_Plane3::bspline(Gk_Span const& span, Gk_ApproxInfo const*
   KOVAPolygonNetWeight3D const corners = kova::tabulate(2, 2, [&](int i, int j) {
     return KOVAWeightPoint3D(eval({covered.uDomain().locate(i), covered.vDomain().locate(j)}, nullptr), 1, true);
   });
+  if (!kova::isFinite(corners)) {
+    if (record) *record = {};
+    return {};
+  }
   kova::recordExactNet(record, covered, span, Gk_ApproxInfo::Form::Polynomial);
   return {uKnots, vKnots, corners, false, false};
 }

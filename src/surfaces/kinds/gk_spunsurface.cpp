@@ -250,6 +250,7 @@ KOVABSplineNetDef3D Gk_SpunSurface3::bspline(Gk_Span const& span, Gk_ApproxInfo 
     return rotation.turnPoint(points[j], kova::Harmonics(arcs.nodes[i].parameter)) * arcs.nodes[i].weight;
   });
   KOVAPolygonNetWeight3D const net = kova::interpolate(arcs.knots, turned).controlPoints().transposed();
+  if (!kova::isFinite(net)) return {};
   return {profile.knots().Copy(), arcs.knots, net, false, false};
 }
 

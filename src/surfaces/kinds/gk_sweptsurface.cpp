@@ -84,6 +84,7 @@ KOVABSplineNetDef3D Gk_SweptSurface3::bspline(Gk_Span const& span, Gk_ApproxInfo
     double const v = heights.locate(static_cast<double>(j) / cubic);
     return points[i] + KOVAWeightPoint3D(direction() * (v * points[i].GetWeight()), 0, false);
   });
+  if (!kova::isFinite(net)) return {};
   Gk_Partition const vKnots(cubic, {{heights.low(), cubic}, {heights.high(), cubic}}, Gk_Def::FuzzKnot);
   return {curve.knots().Copy(), vKnots, net, false, false};
 }

@@ -30,18 +30,29 @@ KOVAPolygonNetWeight3D tabulate(int rows, int columns, std::function<KOVAWeightP
   return net;
 }
 
+bool isFinite(KOVAPolygonNetWeight3D const& net) {
+  for (KOVAPolygonWeight3D const& row : net)
+    for (KOVAWeightPoint3D const& point : row)
+      for (double const component : point.components())
+        if (!std::isfinite(component)) return false;
+  return true;
+}
+
 KOVABSplineNetDef3D sampledNet(NetDirection const& u, NetDirection const& v,
                                std::function<KOVAWeightPoint3D(KOVAPoint2D const&)> const& sampleAt) {
   if (!u.isUsable() || !v.isUsable() || isTooLarge(u.nodeCount(), v.nodeCount())) return {};
-  bool isFinite = true;
+  bool areSamplesFinite = true;
   auto const weightedSample = [&](int i, int j) {
     KOVAWeightPoint3D const sample =
         sampleAt({u.nodes[i].parameter, v.nodes[j].parameter}) * (u.nodes[i].weight * v.nodes[j].weight);
-    for (double const component : sample.components()) isFinite = isFinite && std::isfinite(component);
+    for (double const component : sample.components()) areSamplesFinite = areSamplesFinite && std::isfinite(component);
     return sample;
   };
   KOVAPolygonNetWeight3D const samples = tabulate(u.nodeCount(), v.nodeCount(), weightedSample);
-  return isFinite ? interpolateNet(u.knots, v.knots, samples) : KOVABSplineNetDef3D();
+  if (!areSamplesFinite) return {};
+  // Finite samples far apart can still overflow in the interpolation.
+  KOVABSplineNetDef3D net = interpolateNet(u.knots, v.knots, samples);
+  return isFinite(net.controlNet()) ? net : KOVABSplineNetDef3D();
 }
 
 Gk_Domain arcParameters(Gk_Domain const& angles) {

@@ -38,11 +38,15 @@ inline bool isTooLarge(int rows, int columns) {
   return static_cast<long long>(rows) * columns > maxSamples;
 }
 
+/// Whether every coordinate and weight of `net` is finite. A net of a span so long that the surface's points overflow
+/// over it is not, and is no net to give.
+bool isFinite(KOVAPolygonNetWeight3D const& net);
+
 /// The net of `rows` × `columns` points `pointAt(i, j)`, each row with storage of its own.
 KOVAPolygonNetWeight3D tabulate(int rows, int columns, std::function<KOVAWeightPoint3D(int, int)> const& pointAt);
 
 /// The bicubic net through `sampleAt` the nodes of two directions; empty unless both are usable, not too large, and
-/// every sample is finite, as it is not where the surface's points overflow.
+/// every sample and every control point is finite, as they are not where the surface's points overflow.
 KOVABSplineNetDef3D sampledNet(NetDirection const& u, NetDirection const& v,
                                std::function<KOVAWeightPoint3D(KOVAPoint2D const&)> const& sampleAt);
 

@@ -124,6 +124,8 @@ KOVABSplineNetDef3D OffsetSurfaceCallback::getBSpline(KOVADynamicArray<double> c
   for (bool const alongU : {true, false}) data.fixTangents(alongU);
 
   KOVABSplineNetDef3D net = data.bsplineNet();
+  // Where the offset's points or tangents overflow, the interpolation mixes infinities into points that are none.
+  if (!kova::isFinite(net.controlNet())) return {};
   // Very uneven steps leave enough rounding in the weights to make the net pass for a rational one.
   for (KOVAPolygonWeight3D& row : net.controlNet())
     for (KOVAWeightPoint3D& point : row) point = {point.GetCoords(), 1, true};

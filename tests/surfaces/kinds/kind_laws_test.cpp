@@ -1,6 +1,7 @@
 // What holds for every kind of surface.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -165,6 +166,22 @@ TEST(EveryKind, WildValuesDoNoHarm) {
       surface.invert({wild, 1, 2}, &frame);
       surface.bspline(Gk_Span({wild, 1}, sample.span.vDomain()));
       surface.bspline(Gk_Span(sample.span.uDomain(), {1, wild}));
+    }
+  });
+}
+
+TEST(EveryKind, ANetIsFiniteOrEmptyWhereThePointsOverflow) {
+  forEveryKind([](SampleSurface const& sample, Gk_BaseSurface3 const& surface) {
+    Gk_Domain const u = sample.span.uDomain();
+    Gk_Domain const v = sample.span.vDomain();
+    for (Gk_Domain const& far : {Gk_Domain(-largestNumber, largestNumber), Gk_Domain(-largestNumber, -1e-160)}) {
+      for (Gk_Span const& span : {Gk_Span(far, v), Gk_Span(u, far), Gk_Span(far, far)}) {
+        KOVABSplineNetDef3D const net = surface.bspline(span);
+        for (KOVAPolygonWeight3D const& row : net.controlNet())
+          for (KOVAWeightPoint3D const& point : row)
+            for (double const component : point.components())
+              ASSERT_TRUE(std::isfinite(component)) << span[0] << " " << span[1];
+      }
     }
   });
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "kova/curves/KOVABSCurve.h"
 #include "kova/surfaces/KOVAGkSurfCallBack.h"
@@ -63,9 +64,10 @@ KOVABSplineNetDef3D expectInterpolated(Gk_OffsetSurface3 const& offset, Gk_Span 
   return net;
 }
 
-Gk_BaseSurface3Handle polylineSwept(std::vector<Gk_BreakPt> const& breaks, KOVAPolygonWeight3D const& points) {
+Gk_BaseSurface3Handle polylineSwept(std::vector<Gk_BreakPt> const& breaks, KOVAPolygonWeight3D const& points,
+                                    KOVAPoint3D const& direction = {0, 0, 1}) {
   KOVABSplineDef3D const curve(Gk_Partition(1, breaks, Gk_Def::FuzzKnot), points, false);
-  return new Gk_SweptSurface3(KOVABaseCurve3DHandle(new KOVABSCurve3D(curve)), {0, 0, 1});
+  return new Gk_SweptSurface3(KOVABaseCurve3DHandle(new KOVABSCurve3D(curve)), direction);
 }
 
 TEST(ExactOffset, HasThePointsAndNormalsOfTheOffset) {
@@ -250,6 +252,26 @@ TEST(FlattenedOffset, IsEmptyWhereThereIsNoSurfaceToGive) {
   for (Gk_OffsetSurface3 const& reported :
        {offsetOf("stereographic sphere", 0.1), Gk_OffsetSurface3(offsetOf("spun line", 0.1).clone(), 0.1)})
     EXPECT_THAT(reportsOf([&] { EXPECT_FALSE(flattened(reported).IsValid()); }), SizeIs(1));
+}
+
+TEST(FlattenedOffset, IsEmptyWhereTheOffsetOverflowsOnItsGrid) {
+  // Along an extrusion whose direction is longer than 1, the points at the far end of this span overflow, and so do
+  // those of offsets of offsets of it, whose grids take in the middles too.
+  KOVAPolygonWeight3D const points{{{-2.52, -2.519, 5.04}, 1, true}, {{-2.5204, -2.5184, 5.0405}, 1, true}};
+  Gk_BaseSurface3Handle const swept =
+      polylineSwept({{-0.0023, 1}, {0.0007, 1}}, points, {10.67985979021983, 8.0367899631918593, 9.58335024658831});
+  Gk_Span const span({0, 0}, {-std::numeric_limits<double>::max(), -1e-160});
+  Gk_OffsetSurface3 const once(swept, -6.3);
+  EXPECT_FALSE(std::isfinite(once.eval({0, span[1].low()}, nullptr).Length()));
+  EXPECT_FALSE(flattened(once, span).IsValid());
+  EXPECT_EQ(once.bspline(span).uSize(), 0);
+  // Where it does not overflow, it is flattened as ever.
+  expectInterpolated(once, {{-0.0023, 0.0007}, {-1e3, 1e3}});
+
+  // Each offset inside another reports that it gives nothing.
+  Gk_OffsetSurface3 const thrice(new Gk_OffsetSurface3(new Gk_OffsetSurface3(swept, -6.3), -0.1), -7.5e9);
+  EXPECT_THAT(reportsOf([&] { EXPECT_EQ(thrice.bspline(span).uSize(), 0); }), SizeIs(2));
+  EXPECT_GT(thrice.bspline({{-0.0023, 0.0007}, {-1e3, 1e3}}).uSize(), 0);
 }
 
 TEST(FlattenedOffset, GivesTheNetAndTheRecordOfItsConversion) {

@@ -64,7 +64,8 @@ class Gk_Plane3 final : public Gk_BaseSurface3, public Gk_Plane3Def {
 
   using Gk_BaseSurface3::bspline;
   /// The bilinear net through the corners of `span`, with the plane's parameters. An interval that runs backwards is
-  /// taken the other way round, and one without length gives a double break.
+  /// taken the other way round, and one without length gives a double break. Where the corners overflow, the net is
+  /// empty and the record too.
   KOVABSplineNetDef3D bspline(Gk_Span const& span, Gk_ApproxInfo const* info,
                               Gk_SurfApproxInfoHandle* record) const override;
   /// Computes no box: empties `box` and succeeds.

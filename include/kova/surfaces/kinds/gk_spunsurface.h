@@ -66,8 +66,9 @@ class Gk_SpunSurface3 final : public Gk_BaseSurface3, public Gk_SpunSurface3Def 
 
   using Gk_BaseSurface3::bspline;
   /// The exact rational net of the profile's B-spline over the u interval (a B-spline profile comes whole), turned
-  /// through the v interval; empty when either has no length. Its v, and its u for an elliptic profile, is the
-  /// parameter of `Gk_NurbsConic`'s quarter arcs. The net is never periodic, and no record is written.
+  /// through the v interval; empty when either has no length, or where its points overflow. Its v, and its u for an
+  /// elliptic profile, is the parameter of `Gk_NurbsConic`'s quarter arcs. The net is never periodic, and no record is
+  /// written.
   KOVABSplineNetDef3D bspline(Gk_Span const& span, Gk_ApproxInfo const* info,
                               Gk_SurfApproxInfoHandle* record) const override;
   /// Computes no box: empties `box` and succeeds.

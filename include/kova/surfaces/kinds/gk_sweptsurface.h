@@ -50,8 +50,8 @@ class Gk_SweptSurface3 final : public Gk_BaseSurface3, public Gk_SweptSurface3De
 
   using Gk_BaseSurface3::bspline;
   /// The exact net of the curve's B-spline over the u interval (a B-spline curve comes whole), moved through the v
-  /// interval; empty when either has no length. It is cubic in v and at least cubic in u, and keeps the parameters,
-  /// except the u of an ellipse. The net is never periodic, and no record is written.
+  /// interval; empty when either has no length, or where its points overflow. It is cubic in v and at least cubic in u,
+  /// and keeps the parameters, except the u of an ellipse. The net is never periodic, and no record is written.
   KOVABSplineNetDef3D bspline(Gk_Span const& span, Gk_ApproxInfo const* info,
                               Gk_SurfApproxInfoHandle* record) const override;
   /// Computes no box: empties `box` and succeeds.

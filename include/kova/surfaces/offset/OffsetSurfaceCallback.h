@@ -38,7 +38,7 @@ class OffsetSurfaceCallback final : public Gk_SurfaceCallback3 {
 
   /// The explicit surface, in a new registered wrapper. The handle is empty for the offset of a blend or of a
   /// stereographic sphere, for a cylinder that shrinks to its axis, for a span across which the offset of a sphere, a
-  /// cone or a torus tears, and for a grid without area.
+  /// cone or a torus tears, for a grid without area, and where the offset overflows on the grid.
   Gk_BaseSurface3Handle const& result() const { return _result; }
 
   /// The bicubic net through the offset's points on the grid of the increasing `uValues` and `vValues`, which become
@@ -46,7 +46,8 @@ class OffsetSurfaceCallback final : public Gk_SurfaceCallback3 {
   ///
   /// The net has the offset's tangents at inner values, unless they are out of all proportion to the neighbouring
   /// points, and estimated ones at the ends. A direction in which it closes is periodic, with a slight kink at the
-  /// seam. A pole on the boundary moves along the limit of the normal.
+  /// seam. A pole on the boundary moves along the limit of the normal. Where the offset's points overflow on the grid,
+  /// and the net would have points that are not finite, it is empty.
   KOVABSplineNetDef3D getBSpline(KOVADynamicArray<double> const& uValues,
                                  KOVADynamicArray<double> const& vValues) const;
 
