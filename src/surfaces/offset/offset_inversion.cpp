@@ -53,18 +53,19 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   bool isChain = false;
   double total = offset.distance();
   double side = 1;
-  Gk_BaseSurface3 const* inner = &*offset.ReferenceSurface();
+  // An empty handle on the way ends it with no net.
+  Gk_BaseSurface3 const* inner = offset.ReferenceSurface().get();
   while (true) {
     if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(inner)) {
       // The map of an inner wrapper acts first.
       if (wrapper->isMapped()) map.compose(wrapper->map(), false);
       isMapped = isMapped || wrapper->isMapped();
       if (wrapper->isForward() != wrapper->map().isForward()) side = -side;
-      inner = &*wrapper->surface();
+      inner = wrapper->surface().get();
     } else if (auto const* within = dynamic_cast<Gk_OffsetSurface3 const*>(inner)) {
       total += side * within->distance();
       isChain = true;
-      inner = &*within->ReferenceSurface();
+      inner = within->ReferenceSurface().get();
     } else {
       break;
     }
