@@ -10,6 +10,8 @@ namespace {
 
 constexpr int maxSteps = 50;
 constexpr int maxHalvings = 16;
+/// Steps in a row that bring the point no nearer beyond rounding, after which a descent has settled.
+constexpr int maxStalls = 3;
 /// Where less than this share of the gap to the target lies in the tangent plane, the target lies off the surface, or
 /// across a bend of it, and the curvature that first-order steps leave out matters.
 constexpr double tangentialShare = 0.3;
@@ -117,11 +119,16 @@ class Iteration {
     return _frame;
   }
 
+  /// Steps downhill, each shortened until it brings the point no farther, until they bring it no nearer beyond
+  /// rounding. Where the distance is flat to rounding, as where the points lie far from the origin, steps that are all
+  /// but alike would otherwise go on until they ran out.
   Foot descend(KOVAPoint2D const& start) {
     Foot current = visit(_limits.constrain(start));
-    for (int count = 0; count < maxSteps && !isExact(current); ++count) {
+    int stalls = 0;
+    for (int count = 0; count < maxSteps && !isExact(current) && stalls < maxStalls; ++count) {
       std::optional<Foot> const next = nearerAlong(downhillStep(current), current);
       if (!next) break;
+      stalls = isFarther(current, *next) ? 0 : stalls + 1;
       current = *next;
     }
     return current;
