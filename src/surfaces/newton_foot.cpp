@@ -92,8 +92,10 @@ class Iteration {
   /// tangent plane; then Newton's. The model of the tangent plane leaves out only the curvature times the gap's normal
   /// part, so until then its steps go nearly where Newton's would, and near a point of the surface they close in as
   /// fast.
-  Foot takeFirstOrderSteps(KOVAPoint2D const& start) {
+  /// Unless `isAfterAll`, Newton's steps follow only where the first-order ones brought the point nearer.
+  Foot takeFirstOrderSteps(KOVAPoint2D const& start, bool isAfterAll = true) {
     Foot current = visitFirstOrder(_limits.constrain(start));
+    Foot const first = current;
     for (int count = 0; count < maxSteps; ++count) {
       if (isExact(current)) return current;
       Quadratic const flat = flatModel();
@@ -110,6 +112,7 @@ class Iteration {
       if (!(nearer.distance < current.distance)) break;
       current = nearer;
     }
+    if (!isAfterAll && current.uv == first.uv) return current;
     return takeFullSteps(current.uv);
   }
 
@@ -226,6 +229,11 @@ Foot firstOrderFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, K
   Foot const foot = iteration.takeFirstOrderSteps(start);
   if (frame) *frame = iteration.frameAt(foot);
   return foot;
+}
+
+Foot closeInFrom(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
+                 ParameterLimits const& limits) {
+  return Iteration(surface, target, limits).takeFirstOrderSteps(start, false);
 }
 
 Foot descendToFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,

@@ -153,7 +153,7 @@ class NetSearch {
   Foot footBelow(KOVAPoint2D const& start) const {
     Foot const foot = descendToFoot(_points, _target, start, _limits);
     if (foot.isTarget()) return foot;
-    Foot const onward = firstOrderFoot(_points, _target, foot.uv, _limits, nullptr);
+    Foot const onward = closeInFrom(_points, _target, foot.uv, _limits);
     return onward.distance < foot.distance ? onward : foot;
   }
 
