@@ -637,6 +637,26 @@ TEST(BSplineInversion, ADescentFarOutEndsWhereItsStepsGainOnlyRounding) {
   }
 }
 
+// Beyond an edge of the rectangle, a descent ends on the edge, where the distance is least nearby. Closing in from
+// there answers that place at the cost of an evaluation or two, where Newton's steps, pressed against the edge, would
+// wander off and come back.
+TEST(BSplineInversion, ClosingInFromTheEndOfADescentOnAnEdgeKeepsIt) {
+  Net const net = netOf(even(6, 3), even(6, 3), wave);
+  Gk_BSSurface3 const surface(net);
+  Gk_Span const span = net.span();
+  kova::ParameterLimits const limits = kova::limitsOf(net);
+  for (double const t : {0.2, 0.55, 0.8}) {
+    SCOPED_TRACE(t);
+    KOVAPoint3D const point = surface.eval({span[0].low(), span[1].locate(t)}, nullptr) + KOVAPoint3D(-0.5, 0.02, 0.1);
+    kova::Foot const foot = kova::descendToFoot(surface, point, {span[0].low(), span[1].locate(0.5)}, limits);
+    ASSERT_EQ(foot.uv[0], span[0].low());
+    CountedSurface const counted(surface);
+    kova::Foot const onward = kova::closeInFrom(counted, point, foot.uv, limits);
+    EXPECT_LE(onward.distance, foot.distance * (1 + 1e-15));
+    EXPECT_LE(counted.count(), 2);
+  }
+}
+
 TEST(BSplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
   std::mt19937 engine(9);
   auto const random = [&] { return std::uniform_real_distribution<double>()(engine); };
