@@ -10,6 +10,8 @@ namespace {
 
 constexpr int maxSteps = 50;
 constexpr int maxHalvings = 16;
+/// Steps in a row that bring the point no nearer beyond rounding, after which a descent has settled.
+constexpr int maxStalls = 3;
 /// Where less than this share of the gap to the target lies in the tangent plane, the target lies off the surface, or
 /// across a bend of it, and the curvature that first-order steps leave out matters.
 constexpr double tangentialShare = 0.3;
@@ -90,8 +92,10 @@ class Iteration {
   /// tangent plane; then Newton's. The model of the tangent plane leaves out only the curvature times the gap's normal
   /// part, so until then its steps go nearly where Newton's would, and near a point of the surface they close in as
   /// fast.
-  Foot takeFirstOrderSteps(KOVAPoint2D const& start) {
+  /// Unless `isAfterAll`, Newton's steps follow only where the first-order ones brought the point nearer.
+  Foot takeFirstOrderSteps(KOVAPoint2D const& start, bool isAfterAll = true) {
     Foot current = visitFirstOrder(_limits.constrain(start));
+    Foot const first = current;
     for (int count = 0; count < maxSteps; ++count) {
       if (isExact(current)) return current;
       Quadratic const flat = flatModel();
@@ -108,6 +112,7 @@ class Iteration {
       if (!(nearer.distance < current.distance)) break;
       current = nearer;
     }
+    if (!isAfterAll && current.uv == first.uv) return current;
     return takeFullSteps(current.uv);
   }
 
@@ -117,11 +122,16 @@ class Iteration {
     return _frame;
   }
 
+  /// Steps downhill, each shortened until it brings the point no farther, until they bring it no nearer beyond
+  /// rounding. Where the distance is flat to rounding, as where the points lie far from the origin, steps that are all
+  /// but alike would otherwise go on until they ran out.
   Foot descend(KOVAPoint2D const& start) {
     Foot current = visit(_limits.constrain(start));
-    for (int count = 0; count < maxSteps && !isExact(current); ++count) {
+    int stalls = 0;
+    for (int count = 0; count < maxSteps && !isExact(current) && stalls < maxStalls; ++count) {
       std::optional<Foot> const next = nearerAlong(downhillStep(current), current);
       if (!next) break;
+      stalls = isFarther(current, *next) ? 0 : stalls + 1;
       current = *next;
     }
     return current;
@@ -219,6 +229,11 @@ Foot firstOrderFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, K
   Foot const foot = iteration.takeFirstOrderSteps(start);
   if (frame) *frame = iteration.frameAt(foot);
   return foot;
+}
+
+Foot closeInFrom(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
+                 ParameterLimits const& limits) {
+  return Iteration(surface, target, limits).takeFirstOrderSteps(start, false);
 }
 
 Foot descendToFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,

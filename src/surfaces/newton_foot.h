@@ -57,4 +57,10 @@ Foot descendToFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KO
 Foot firstOrderFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
                     ParameterLimits const& limits, Gk_Flat3* frame);
 
+/// `firstOrderFoot` from the end of a descent, `start`, without a frame, and with Newton's steps only where the
+/// first-order ones brought the point nearer: where they cannot, the descent already stopped where the distance is
+/// least nearby, and Newton's steps from there only wander off and come back.
+Foot closeInFrom(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
+                 ParameterLimits const& limits);
+
 }  // namespace kova

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "algorithms/search/net_proximity.h"
+#include "foundation/point_kernel.h"
 #include "foundation/polygon_location.h"
 #include "surfaces/bspline/local_foot.h"
 #include "surfaces/bspline/net_cell.h"
@@ -92,16 +93,50 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
           net.vKnots().guessKnotCPData(node.vIndex, ratio(node.v))};
 }
 
-/// What the searches of a net share: the surface, the target, and the best foot so far, which is first the one that a
-/// descent from the start finds.
+/// The points and derivatives of a net as its surface gives them, but without the normal that the surface works out
+/// where a first derivative counts as none, as along a pole: that takes derivatives up to the sixth order, and the
+/// iterations toward a foot read only the derivatives themselves.
+class NetPoints final : public Gk_BaseSurface3 {
+ public:
+  explicit NetPoints(Gk_BSSurface3 const& surface) : _surface(surface), _net(surface.net()) {}
+
+  int GetGkSurfaceType3() const override { return _surface.GetGkSurfaceType3(); }
+  KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
+    KOVAPoint2D place = uv;
+    if (_net.isUPeriodic()) place[0] = foldedInto(_net.uKnots(), place[0]);
+    if (_net.isVPeriodic()) place[1] = foldedInto(_net.vKnots(), place[1]);
+    if (!frame || frame->uSize() == 0 || frame->vSize() != frame->uSize()) {
+      KOVAPoint3D point;
+      _net.evalCartesian(place, 0, {&point, 1});
+      return point;
+    }
+    frame->forgetNormal();
+    _net.evalCartesian(place, frame->uSize() - 1, frame->elements());
+    return frame->elem(0, 0);
+  }
+  KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override { return _surface.invert(point, frame); }
+  Gk_Domain uPrincipalRange() const override { return _surface.uPrincipalRange(); }
+  Gk_Domain vPrincipalRange() const override { return _surface.vPrincipalRange(); }
+  void apply(KOVAMorph3D const&) override {}
+  void traverse(Gk_SurfaceCallback3* visitor) const override { _surface.traverse(visitor); }
+  KOVASnapper3D* getSnapper() const override { return nullptr; }
+
+ private:
+  Gk_BSSurface3 const& _surface;
+  Net const& _net;
+};
+
+/// What the searches of a net share: the surface, the target, and the best foot so far, which is first `start`, the
+/// one that a descent from the first foot finds.
 class NetSearch {
  protected:
-  NetSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
+  NetSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, Foot const& start)
       : _surface(surface),
+        _points(surface),
         _net(surface.net()),
         _limits(limitsOf(_net)),
         _target(target),
-        _best(descendToFoot(surface, target, start, _limits)) {}
+        _best(start) {}
 
   bool isFound() const { return isFoundAt(_best, _target); }
 
@@ -116,13 +151,14 @@ class NetSearch {
   /// curved valley and stop short; from where it stopped, steps of the tangent plane close in on a point of the
   /// surface.
   Foot footBelow(KOVAPoint2D const& start) const {
-    Foot const foot = descendToFoot(_surface, _target, start, _limits);
+    Foot const foot = descendToFoot(_points, _target, start, _limits);
     if (foot.isTarget()) return foot;
-    Foot const onward = firstOrderFoot(_surface, _target, foot.uv, _limits, nullptr);
+    Foot const onward = closeInFrom(_points, _target, foot.uv, _limits);
     return onward.distance < foot.distance ? onward : foot;
   }
 
   Gk_BSSurface3 const& _surface;
+  NetPoints _points;
   Net const& _net;
   ParameterLimits _limits;
   KOVAPoint3D const& _target;
@@ -139,7 +175,7 @@ class NetSearch {
 /// plane of that function at the foot allows.
 class NearestSearch : NetSearch {
  public:
-  NearestSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
+  NearestSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, Foot const& start)
       : NetSearch(surface, target, start), _view(_target, frameAt(_best.uv)), _patch(_net) {}
 
   /// The best foot, and whether it is sure to be the nearest point, within `margin`: whether the search ended before
@@ -484,7 +520,7 @@ class NearestSearch : NetSearch {
 /// None of this gives up the cells that hold the target, which keep closing in on it while cells are left.
 class LocalSearch : NetSearch {
  public:
-  LocalSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start)
+  LocalSearch(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, Foot const& start)
       : NetSearch(surface, target, start), _view(viewOfBest()), _patch(_net) {}
 
   Foot run() {
@@ -613,12 +649,17 @@ class LocalSearch : NetSearch {
 
 /// Each search on a frame of its own, so that the stack holds only one at a time.
 [[gnu::noinline]] std::pair<Foot, bool> nearestFoot(Gk_BSSurface3 const& surface, KOVAPoint3D const& target,
-                                                    KOVAPoint2D const& start) {
+                                                    Foot const& start) {
   return NearestSearch(surface, target, start).run();
 }
 
-[[gnu::noinline]] Foot localFoot(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start) {
+[[gnu::noinline]] Foot localFoot(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, Foot const& start) {
   return LocalSearch(surface, target, start).run();
+}
+
+/// Where the searches start: the foot that a descent from the first foot finds, evaluated without a pole's normal.
+Foot searchStart(Gk_BSSurface3 const& surface, KOVAPoint3D const& target, Foot const& first) {
+  return descendToFoot(NetPoints(surface), target, first.uv, limitsOf(surface.net()));
 }
 
 }  // namespace
@@ -626,21 +667,28 @@ class LocalSearch : NetSearch {
 KOVAPoint2D localFootOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D const& target) {
   Net const& net = surface.net();
   if (!isSearchable(net)) return newtonFoot(surface, target, {}, limitsOf(net), nullptr).uv;
-  Foot const first = firstOrderFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), nullptr);
+  Foot const first =
+      firstOrderFoot(NetPoints(surface), target, guessFromControlNet(net, target), limitsOf(net), nullptr);
   if (first.distance <= exactEnough) return first.uv;
-  return localFoot(surface, target, first.uv).uv;
+  return localFoot(surface, target, searchStart(surface, target, first)).uv;
 }
 
 KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Flat3* frame) {
   Net const& net = surface.net();
   if (!isSearchable(net)) return newtonFoot(surface, target, {}, limitsOf(net), frame).uv;
 
-  Foot const first = firstOrderFoot(surface, target, guessFromControlNet(net, target), limitsOf(net), frame);
+  // The frame at the first foot is the surface's own, with the normal it gives at a pole; without a frame, the
+  // iteration goes without that normal.
+  KOVAPoint2D const guess = guessFromControlNet(net, target);
+  Foot const first = frame ? firstOrderFoot(surface, target, guess, limitsOf(net), frame)
+                           : firstOrderFoot(NetPoints(surface), target, guess, limitsOf(net), nullptr);
   if (first.distance <= exactEnough) return first.uv;
 
-  auto [best, isSure] = nearestFoot(surface, target, first.uv);
+  // Both searches start from the same descent, which the local search would otherwise repeat.
+  Foot const start = searchStart(surface, target, first);
+  auto [best, isSure] = nearestFoot(surface, target, start);
   if (!isSure) {
-    Foot const local = localFoot(surface, target, first.uv);
+    Foot const local = localFoot(surface, target, start);
     if (local.distance < best.distance) best = local;
   }
   if (frame) surface.eval(best.uv, frame);

@@ -20,6 +20,8 @@
 #include "support/surface_checks.h"
 #include "support/surface_nearest_oracle.h"
 #include "surfaces/bspline/local_foot.h"
+#include "surfaces/bspline/net_inversion.h"
+#include "surfaces/newton_foot.h"
 
 namespace {
 
@@ -587,6 +589,72 @@ TEST(BSplineInversion, AnswersAPlaceOfTheSurfaceWhereItsWeightsPassThroughZero) 
   EXPECT_LE(frame.elem(0, 0).DistanceTo(onSurface), 1e-12 * point.Length());
   double const local = surface.eval(kova::localFootOnNet(surface, point), nullptr).DistanceTo(point);
   EXPECT_LE(onSurface.DistanceTo(point), local * (1 + 1e-12));
+}
+
+/// A surface that counts its evaluations.
+class CountedSurface final : public Gk_BaseSurface3 {
+ public:
+  explicit CountedSurface(Gk_BaseSurface3 const& surface) : _surface(surface) {}
+
+  int count() const { return _count; }
+  int GetGkSurfaceType3() const override { return _surface.GetGkSurfaceType3(); }
+  KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
+    ++_count;
+    return _surface.eval(uv, frame);
+  }
+  KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override { return _surface.invert(point, frame); }
+  Gk_Domain uPrincipalRange() const override { return _surface.uPrincipalRange(); }
+  Gk_Domain vPrincipalRange() const override { return _surface.vPrincipalRange(); }
+  void apply(KOVAMorph3D const&) override {}
+  void traverse(Gk_SurfaceCallback3* visitor) const override { _surface.traverse(visitor); }
+  KOVASnapper3D* getSnapper() const override { return nullptr; }
+
+ private:
+  Gk_BaseSurface3 const& _surface;
+  mutable int _count = 0;
+};
+
+// Far out on the net whose weights pass through zero, v runs to -3e9 and the points lie 1e16 from the target, where
+// steps gain no more than rounding long before they run out. A descent ends there, at a place that no place beside it
+// is nearer than, and no farther than its start.
+TEST(BSplineInversion, ADescentFarOutEndsWhereItsStepsGainOnlyRounding) {
+  Net const net = netThroughZeroWeights();
+  Gk_BSSurface3 const surface(net);
+  KOVAPoint3D const point(-6805694047898603, 6052329965228343, -4129386215693076.5);
+  for (KOVAPoint2D const& start : {KOVAPoint2D(0.2, -3e9), KOVAPoint2D(0.5777777777777777, -3e9),
+                                   KOVAPoint2D(-0.246, -2.25e9), KOVAPoint2D(0.2, 0.5)}) {
+    SCOPED_TRACE(testing::Message() << start);
+    CountedSurface const counted(surface);
+    kova::Foot const foot = kova::descendToFoot(counted, point, start, kova::limitsOf(net));
+    EXPECT_LE(foot.distance, surface.eval(start, nullptr).DistanceTo(point));
+    EXPECT_NEAR(foot.distance, surface.eval(foot.uv, nullptr).DistanceTo(point), 1e-14 * point.Length());
+    // Along the foot's own line of v, no place nearby is nearer beyond rounding.
+    for (double const shift : {-1e-3, 1e-3}) {
+      KOVAPoint2D const beside = kova::limitsOf(net).constrain({foot.uv[0] + shift, foot.uv[1]});
+      EXPECT_GE(surface.eval(beside, nullptr).DistanceTo(point), foot.distance * (1 - 1e-13));
+    }
+    EXPECT_LE(counted.count(), 120);
+  }
+}
+
+// Beyond an edge of the rectangle, a descent ends on the edge, where the distance is least nearby. Closing in from
+// there answers that place at the cost of an evaluation or two, where Newton's steps, pressed against the edge, would
+// wander off and come back.
+TEST(BSplineInversion, ClosingInFromTheEndOfADescentOnAnEdgeKeepsIt) {
+  Net const net = netOf(even(6, 3), even(6, 3), wave);
+  Gk_BSSurface3 const surface(net);
+  Gk_Span const span = net.span();
+  kova::ParameterLimits const limits = kova::limitsOf(net);
+  for (double const t : {0.2, 0.55, 0.8}) {
+    SCOPED_TRACE(t);
+    KOVAPoint3D const point = surface.eval({span[0].low(), span[1].locate(t)}, nullptr) + KOVAPoint3D(-0.5, 0.02, 0.1);
+    kova::Foot const foot = kova::descendToFoot(surface, point, {span[0].low(), span[1].locate(0.5)}, limits);
+    ASSERT_EQ(foot.uv[0], span[0].low());
+    CountedSurface const counted(surface);
+    kova::Foot const onward = kova::closeInFrom(counted, point, foot.uv, limits);
+    EXPECT_LE(onward.distance, foot.distance * (1 + 1e-15));
+    EXPECT_LE(counted.count(), 2);
+  }
 }
 
 TEST(BSplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
