@@ -297,8 +297,11 @@ KOVAEditableBSpline<Def> KOVAEditableBSpline<Def>::splitOpen(double t) {
 
   KOVAEditableBSpline const opened(knotsOnceRound(knots, cut, t), pointsOnceRound(this->controlPoints(), knots, cut),
                                    false);
-  // Far enough from the domain, a whole period is lost in the rounding of t, or overflows.
-  return opened.isConsistent() && opened.domain().isFinite() ? opened : KOVAEditableBSpline();
+  // Far enough from the domain, a whole period is lost in the rounding of t, or overflows, or two breaks round to one
+  // and pile up their knots, which changes the curve.
+  Gk_Partition const& round = opened.knots();
+  bool const keepsBreaks = round.end() - round.begin() == knots.end() - knots.begin();
+  return opened.isConsistent() && opened.domain().isFinite() && keepsBreaks ? opened : KOVAEditableBSpline();
 }
 
 template class KOVAEditableBSpline<KOVABSplineDef2D>;

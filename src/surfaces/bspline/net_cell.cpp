@@ -473,6 +473,49 @@ OffsetMeasures BezierPatch::offsetBound(double reach) const {
   return boundOfOffset(box, coneOf(g, gu, gv), reach);
 }
 
+// With P = G / w, w taken positive, P · Pu = (P · Gu - |P|² wu) / w² and Pu = (Gu - P wu) / w, so that the weight
+// cancels from their ratio: each of P, |P|², Gu and wu lies in the range of its control points or of the coefficients
+// of its derivative, and the ranges bound the bracket below and the length of Gu - P wu above.
+double BezierPatch::tangentBound() const {
+  Hull box;
+  for (int i = 0; i < _points.size(); ++i) box.add(_points[i]);
+  if (!box.holdsSurface()) return 0;
+  double const sign = _points[0][3] < 0 ? -1 : 1;
+  Ranges position;
+  for (int k = 0; k < 3; ++k) position[k] = {box.low(k), box.high(k)};
+  Range const squared{std::pow(box.lowerBound(), 2), std::pow(box.upperBound(), 2)};
+  double bound = 0;
+  for (int axis = 0; axis < 2; ++axis) {
+    int const count = _counts[axis] - 1;
+    if (count < 1) continue;
+    int const di = axis == 0 ? 1 : 0;
+    int const dj = 1 - di;
+    std::array<Range, 4> slope;
+    for (int i = 0; i + di < _counts[0]; ++i) {
+      for (int j = 0; j + dj < _counts[1]; ++j) {
+        Homogeneous<3> const& here = _points[indexOf(1, i, j)];
+        Homogeneous<3> const& next = _points[indexOf(1, i + di, j + dj)];
+        for (int c = 0; c < 4; ++c) slope[c].add(sign * count * (next[c] - here[c]));
+      }
+    }
+    Range bracket = squared * Range{-slope[3].high, -slope[3].low};
+    double size = squared.high * std::max(std::abs(slope[3].low), std::abs(slope[3].high));
+    double speed = 0;
+    for (int k = 0; k < 3; ++k) {
+      bracket = bracket + position[k] * slope[k];
+      size += std::max(std::abs(position[k].low), std::abs(position[k].high)) *
+              std::max(std::abs(slope[k].low), std::abs(slope[k].high));
+      Range const along = slope[k] - position[k] * slope[3];
+      speed += std::pow(std::max(std::abs(along.low), std::abs(along.high)), 2);
+    }
+    // What the sums may have lost to rounding, generously.
+    double const gap = std::max({bracket.low, -bracket.high, 0.0}) - 1e-9 * size;
+    double const along = gap / std::sqrt(speed);
+    if (gap > 0 && std::isfinite(along)) bound = std::max(bound, along);
+  }
+  return bound;
+}
+
 void BezierPatch::narrow(int axis, Stretch const& stretch) {
   auto const moveTowards = [&](int i, int neighbour, double ratio) {
     for (int line = 0; line < _counts[1 - axis]; ++line) {

@@ -134,7 +134,10 @@ class OffsetSearch {
   KOVAPoint2D run() {
     KOVAScratch<Piece, waiting> queue(waiting);
     _queue = queue.data();
-    pushSpans({Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())});
+    Cell const whole{Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())};
+    _bestCell = whole;
+    tryCornersOf(whole);
+    pushSpans(whole);
     while (_queueSize > 0 && !isFound() && _pieces < maxPieces) {
       std::pop_heap(_queue, _queue + _queueSize, later());
       Piece const piece = _queue[--_queueSize];
@@ -145,10 +148,17 @@ class OffsetSearch {
       int const count = split(piece, measured);
       for (int k = 0; k < count && !isFound(); ++k) settle(measured[k]);
     }
-    // The best foot may be the middle of a cell, which a few steps take to the foot nearby.
+    // The best foot may be the middle of a cell, which a few steps take to the foot nearby. Across a knot, or the seam
+    // of a periodic net, the offset may have a kink at which such steps stall; within the spans of the cell that the
+    // best foot came from it is smooth.
     if (!(_best.distance <= exactEnough)) {
-      Foot const onward = firstOrderFoot(_offset, _target, _best.uv, _limits, nullptr);
+      Foot const start = _best;
+      Foot const onward = firstOrderFoot(_offset, _target, start.uv, _limits, nullptr);
       if (onward.distance < _best.distance) _best = onward;
+      if (!(_best.distance <= exactEnough)) {
+        Foot const within = firstOrderFoot(_offset, _target, start.uv, spansOf(_bestCell), nullptr);
+        if (within.distance < _best.distance) _best = within;
+      }
     }
     return _best.uv;
   }
@@ -280,7 +290,8 @@ class OffsetSearch {
     // The bound from the distances of the reference fails where its points lie about as far as the offset's distance
     // from the target; that from the box of the offset's points, where its normals turn.
     OffsetMeasures const offset = patch.offsetBound(_reference.reach);
-    return {cell, std::max(boundOf(cell, low, hull.upperBound()), offset.bound), axis, offset.extent};
+    double const bound = std::max({boundOf(cell, low, hull.upperBound()), offset.bound, patch.tangentBound()});
+    return {cell, bound, axis, offset.extent};
   }
 
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
@@ -295,10 +306,21 @@ class OffsetSearch {
 
   KOVAPoint2D middleOf(Cell const& cell) const { return _reference.toOffset({cell[0].middle(), cell[1].middle()}); }
 
+  /// The corners of the rectangle, where the nearest point may lie without a descent ever coming to it.
+  void tryCornersOf(Cell const& cell) {
+    for (double const u : {cell[0].low, cell[0].high}) {
+      for (double const v : {cell[1].low, cell[1].high}) {
+        KOVAPoint2D const uv = _reference.toOffset({u, v});
+        Foot const corner{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
+        if (corner.distance < _best.distance) improve(corner, cell);
+      }
+    }
+  }
+
   /// The distance of the offset's point in the middle of `cell`, which becomes the best foot where it is nearer.
   double tryMiddleOf(Cell const& cell) {
     Foot const middle{middleOf(cell), _offset.eval(middleOf(cell), nullptr).DistanceTo(_target)};
-    if (middle.distance < _best.distance) _best = middle;
+    if (middle.distance < _best.distance) improve(middle, cell);
     return middle.distance;
   }
 
@@ -329,7 +351,22 @@ class OffsetSearch {
         if (within.distance < foot.distance) foot = within;
       }
     }
-    if (foot.distance < _best.distance) _best = foot;
+    if (foot.distance < _best.distance) improve(foot, cell);
+  }
+
+  void improve(Foot const& foot, Cell const& cell) {
+    _best = foot;
+    _bestCell = cell;
+  }
+
+  /// The parameters of the spans of `cell`, in the offset's, as a rectangle that does not fold.
+  ParameterLimits spansOf(Cell const& cell) const {
+    ParameterLimits spans;
+    for (int axis = 0; axis < 2; ++axis) {
+      Stretch const within = Stretch::of(_net.knotsAlong(axis), cell[axis].firstSpan, cell[axis].lastSpan);
+      spans.span[axis] = Gk_Domain(within.low, within.high);
+    }
+    return _reference.toOffset(spans);
   }
 
   /// The foot below `start` within `limits`.
@@ -366,6 +403,7 @@ class OffsetSearch {
   KOVAPoint3D const& _target;
   ParameterLimits const& _limits;  ///< Of the whole net, in the offset's parameters.
   Foot _best;
+  Cell _bestCell{};  ///< The cell that the best foot came from.
   View _view;
   Piece* _queue = nullptr;
   int _queueSize = 0;

@@ -218,6 +218,10 @@ TEST(SplitOpen, GivesNothingForAParameterWithoutAPlace) {
   vast.reparametrize({0, 1e301});
   EXPECT_TRUE(vast.splitOpen(-std::numeric_limits<double>::max()).controlPoints().empty());
   EXPECT_TRUE(vast.splitOpen(std::numeric_limits<double>::max()).controlPoints().empty());
+  // So far out that the breaks of one period round onto one value.
+  KOVABSpline3D crowded = KnotForm{"", 3, {{0, 3}, {0.5, 1}, {1, 1}, {1.5, 1}, {4, 3}}, true}.curve<3>();
+  EXPECT_FALSE(crowded.Copy().splitOpen(1e6).controlPoints().empty());
+  EXPECT_TRUE(crowded.splitOpen(1e16).controlPoints().empty());
   for (double const t : {infinity, notANumber})
     EXPECT_THAT(reportsOf([&] { EXPECT_TRUE(curveOf("double seam").splitOpen(t).controlPoints().empty()); }),
                 SizeIs(1));

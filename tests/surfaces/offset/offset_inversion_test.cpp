@@ -193,6 +193,106 @@ TEST(OffsetInversion, FindsItsOwnPointsOverASpeck) {
   }
 }
 
+/// A net of `count` rows of points whose coordinates are thousandths (k / 999) of `size`, and whose weights run from
+/// 1 to 30 by thousandths (1 + 29 k / 999): the form of the nets that the fuzzer makes.
+template <std::size_t Count, std::size_t Width>
+KOVABSplineNetDef3D netOfThousandths(std::array<std::array<int, Width>, Count> const& points, int rows, double size,
+                                     Gk_Partition const& u, Gk_Partition const& v, bool isPeriodic) {
+  KOVAPolygonNetWeight3D net;
+  int const columns = static_cast<int>(Count) / rows;
+  for (int i = 0; i < rows; ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < columns; ++j) {
+      std::array<int, Width> const& p = points[i * columns + j];
+      double const weight = Width > 3 ? 1 + 29 * (p[Width - 1] / 999.0) : 1;
+      row.add({KOVAPoint3D(p[0] / 999.0, p[1] / 999.0, p[2] / 999.0) * size, weight, true});
+    }
+    net.add(row);
+  }
+  return {u, v, net, isPeriodic, isPeriodic};
+}
+
+/// A single rational patch of degree 6, a thousandth across and tangled, with weights from 1 to 29: an offset of it by
+/// 4.56 crumples over a sphere round it, and the point over a corner of the rectangle is reached by no descent.
+KOVABSplineNetDef3D tangledSpeck() {
+  static constexpr std::array<std::array<int, 4>, 49> points{{
+      {271, 794, 886, 637}, {41, 683, 161, 505},  {691, 831, 371, 207}, {747, 149, 913, 339}, {969, 794, 823, 95},
+      {372, 185, 580, 87},  {137, 628, 330, 780}, {875, 347, 813, 452}, {787, 94, 936, 367},  {876, 941, 27, 705},
+      {262, 262, 347, 857}, {352, 143, 771, 968}, {461, 860, 217, 516}, {645, 899, 744, 135}, {124, 203, 771, 757},
+      {494, 689, 655, 959}, {428, 341, 98, 159},  {761, 956, 476, 604}, {70, 967, 677, 144},  {331, 536, 951, 910},
+      {609, 996, 847, 330}, {608, 476, 553, 783}, {450, 202, 819, 394}, {752, 338, 546, 881}, {519, 598, 448, 307},
+      {699, 843, 59, 653},  {69, 940, 508, 759},  {188, 265, 725, 25},  {701, 27, 175, 928},  {87, 413, 552, 579},
+      {914, 282, 268, 255}, {180, 544, 531, 148}, {364, 140, 140, 57},  {665, 78, 204, 946},  {146, 388, 92, 510},
+      {995, 387, 139, 162}, {762, 546, 570, 766}, {117, 230, 938, 786}, {298, 11, 771, 4},    {999, 7, 53, 47},
+      {187, 635, 774, 130}, {507, 283, 310, 47},  {529, 984, 639, 443}, {762, 491, 756, 913}, {727, 565, 699, 561},
+      {227, 937, 233, 308}, {967, 379, 5, 158},   {429, 992, 340, 516}, {597, 923, 967, 807},
+  }};
+  Gk_Partition const knots(6, {{-1000, 2}, {0, 4}, {0.001, 4}, {1000.001, 2}}, Gk_Def::FuzzKnot);
+  return netOfThousandths(points, 7, 1e-3, knots, knots, false);
+}
+
+/// A tangled quintic net in a unit box, periodic both ways far from the origin: its offset by -3.96 has a point over
+/// the seam that steps across the seam never reach.
+KOVABSplineNetDef3D tangledTorus() {
+  static constexpr std::array<std::array<int, 3>, 196> points{{
+      {157, 963, 482}, {688, 647, 145}, {331, 686, 744}, {875, 59, 24},   {814, 823, 757}, {133, 5, 103},
+      {981, 139, 468}, {152, 799, 9},   {884, 268, 883}, {376, 236, 584}, {344, 453, 201}, {980, 68, 433},
+      {945, 307, 201}, {157, 963, 482}, {339, 997, 789}, {545, 132, 837}, {892, 698, 575}, {62, 604, 153},
+      {311, 678, 103}, {883, 519, 251}, {917, 320, 567}, {616, 587, 994}, {862, 627, 477}, {408, 214, 990},
+      {687, 620, 167}, {901, 656, 402}, {496, 463, 276}, {339, 997, 789}, {298, 974, 622}, {512, 693, 123},
+      {556, 223, 196}, {206, 906, 243}, {438, 587, 177}, {754, 219, 832}, {943, 447, 698}, {152, 287, 112},
+      {25, 122, 527},  {718, 819, 424}, {742, 480, 344}, {512, 523, 765}, {761, 260, 337}, {298, 974, 622},
+      {816, 45, 938},  {266, 612, 390}, {712, 909, 632}, {211, 576, 874}, {454, 811, 430}, {739, 151, 939},
+      {244, 260, 995}, {337, 810, 951}, {984, 853, 321}, {207, 376, 676}, {498, 392, 516}, {945, 781, 346},
+      {322, 521, 582}, {816, 45, 938},  {397, 496, 85},  {224, 758, 541}, {944, 777, 428}, {293, 252, 535},
+      {71, 801, 82},   {979, 592, 5},   {140, 300, 571}, {417, 3, 95},    {134, 421, 205}, {577, 625, 198},
+      {774, 486, 543}, {327, 685, 200}, {372, 51, 366},  {397, 496, 85},  {631, 279, 40},  {104, 674, 477},
+      {238, 863, 638}, {124, 621, 70},  {360, 283, 46},  {28, 374, 60},   {171, 485, 275}, {188, 73, 229},
+      {622, 376, 888}, {542, 363, 300}, {803, 430, 147}, {307, 4, 673},   {267, 926, 282}, {631, 279, 40},
+      {359, 668, 993}, {592, 90, 953},  {626, 793, 795}, {800, 724, 200}, {93, 27, 484},   {679, 701, 104},
+      {891, 156, 370}, {912, 422, 920}, {713, 504, 303}, {984, 44, 179},  {963, 298, 621}, {61, 935, 86},
+      {565, 957, 414}, {359, 668, 993}, {805, 956, 357}, {395, 30, 220},  {911, 403, 435}, {261, 632, 41},
+      {613, 785, 528}, {841, 18, 640},  {32, 481, 799},  {186, 292, 902}, {957, 461, 478}, {221, 750, 394},
+      {184, 770, 12},  {303, 170, 745}, {982, 205, 750}, {805, 956, 357}, {789, 300, 890}, {209, 777, 524},
+      {21, 529, 520},  {217, 878, 725}, {929, 416, 410}, {350, 611, 402}, {524, 687, 980}, {732, 827, 579},
+      {754, 317, 407}, {647, 527, 925}, {689, 154, 774}, {55, 542, 909},  {913, 517, 698}, {789, 300, 890},
+      {930, 755, 576}, {680, 535, 582}, {79, 929, 843},  {411, 903, 260}, {910, 659, 203}, {84, 204, 43},
+      {934, 75, 600},  {486, 912, 748}, {258, 32, 966},  {702, 352, 681}, {352, 107, 430}, {495, 605, 535},
+      {373, 290, 710}, {930, 755, 576}, {674, 438, 369}, {564, 0, 171},   {57, 289, 310},  {925, 993, 120},
+      {390, 147, 855}, {831, 714, 173}, {576, 324, 360}, {877, 146, 735}, {147, 139, 845}, {531, 223, 876},
+      {172, 472, 436}, {684, 212, 826}, {799, 19, 227},  {674, 438, 369}, {880, 584, 69},  {951, 184, 195},
+      {607, 59, 379},  {779, 599, 622}, {555, 250, 241}, {663, 476, 148}, {402, 926, 285}, {248, 506, 438},
+      {554, 151, 895}, {170, 552, 589}, {965, 17, 125},  {485, 862, 860}, {659, 852, 597}, {880, 584, 69},
+      {829, 976, 304}, {657, 11, 718},  {675, 682, 69},  {931, 495, 199}, {759, 344, 696}, {876, 610, 681},
+      {271, 654, 319}, {603, 411, 351}, {830, 859, 82},  {942, 417, 351}, {308, 230, 590}, {627, 980, 715},
+      {244, 419, 891}, {829, 976, 304}, {157, 963, 482}, {688, 647, 145}, {331, 686, 744}, {875, 59, 24},
+      {814, 823, 757}, {133, 5, 103},   {981, 139, 468}, {152, 799, 9},   {884, 268, 883}, {376, 236, 584},
+      {344, 453, 201}, {980, 68, 433},  {945, 307, 201}, {157, 963, 482},
+  }};
+  Gk_Partition const knots(5, {{1e7, 5}, {10000750, 5}, {10001500, 3}, {10003250, 5}}, Gk_Def::FuzzKnot);
+  return netOfThousandths(points, 14, 1, knots, knots, true);
+}
+
+/// Points of offsets of tangled nets far larger than the nets: the point over a corner of the rectangle, and one
+/// over the seam of a periodic net.
+TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
+  struct Case {
+    KOVABSplineNetDef3D net;
+    double distance;
+    std::vector<KOVAPoint2D> uvs;
+  };
+  std::vector<Case> const cases{{tangledSpeck(), 4.56, {{0, 0}, {0, 0.001}, {0.001, 0}, {0.001, 0.001}}},
+                                {tangledTorus(), -3.96, {{1e7, 10002663.725490196}}}};
+  for (Case const& one : cases) {
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(one.net), one.distance);
+    for (KOVAPoint2D const& uv : one.uvs) {
+      KOVAPoint3D const point = offset.eval(uv, nullptr);
+      KOVAPoint2D const found = offset.invert(point, nullptr);
+      EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv << " gives " << found;
+    }
+  }
+}
+
 /// An offset of an offset is the offset of the innermost net by the sum of the distances, and answers as that does.
 TEST(OffsetInversion, AnswersForAnOffsetOfAnOffsetAsForTheOffsetOfItsNet) {
   KOVABSplineNetDef3D const net = hairpin();
