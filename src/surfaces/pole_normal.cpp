@@ -104,6 +104,15 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
                              scale.steps[1 - axis], scale.at[1 - axis]) /
       usable(scale.steps[axis]);
   double const near = poleSpread * usable(scale.steps[1 - axis]);
+  // What stirs the normals besides the coefficient that rules them: the rounding of each coefficient, or all of one
+  // that rules none.
+  std::array<double, poleOrder> noise = growths.noise;
+  // Whether, `delta` in, a coefficient of `length` and order m outgrows the stir of those before it.
+  auto const outgrows = [&](double length, int m, double delta) {
+    for (int k = m - 1; k >= 0; --k)
+      if (!((length *= delta) > noise[k])) return false;
+    return true;
+  };
   for (int m = 1; m < poleOrder; ++m) {
     double const length = growths.terms[m].Length();
     if (!(length > 0)) continue;
@@ -119,12 +128,17 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
       double power = 1;
       for (int k = 1; k < poleOrder; ++k) grown += (power *= way * reign) * vanishing[k];
       if (pole_detail::largestOf(grown) <= noneBelow) continue;
+      // Where the next ones overtake it before it outgrows the rounding of those before it, and the product at the
+      // pole, it rules no normals: those met coming in pass from the rounding's to the next one's, which it only
+      // stirs.
+      if (reign < near && !outgrows(length, m, reign)) {
+        noise[m] = std::max(noise[m], length);
+        continue;
+      }
     }
     // It decides the normals nearest the pole only if, within `poleSpread` of a step, it outgrows the rounding of
     // those before it, and the product at the pole: where it does not, the normals there are the rounding's.
-    double reached = length;
-    for (int k = m - 1; k >= 0; --k)
-      if (!((reached *= near) > growths.noise[k])) return {};
+    if (!outgrows(length, m, near)) return {};
     // An odd one turns them over with the side of the pole.
     bool const isOdd = m % 2 == 1;
     if (inside == Inside::Around && isOdd) return {};

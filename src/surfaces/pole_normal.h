@@ -32,8 +32,11 @@
 /// all but a curve, whose normals are decided by the last bits of its points, there is no limit. However near the pole
 /// the later terms turn the normals, C_m decides those nearest it; but not where the derivative that counts as none is
 /// still rounding as far in as C_m rules, as where a profile meets the axis again that soon: there the normals one
-/// meets are those of the next coefficient. Nor is there a limit where C_m outgrows the rounding of the coefficients
-/// before it, and the product at the pole, only farther in than `poleSpread` of a step (see `limitNormal`).
+/// meets are those of the next coefficient; nor where the next coefficients overtake C_m before it outgrows the
+/// rounding of those before it, and the product at the pole, for it rules no normals then: those one meets pass from
+/// the rounding's to the next coefficient's, and C_m counts with the rounding that they must outgrow. Nor is there a
+/// limit where C_m outgrows the rounding of the coefficients before it, and the product at the pole, only farther in
+/// than `poleSpread` of a step (see `limitNormal`).
 
 namespace kova {
 
