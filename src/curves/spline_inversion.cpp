@@ -219,11 +219,12 @@ class SpanSearch {
   double bestGapFor(Piece const& piece) const { return isBeyond(piece) ? std::min(_best.gap, _beyond.gap) : _best.gap; }
 
   void consider(CurveFoot<Dim> const& foot) {
-    double const gap = _point.DistanceTo(foot.jet[0]);
+    double gap = _point.DistanceTo(foot.jet[0]);
     if (std::isnan(gap) || !std::isfinite(foot.t)) return;
     bool const isOwn = isOnDomain(_curve, foot.t);
     Candidate<Dim>& rival = isOwn ? _best : _beyond;
-    if (!(gap < rival.gap) || (!isOwn && !isTrueContinuation(foot))) return;
+    if (!(gap < rival.gap)) return;
+    if (!isOwn && (!((gap = std::max(gap, farthestAlone(foot))) < rival.gap) || !isTrueContinuation(foot))) return;
     rival = {foot, gap};
     if (isOwn) alignFrame();
   }
@@ -819,6 +820,23 @@ class SpanSearch {
     double const moved = _curve.eval(next).GetCoords().DistanceTo(here[0]);
     // Each of the two points may be off by the rounding allowed.
     return moved <= 2 * (next - t) * here[1].Length() + 2 * continuationRounding;
+  }
+
+  /// The farthest from the point of the curve's points alone, as its evaluation without derivatives gives them, at
+  /// the parameter of `foot` and at those two units of the last place on each side, where a wrapper's map may take it.
+  /// That evaluation takes the coordinates as they stand, where the one with derivatives takes them from a nearby
+  /// origin: out on a continuation, far from the origin, the point alone can lose digits that the jet keeps, and a
+  /// foot there is only as near as that point.
+  double farthestAlone(CurveFoot<Dim> const& foot) const {
+    double const t = foot.t;
+    double farthest = 0;
+    for (double const s : {std::nextafter(std::nextafter(t, -infinity), -infinity), t,
+                           std::nextafter(std::nextafter(t, infinity), infinity)}) {
+      KOVAPointOf<Dim> alone;
+      _curve.evalCartesian(s, std::span(&alone, 1));
+      farthest = std::max(farthest, _point.DistanceTo(alone));
+    }
+    return farthest;
   }
 
   static constexpr double infinity = std::numeric_limits<double>::infinity();
