@@ -224,6 +224,8 @@ class SpanSearch {
     bool const isOwn = isOnDomain(_curve, foot.t);
     Candidate<Dim>& rival = isOwn ? _best : _beyond;
     if (!(gap < rival.gap)) return;
+    // A foot of a continuation counts only where it is clearly nearer than the best foot of the domain.
+    if (!isOwn && !(gap < _best.gap - Gk_Def::FuzzPos)) return;
     if (!isOwn && (!((gap = std::max(gap, farthestAlone(foot))) < rival.gap) || !isTrueContinuation(foot))) return;
     rival = {foot, gap};
     if (isOwn) alignFrame();
