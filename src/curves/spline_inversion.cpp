@@ -219,11 +219,19 @@ class SpanSearch {
   double bestGapFor(Piece const& piece) const { return isBeyond(piece) ? std::min(_best.gap, _beyond.gap) : _best.gap; }
 
   void consider(CurveFoot<Dim> const& foot) {
-    double const gap = _point.DistanceTo(foot.jet[0]);
+    double gap = _point.DistanceTo(foot.jet[0]);
     if (std::isnan(gap) || !std::isfinite(foot.t)) return;
     bool const isOwn = isOnDomain(_curve, foot.t);
     Candidate<Dim>& rival = isOwn ? _best : _beyond;
-    if (!(gap < rival.gap) || (!isOwn && !isTrueContinuation(foot))) return;
+    if (!(gap < rival.gap)) return;
+    if (!isOwn) {
+      // A foot of a continuation counts only where it is clearly nearer than the best foot of the domain, and only as
+      // near as the farthest of the points alone round it.
+      if (!(gap < _best.gap - Gk_Def::FuzzPos)) return;
+      std::array<KOVAPointOf<Dim>, 3> const alone = pointsAloneAround(foot.t);
+      for (KOVAPointOf<Dim> const& point : alone) gap = std::max(gap, _point.DistanceTo(point));
+      if (!(gap < rival.gap) || !isTrueContinuation(foot, alone)) return;
+    }
     rival = {foot, gap};
     if (isOwn) alignFrame();
   }
@@ -698,11 +706,14 @@ class SpanSearch {
   }
 
   /// Whether the continuation of an end span at `foot`, outside the domain, is more than rounding: its point must
-  /// agree with the point that an evaluation in greater precision gives, and the points at the neighbouring
-  /// parameters must lie as far from it as the curve's speed takes them.
-  bool isTrueContinuation(CurveFoot<Dim> const& foot) const {
-    return keepsItsWeight(foot.t) && foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding &&
-           isSmoothAt(foot.t);
+  /// agree with the point that an evaluation in greater precision gives, and the point alone at the next parameter but
+  /// one, the last of `alone`, must lie as far from it as the curve's speed takes it.
+  bool isTrueContinuation(CurveFoot<Dim> const& foot, std::array<KOVAPointOf<Dim>, 3> const& alone) const {
+    if (!keepsItsWeight(foot.t) || !(foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding))
+      return false;
+    double const next = std::nextafter(std::nextafter(foot.t, infinity), infinity);
+    // Each of the two points may be off by the rounding allowed.
+    return alone[2].DistanceTo(foot.jet[0]) <= 2 * (next - foot.t) * foot.jet[1].Length() + 2 * continuationRounding;
   }
 
   /// The first control points of the spans at the low and the high end of the domain, whose polynomials go on past
@@ -812,13 +823,16 @@ class SpanSearch {
     return point;
   }
 
-  bool isSmoothAt(double t) const {
-    std::array<KOVAPointOf<Dim>, 2> here;
-    _curve.evalCartesian(t, here);
-    double const next = std::nextafter(std::nextafter(t, infinity), infinity);
-    double const moved = _curve.eval(next).GetCoords().DistanceTo(here[0]);
-    // Each of the two points may be off by the rounding allowed.
-    return moved <= 2 * (next - t) * here[1].Length() + 2 * continuationRounding;
+  /// The curve's points alone, as its evaluation without derivatives gives them, at `t` and at the parameters two units
+  /// of the last place before and after it, where a wrapper's map may take it. That evaluation takes the coordinates
+  /// as they stand, where the one with derivatives takes them from a nearby origin: out on a continuation, far from
+  /// the origin, the point alone can lose digits that the jet keeps.
+  std::array<KOVAPointOf<Dim>, 3> pointsAloneAround(double t) const {
+    std::array<double, 3> const parameters{std::nextafter(std::nextafter(t, -infinity), -infinity), t,
+                                           std::nextafter(std::nextafter(t, infinity), infinity)};
+    std::array<KOVAPointOf<Dim>, 3> points;
+    for (int k = 0; k < 3; ++k) _curve.evalCartesian(parameters[k], std::span(&points[k], 1));
+    return points;
   }
 
   static constexpr double infinity = std::numeric_limits<double>::infinity();

@@ -47,9 +47,9 @@ inline constexpr int maxContinuationPieces = 64;
 /// An empty foot for an empty definition. A foot within `FuzzPos` of `point`, at a parameter of the domain, if the
 /// point lies on the curve. Otherwise the nearest point of the domain, to within a quarter of `FuzzPos` (or a few
 /// rounding errors of the point's coordinates), unless the search runs out of pieces first; a foot on the continuation
-/// of an open end is the answer only if it lies nearer than that by more than `FuzzPos`, and only where its point is
-/// more than rounding: where it agrees with an evaluation in greater precision, and the points at the next parameters
-/// lie as far from it as the speed takes them.
+/// of an open end is the answer only if it lies nearer than that by more than `FuzzPos`, as the curve's point alone
+/// tells at its parameter and the next ones, and only where its point is more than rounding: where it agrees with an
+/// evaluation in greater precision, and the points at the next parameters lie as far from it as the speed takes them.
 template <int Dim>
 CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point);
 

@@ -163,6 +163,30 @@ TEST(SplineInversion, TakesNoFootWhereTheContinuationIsLostInRounding) {
   }
 }
 
+// A nonic 2e-9 long on a domain of 1e-6, far from the origin beside its length: some 7 lengths of its span past its
+// end, the point with derivatives, evaluated from a nearby origin, still agrees with the polynomial, but the point
+// alone, evaluated from the coordinates as they stand, is off by more than the tolerance. A foot there once passed for
+// nearer than the end, and the curve's own point there lay farther.
+TEST(SplineInversion, TakesNoFootWhereThePointAloneIsLostInRounding) {
+  std::vector<double> const xs{2.0000000480351896, 2.0000000482496323, 2.0000000484650324, 2.000000048681394,
+                               2.0000000488987215, 2.0000000491170193, 2.0000000493362915, 2.0000000495565429,
+                               2.0000000497777775, 2.0000000499999997};
+  KOVAPolygonWeight3D points;
+  for (double const x : xs) points.add(KOVAWeightPoint3D({x, 0, 0}, 1, false));
+  KOVABSCurve3D const nonic(
+      {Gk_Partition(9, {{-0.0023959998000000005, 9}, {-0.0023949998001900003, 9}}, Gk_Def::FuzzKnot), points, false});
+  ASSERT_EQ(nonic.getData().knots().pointCount(), points.size());
+  KOVAPoint3D const point(6.6800000499999994, 4.5599999999999996, 4.0800000000000001);
+  KOVACurveDerivatives3D record(3);
+  double const t = nonic.invert(point, &record);
+  Gk_Domain const range = nonic.principalRange();
+  double const nearerEnd =
+      std::min(nonic.eval(range.low(), nullptr).DistanceTo(point), nonic.eval(range.high(), nullptr).DistanceTo(point));
+  double const rounding = 16 * std::numeric_limits<double>::epsilon() * point.Length();
+  EXPECT_LE(nonic.eval(t, nullptr).DistanceTo(point), nearerEnd + rounding);
+  EXPECT_LE(nonic.eval(t, nullptr).DistanceTo(record[0]), Gk_Def::FuzzPos / 4);
+}
+
 /// A curve on which Newton's iteration from the nearest control point can settle at a foot that is not the nearest.
 struct Winding {
   char const* name;
