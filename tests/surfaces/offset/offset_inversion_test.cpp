@@ -273,6 +273,30 @@ KOVABSplineNetDef3D tangledTorus() {
   return netOfThousandths(points, 14, 1, knots, knots, true);
 }
 
+/// A tangled bicubic net whose points lie on a grid of halves, periodic both ways, with a crease along v: its offset
+/// by 3.8 has a point just inside the side where v starts, which steps from inside never reach.
+KOVABSplineNetDef3D tangledBlock() {
+  static constexpr std::array<std::array<int, 3>, 48> halves{{
+      {4, 6, 5}, {5, 5, 6}, {6, 5, 6}, {5, 4, 4}, {4, 5, 5}, {5, 5, 5}, {5, 6, 6}, {4, 6, 5}, {4, 6, 5}, {6, 6, 5},
+      {6, 4, 4}, {6, 4, 5}, {4, 5, 6}, {4, 4, 4}, {5, 6, 6}, {4, 6, 5}, {6, 5, 4}, {6, 4, 4}, {5, 5, 4}, {5, 6, 5},
+      {6, 6, 5}, {6, 6, 4}, {6, 6, 4}, {6, 5, 4}, {4, 6, 5}, {6, 4, 4}, {6, 4, 6}, {5, 4, 5}, {5, 6, 6}, {4, 5, 6},
+      {6, 4, 6}, {4, 6, 5}, {5, 4, 4}, {5, 5, 6}, {6, 5, 4}, {5, 5, 6}, {6, 4, 4}, {4, 4, 5}, {4, 6, 6}, {5, 4, 4},
+      {4, 6, 5}, {5, 5, 6}, {6, 5, 6}, {5, 4, 4}, {4, 5, 5}, {5, 5, 5}, {5, 6, 6}, {4, 6, 5},
+  }};
+  KOVAPolygonNetWeight3D net;
+  for (int i = 0; i < 6; ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < 8; ++j) {
+      auto const& [x, y, z] = halves[i * 8 + j];
+      row.add({KOVAPoint3D(x, y, z) * 0.5, 1.0, true});
+    }
+    net.add(row);
+  }
+  Gk_Partition const u(3, {{0.3, 3}, {1.8, 1}, {3.3, 1}, {4.8, 3}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(3, {{0.3, 3}, {1.8, 1}, {3.3, 3}, {4.8, 3}}, Gk_Def::FuzzKnot);
+  return {u, v, net, true, true};
+}
+
 /// Points of offsets of tangled nets far larger than the nets: the point over a corner of the rectangle, and one
 /// over the seam of a periodic net.
 TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
@@ -282,7 +306,8 @@ TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
     std::vector<KOVAPoint2D> uvs;
   };
   std::vector<Case> const cases{{tangledSpeck(), 4.56, {{0, 0}, {0, 0.001}, {0.001, 0}, {0.001, 0.001}}},
-                                {tangledTorus(), -3.96, {{1e7, 10002663.725490196}}}};
+                                {tangledTorus(), -3.96, {{1e7, 10002663.725490196}}},
+                                {tangledBlock(), 3.8, {{2.3647058823529408, 0.30000000009}}}};
   for (Case const& one : cases) {
     Gk_OffsetSurface3 const offset(new Gk_BSSurface3(one.net), one.distance);
     for (KOVAPoint2D const& uv : one.uvs) {
