@@ -138,15 +138,18 @@ class OffsetSearch {
     _bestCell = whole;
     tryCornersOf(whole);
     pushSpans(whole);
-    while (_queueSize > 0 && !isFound() && _pieces < maxPieces) {
-      std::pop_heap(_queue, _queue + _queueSize, later());
-      Piece const piece = _queue[--_queueSize];
-      if (!isOpen(piece.bound)) continue;
-      descendFrom(piece.cell);
-      if (isFound()) break;
-      std::array<Measured, 2> measured;
-      int const count = split(piece, measured);
-      for (int k = 0; k < count && !isFound(); ++k) settle(measured[k]);
+    searchQueue();
+    // Where the budget ran out first, a point of the offset that is the target itself may lie over a cell that the
+    // search never came to. Its bound is 0 however small the cell, and few other cells keep one that small: the cells
+    // are searched once more for such a point alone, without descents.
+    if (_queueSize > 0 && !isFound() && !(_best.distance <= exactEnough)) {
+      _ceiling = margin;
+      _descents = maxDescents;
+      _queueSize = 0;
+      _pieces = 0;
+      _pieceBudget = targetPieces;
+      pushSpans(whole);
+      searchQueue();
     }
     // The best foot may be the middle of a cell, which a few steps take to the foot nearby. Across a knot, or the seam
     // of a periodic net, the offset may have a kink at which such steps stall; within the spans of the cell that the
@@ -203,11 +206,28 @@ class OffsetSearch {
   /// mostly takes a few dozen, but one that stalls, as along an edge of the offset over a pole of its reference, may
   /// take thousands.
   static constexpr int descentEvaluations = 16000;
+  /// The pieces of the search for the target alone: without descents each costs a split and an evaluation.
+  static constexpr int targetPieces = 4 * maxPieces;
   /// The descents from the largest cells.
   static constexpr int broadDescents = maxDescents / 4;
 
   bool isFound() const { return isFoundAt(_best, _target); }
-  bool isOpen(double bound) const { return !(bound > _best.distance - margin); }
+  bool isOpen(double bound) const { return !(bound > std::min(_best.distance - margin, _ceiling)); }
+
+  /// Takes the cells of the queue in turn, descends from them and halves them, until the best foot is found or the
+  /// budget of pieces is spent.
+  void searchQueue() {
+    while (_queueSize > 0 && !isFound() && _pieces < _pieceBudget) {
+      std::pop_heap(_queue, _queue + _queueSize, later());
+      Piece const piece = _queue[--_queueSize];
+      if (!isOpen(piece.bound)) continue;
+      descendFrom(piece.cell);
+      if (isFound()) break;
+      std::array<Measured, 2> measured;
+      int const count = split(piece, measured);
+      for (int k = 0; k < count && !isFound(); ++k) settle(measured[k]);
+    }
+  }
 
   Gk_Flat3 frameAt(KOVAPoint2D const& uv) const {
     Gk_Flat3 frame(newtonFrameSize);
@@ -263,7 +283,7 @@ class OffsetSearch {
     }
     int count = 0;
     for (int i = 0; i < 2; ++i) {
-      if (_pieces++ >= maxPieces || isFound()) break;
+      if (_pieces++ >= _pieceBudget || isFound()) break;
       Cell const& part = parts[i];
       if (part[0].spanCount() > 1 || part[1].spanCount() > 1) {
         pushSpans(part);
@@ -408,6 +428,10 @@ class OffsetSearch {
   Piece* _queue = nullptr;
   int _queueSize = 0;
   int _pieces = 0;
+  /// A bound beyond which cells are given up whatever the best foot: none at first, the search's rounding once it
+  /// seeks only the target itself.
+  double _ceiling = infinity;
+  int _pieceBudget = maxPieces;  ///< The pieces that the search may halve.
   int _descents = 0;
 };
 
