@@ -241,7 +241,13 @@ class OffsetSearch {
   double boundOf(Cell const& cell, double low, double high) const {
     double const reach = _reference.reach;
     double bound = std::max(0.0, low - reach);
-    if (!touchesPole(cell)) bound = std::max(bound, reach - high);
+    if (!touchesPole(cell)) {
+      bound = std::max(bound, reach - high);
+    } else if (_ceiling < infinity) {
+      // There the bound never closes in, and the search for the target alone, which only adds to the first one,
+      // gives such cells up.
+      return infinity;
+    }
     return std::isfinite(bound) ? bound : 0;
   }
   bool touchesPole(Cell const& cell) const {
