@@ -120,8 +120,9 @@ class MeteredSurface final : public Gk_BaseSurface3 {
 /// there the search may spend its budget before it proves the best foot nearest.
 class OffsetSearch {
  public:
+  /// `mayBeOnIt` tells whether the target may be a point of the offset.
   OffsetSearch(Gk_OffsetSurface3 const& offset, NetReference const& reference, KOVAPoint3D const& target,
-               Foot const& start)
+               Foot const& start, bool mayBeOnIt)
       : _offset(offset),
         _metered(offset, descentEvaluations),
         _reference(reference),
@@ -129,7 +130,8 @@ class OffsetSearch {
         _target(target),
         _limits(reference.limits),
         _best(start),
-        _view(target, frameAt(start.uv)) {}
+        _view(target, frameAt(start.uv)),
+        _mayBeOnIt(mayBeOnIt) {}
 
   KOVAPoint2D run() {
     KOVAScratch<Piece, waiting> queue(waiting);
@@ -142,7 +144,7 @@ class OffsetSearch {
     // Where the budget ran out first, a point of the offset that is the target itself may lie over a cell that the
     // search never came to. Its bound is 0 however small the cell, and few other cells keep one that small: the cells
     // are searched once more for such a point alone, without descents.
-    if (_queueSize > 0 && !isFound() && !(_best.distance <= exactEnough)) {
+    if (_mayBeOnIt && _queueSize > 0 && !isFound() && !(_best.distance <= exactEnough)) {
       _ceiling = margin;
       _descents = maxDescents;
       _queueSize = 0;
@@ -316,6 +318,9 @@ class OffsetSearch {
     // The bound from the distances of the reference fails where its points lie about as far as the offset's distance
     // from the target; that from the box of the offset's points, where its normals turn.
     OffsetMeasures const offset = patch.offsetBound(_reference.reach);
+    // Where the weights pass through zero, none of the bounds closes in, and the search for the target alone, which
+    // only adds to the first one, gives the patch up.
+    if (_ceiling < infinity && !hull.holdsSurface()) return {cell, infinity, axis, offset.extent};
     double const bound = std::max({boundOf(cell, low, hull.upperBound()), offset.bound, patch.tangentBound()});
     return {cell, bound, axis, offset.extent};
   }
@@ -439,12 +444,13 @@ class OffsetSearch {
   double _ceiling = infinity;
   int _pieceBudget = maxPieces;  ///< The pieces that the search may halve.
   int _descents = 0;
+  bool _mayBeOnIt;
 };
 
 /// The search on a frame of its own, so that its queue takes no room on the stack while the reference is inverted.
 [[gnu::noinline]] KOVAPoint2D nearestOnOffset(Gk_OffsetSurface3 const& offset, NetReference const& reference,
-                                              KOVAPoint3D const& target, Foot const& start) {
-  return OffsetSearch(offset, reference, target, start).run();
+                                              KOVAPoint3D const& target, Foot const& start, bool mayBeOnIt) {
+  return OffsetSearch(offset, reference, target, start, mayBeOnIt).run();
 }
 
 /// The first answer kept to the net's rectangle. Beyond it, Newton's iteration runs onto the continuation of the end
@@ -488,7 +494,11 @@ KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, 
       // does, as beyond the offset on the side away from the reference, is the nearest, as far as the reference's
       // own search finds its nearest point.
       double const least = footDistance - net->reach;
-      if (!(first.distance <= least + Gk_Def::FuzzPos / 2)) uv = nearestOnOffset(offset, *net, target, first);
+      // Each point of the offset lies at the distance from the reference's point under it, and so no farther than
+      // that from the reference's nearest point.
+      bool const mayBeOnIt = !(least > Gk_Def::FuzzPos / 2);
+      if (!(first.distance <= least + Gk_Def::FuzzPos / 2))
+        uv = nearestOnOffset(offset, *net, target, first, mayBeOnIt);
     }
   }
   if (frame) {
