@@ -141,10 +141,12 @@ class OffsetSearch {
     tryCornersOf(whole);
     pushSpans(whole);
     searchQueue();
+    closeIn();
     // Where the budget ran out first, a point of the offset that is the target itself may lie over a cell that the
     // search never came to. Its bound is 0 however small the cell, and few other cells keep one that small: the cells
-    // are searched once more for such a point alone, without descents.
-    if (_mayBeOnIt && _queueSize > 0 && !isFound() && !(_best.distance <= exactEnough)) {
+    // are searched once more for such a point alone, without descents, unless the best foot is already within its
+    // rounding.
+    if (_mayBeOnIt && _queueSize > 0 && _best.distance > 2 * margin) {
       _ceiling = margin;
       _descents = maxDescents;
       _queueSize = 0;
@@ -152,18 +154,7 @@ class OffsetSearch {
       _pieceBudget = targetPieces;
       pushSpans(whole);
       searchQueue();
-    }
-    // The best foot may be the middle of a cell, which a few steps take to the foot nearby. Across a knot, or the seam
-    // of a periodic net, the offset may have a kink at which such steps stall; within the spans of the cell that the
-    // best foot came from it is smooth.
-    if (!(_best.distance <= exactEnough)) {
-      Foot const start = _best;
-      Foot const onward = firstOrderFoot(_offset, _target, start.uv, _limits, nullptr);
-      if (onward.distance < _best.distance) _best = onward;
-      if (!(_best.distance <= exactEnough)) {
-        Foot const within = firstOrderFoot(_offset, _target, start.uv, spansOf(_bestCell), nullptr);
-        if (within.distance < _best.distance) _best = within;
-      }
+      closeIn();
     }
     return _best.uv;
   }
@@ -214,6 +205,19 @@ class OffsetSearch {
   static constexpr int broadDescents = maxDescents / 4;
 
   bool isFound() const { return isFoundAt(_best, _target); }
+
+  /// The best foot may be the middle of a cell, which a few steps take to the foot nearby. Across a knot, or the seam
+  /// of a periodic net, the offset may have a kink at which such steps stall; within the spans of the cell that the
+  /// best foot came from it is smooth.
+  void closeIn() {
+    if (_best.distance <= exactEnough) return;
+    Foot const start = _best;
+    Foot const onward = firstOrderFoot(_offset, _target, start.uv, _limits, nullptr);
+    if (onward.distance < _best.distance) _best = onward;
+    if (_best.distance <= exactEnough) return;
+    Foot const within = firstOrderFoot(_offset, _target, start.uv, spansOf(_bestCell), nullptr);
+    if (within.distance < _best.distance) _best = within;
+  }
   bool isOpen(double bound) const { return !(bound > std::min(_best.distance - margin, _ceiling)); }
 
   /// Takes the cells of the queue in turn, descends from them and halves them, until the best foot is found or the
