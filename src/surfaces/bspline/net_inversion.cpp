@@ -12,6 +12,7 @@
 #include "foundation/polygon_location.h"
 #include "surfaces/bspline/local_foot.h"
 #include "surfaces/bspline/net_cell.h"
+#include "surfaces/surface_view.h"
 
 namespace kova {
 namespace {
@@ -96,11 +97,10 @@ KOVAPoint2D guessFromControlNet(Net const& net, KOVAPoint3D const& target) {
 /// The points and derivatives of a net as its surface gives them, but without the normal that the surface works out
 /// where a first derivative counts as none, as along a pole: that takes derivatives up to the sixth order, and the
 /// iterations toward a foot read only the derivatives themselves.
-class NetPoints final : public Gk_BaseSurface3 {
+class NetPoints final : public SurfaceView {
  public:
-  explicit NetPoints(Gk_BSSurface3 const& surface) : _surface(surface), _net(surface.net()) {}
+  explicit NetPoints(Gk_BSSurface3 const& surface) : SurfaceView(surface), _net(surface.net()) {}
 
-  int GetGkSurfaceType3() const override { return _surface.GetGkSurfaceType3(); }
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
     KOVAPoint2D place = uv;
     if (_net.isUPeriodic()) place[0] = foldedInto(_net.uKnots(), place[0]);
@@ -114,15 +114,8 @@ class NetPoints final : public Gk_BaseSurface3 {
     _net.evalCartesian(place, frame->uSize() - 1, frame->elements());
     return frame->elem(0, 0);
   }
-  KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override { return _surface.invert(point, frame); }
-  Gk_Domain uPrincipalRange() const override { return _surface.uPrincipalRange(); }
-  Gk_Domain vPrincipalRange() const override { return _surface.vPrincipalRange(); }
-  void apply(KOVAMorph3D const&) override {}
-  void traverse(Gk_SurfaceCallback3* visitor) const override { _surface.traverse(visitor); }
-  KOVASnapper3D* getSnapper() const override { return nullptr; }
 
  private:
-  Gk_BSSurface3 const& _surface;
   Net const& _net;
 };
 

@@ -11,6 +11,7 @@
 #include "surfaces/bspline/net_cell.h"
 #include "surfaces/bspline/net_inversion.h"
 #include "surfaces/newton_foot.h"
+#include "surfaces/surface_view.h"
 
 namespace kova {
 namespace {
@@ -80,17 +81,16 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
 /// The offset, for the descents of one search: it counts their evaluations, and once they have used up `budget`
 /// answers points that are not a number, which no descent takes a step to. So a descent that stalls, as where the
 /// offset has an edge along a pole of its reference, cannot take the search's time.
-class MeteredSurface final : public Gk_BaseSurface3 {
+class MeteredSurface final : public SurfaceView {
  public:
-  MeteredSurface(Gk_BaseSurface3 const& surface, int budget) : _surface(surface), _left(budget) {}
+  MeteredSurface(Gk_BaseSurface3 const& surface, int budget) : SurfaceView(surface), _left(budget) {}
 
   bool isSpent() const { return _left <= 0; }
 
-  int GetGkSurfaceType3() const override { return _surface.GetGkSurfaceType3(); }
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
     if (_left > 0) {
       --_left;
-      return _surface.eval(uv, frame);
+      return viewed().eval(uv, frame);
     }
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
     if (frame)
@@ -98,15 +98,8 @@ class MeteredSurface final : public Gk_BaseSurface3 {
         for (int j = 0; j < frame->vSize(); ++j) frame->elem(i, j) = KOVAPoint3D(none, none, none);
     return {none, none, none};
   }
-  KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override { return _surface.invert(point, frame); }
-  Gk_Domain uPrincipalRange() const override { return _surface.uPrincipalRange(); }
-  Gk_Domain vPrincipalRange() const override { return _surface.vPrincipalRange(); }
-  void apply(KOVAMorph3D const&) override {}
-  void traverse(Gk_SurfaceCallback3* visitor) const override { _surface.traverse(visitor); }
-  KOVASnapper3D* getSnapper() const override { return nullptr; }
 
  private:
-  Gk_BaseSurface3 const& _surface;
   mutable int _left;
 };
 

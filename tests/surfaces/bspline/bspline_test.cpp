@@ -22,6 +22,7 @@
 #include "surfaces/bspline/local_foot.h"
 #include "surfaces/bspline/net_inversion.h"
 #include "surfaces/newton_foot.h"
+#include "surfaces/surface_view.h"
 
 namespace {
 
@@ -592,25 +593,17 @@ TEST(BSplineInversion, AnswersAPlaceOfTheSurfaceWhereItsWeightsPassThroughZero) 
 }
 
 /// A surface that counts its evaluations.
-class CountedSurface final : public Gk_BaseSurface3 {
+class CountedSurface final : public kova::SurfaceView {
  public:
-  explicit CountedSurface(Gk_BaseSurface3 const& surface) : _surface(surface) {}
+  explicit CountedSurface(Gk_BaseSurface3 const& surface) : SurfaceView(surface) {}
 
   int count() const { return _count; }
-  int GetGkSurfaceType3() const override { return _surface.GetGkSurfaceType3(); }
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
     ++_count;
-    return _surface.eval(uv, frame);
+    return viewed().eval(uv, frame);
   }
-  KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override { return _surface.invert(point, frame); }
-  Gk_Domain uPrincipalRange() const override { return _surface.uPrincipalRange(); }
-  Gk_Domain vPrincipalRange() const override { return _surface.vPrincipalRange(); }
-  void apply(KOVAMorph3D const&) override {}
-  void traverse(Gk_SurfaceCallback3* visitor) const override { _surface.traverse(visitor); }
-  KOVASnapper3D* getSnapper() const override { return nullptr; }
 
  private:
-  Gk_BaseSurface3 const& _surface;
   mutable int _count = 0;
 };
 
