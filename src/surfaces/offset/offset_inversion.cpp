@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
@@ -147,6 +148,7 @@ class OffsetSearch {
       _pieceBudget = targetPieces;
       pushSpans(whole);
       searchQueue();
+      closeInFromCellsLeft();
       closeIn();
     }
     return _best.uv;
@@ -194,6 +196,8 @@ class OffsetSearch {
   static constexpr int descentEvaluations = 16000;
   /// The pieces of the search for the target alone: without descents each costs a split and an evaluation.
   static constexpr int targetPieces = 4 * maxPieces;
+  /// The cells left by the search for the target alone from which the last steps are taken.
+  static constexpr int cellsToCloseInFrom = 8;
   /// The descents from the largest cells.
   static constexpr int broadDescents = maxDescents / 4;
 
@@ -210,6 +214,28 @@ class OffsetSearch {
     if (_best.distance <= exactEnough) return;
     Foot const within = firstOrderFoot(_offset, _target, start.uv, spansOf(_bestCell), nullptr);
     if (within.distance < _best.distance) _best = within;
+  }
+  /// Where the search for the target alone runs out, the best foot may lie on another stretch of the offset that
+  /// passes near the target, round which the cells took the pieces, while the cells left over the target's own stretch
+  /// are still too large for their middles to come near. Steps from those middles reach it: they are taken from the
+  /// nearest few of the cells left that may hold the target.
+  void closeInFromCellsLeft() {
+    // The nearest of them, nearest first.
+    std::array<Piece const*, cellsToCloseInFrom> nearest{};
+    int count = 0;
+    for (Piece const& piece : std::span(_queue, _queueSize)) {
+      if (!isOpen(piece.bound) || !std::isfinite(piece.middle)) continue;
+      int place = std::min(count, cellsToCloseInFrom - 1);
+      if (count == cellsToCloseInFrom && !(piece.middle < nearest[place]->middle)) continue;
+      for (; place > 0 && piece.middle < nearest[place - 1]->middle; --place) nearest[place] = nearest[place - 1];
+      nearest[place] = &piece;
+      count = std::min(count + 1, cellsToCloseInFrom);
+    }
+    for (Piece const* piece : std::span(nearest.data(), count)) {
+      if (isFound()) return;
+      Foot const foot = firstOrderFoot(_offset, _target, middleOf(piece->cell), _limits, nullptr);
+      if (foot.distance < _best.distance) improve(foot, piece->cell);
+    }
   }
   bool isOpen(double bound) const { return !(bound > std::min(_best.distance - margin, _ceiling)); }
 

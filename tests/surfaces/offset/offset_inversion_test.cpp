@@ -231,6 +231,33 @@ KOVABSplineNetDef3D tangledSpeck() {
   return netOfThousandths(points, 7, 1e-3, knots, knots, false);
 }
 
+/// A tangled bi-nonic patch, 0.05 by 0.5 in its parameters, in a unit box: its offset by 2.6 runs some 330 units along
+/// u for each unit of u, and another stretch of it passes within 1e-5 of its point on the side where u starts.
+KOVABSplineNetDef3D tangledNonic() {
+  static constexpr std::array<std::array<int, 3>, 100> points{{
+      {271, 794, 886}, {41, 683, 161},  {691, 831, 371}, {747, 149, 913}, {969, 794, 823}, {372, 185, 580},
+      {137, 628, 330}, {875, 347, 813}, {787, 94, 936},  {876, 941, 27},  {262, 262, 347}, {352, 143, 771},
+      {461, 860, 217}, {645, 899, 744}, {124, 203, 771}, {494, 689, 655}, {428, 341, 98},  {761, 956, 476},
+      {70, 967, 677},  {331, 536, 951}, {609, 996, 847}, {608, 476, 553}, {450, 202, 819}, {752, 338, 546},
+      {519, 598, 448}, {699, 843, 59},  {69, 940, 508},  {188, 265, 725}, {701, 27, 175},  {87, 413, 552},
+      {914, 282, 268}, {180, 544, 531}, {364, 140, 140}, {665, 78, 204},  {146, 388, 92},  {995, 387, 139},
+      {762, 546, 570}, {117, 230, 938}, {298, 11, 771},  {999, 7, 53},    {187, 635, 774}, {507, 283, 310},
+      {529, 984, 639}, {762, 491, 756}, {727, 565, 699}, {227, 937, 233}, {967, 379, 5},   {429, 992, 340},
+      {597, 923, 967}, {595, 294, 374}, {174, 778, 831}, {85, 686, 801},  {236, 424, 380}, {642, 385, 70},
+      {665, 122, 935}, {818, 804, 556}, {289, 400, 837}, {94, 682, 27},   {781, 485, 512}, {859, 765, 640},
+      {207, 245, 827}, {550, 663, 10},  {882, 205, 752}, {492, 750, 979}, {589, 898, 229}, {419, 871, 631},
+      {345, 243, 836}, {13, 149, 720},  {126, 522, 690}, {911, 547, 698}, {183, 722, 604}, {241, 359, 919},
+      {232, 196, 668}, {251, 693, 193}, {895, 32, 300},  {821, 972, 395}, {455, 209, 277}, {769, 53, 968},
+      {767, 758, 352}, {630, 902, 400}, {928, 853, 855}, {483, 312, 661}, {880, 468, 422}, {668, 124, 134},
+      {296, 242, 419}, {313, 1, 148},   {323, 393, 688}, {35, 750, 742},  {768, 392, 979}, {452, 933, 826},
+      {155, 497, 823}, {40, 119, 814},  {665, 870, 927}, {781, 927, 704}, {552, 27, 181},  {835, 72, 400},
+      {548, 800, 107}, {960, 490, 652}, {440, 647, 549}, {442, 691, 6},
+  }};
+  Gk_Partition const u(9, {{0, 9}, {0.05, 9}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(9, {{0, 9}, {0.5, 9}}, Gk_Def::FuzzKnot);
+  return netOfThousandths(points, 10, 1, u, v, false);
+}
+
 /// A tangled quintic net in a unit box, periodic both ways far from the origin: its offset by -3.96 has a point over
 /// the seam that steps across the seam never reach.
 KOVABSplineNetDef3D tangledTorus() {
@@ -307,7 +334,8 @@ TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
   };
   std::vector<Case> const cases{{tangledSpeck(), 4.56, {{0, 0}, {0, 0.001}, {0.001, 0}, {0.001, 0.001}}},
                                 {tangledTorus(), -3.96, {{1e7, 10002663.725490196}}},
-                                {tangledBlock(), 3.8, {{2.3647058823529408, 0.30000000009}}}};
+                                {tangledBlock(), 3.8, {{2.3647058823529408, 0.30000000009}}},
+                                {tangledNonic(), 2.6, {{0, 0.14705882352941177}}}};
   for (Case const& one : cases) {
     Gk_OffsetSurface3 const offset(new Gk_BSSurface3(one.net), one.distance);
     for (KOVAPoint2D const& uv : one.uvs) {
