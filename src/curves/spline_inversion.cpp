@@ -627,6 +627,9 @@ class SpanSearch {
     // pieces, a span long each, prove it.
     _evaluationsLeft += 2 * maxNewtonSteps;
     tryFrom(end);
+    // Where the far end of the last searched piece lies, whose rounding is only looked at once another piece would be
+    // searched beyond it: past the last one it decides nothing.
+    double lastSearchedEnd = infinity;
     for (int k = 0; k < continuationSpans; ++k) {
       double const near = end + side * k * (high - low);
       double const far = end + side * (k + 1) * (high - low);
@@ -635,11 +638,19 @@ class SpanSearch {
       bound(piece, cut(first, piece.low, piece.high));
       // Past the piece where the weight vanishes lies another branch; past the one where rounding leaves nothing of
       // the curve, the continuation no longer counts.
-      bool const isSearched = isWorthSearching(piece);
-      if (isSearched) queue(piece);
+      if (isWorthSearching(piece)) {
+        if (lastSearchedEnd != infinity && !isAboveRounding(lastSearchedEnd)) return;
+        queue(piece);
+        lastSearchedEnd = far;
+      }
       if (piece.isWeightless && !keepsItsWeight(far)) return;
-      if (isSearched && !(footAt(_curve, far).jet[0].DistanceTo(carefulPointAt(far)) <= continuationRounding)) return;
     }
+  }
+
+  /// Whether the continuation's point at `t`, outside the domain, is more than rounding: whether it lies within
+  /// `continuationRounding` of the point of an evaluation in greater precision.
+  bool isAboveRounding(double t) const {
+    return footAt(_curve, t).jet[0].DistanceTo(carefulPointAt(t)) <= continuationRounding;
   }
 
   void queue(Piece const& piece) {
