@@ -228,9 +228,15 @@ class SpanSearch {
       // A foot of a continuation counts only where it is clearly nearer than the best foot of the domain, and only as
       // near as the farthest of the points alone round it.
       if (!(gap < _best.gap - Gk_Def::FuzzPos)) return;
-      std::array<KOVAPointOf<Dim>, 3> const alone = pointsAloneAround(foot.t);
-      for (KOVAPointOf<Dim> const& point : alone) gap = std::max(gap, _point.DistanceTo(point));
-      if (!(gap < rival.gap) || !isTrueContinuation(foot, alone)) return;
+      // Each of those points is evaluated only while the foot still counts.
+      std::array<KOVAPointOf<Dim>, 3> alone;
+      std::array<double, 3> const parameters = parametersAround(foot.t);
+      for (int k = 0; k < 3; ++k) {
+        _curve.evalCartesian(parameters[k], std::span(&alone[k], 1));
+        gap = std::max(gap, _point.DistanceTo(alone[k]));
+        if (!(gap < rival.gap)) return;
+      }
+      if (!isTrueContinuation(foot, alone)) return;
     }
     rival = {foot, gap};
     if (isOwn) alignFrame();
@@ -720,11 +726,11 @@ class SpanSearch {
   /// agree with the point that an evaluation in greater precision gives, and the point alone at the next parameter but
   /// one, the last of `alone`, must lie as far from it as the curve's speed takes it.
   bool isTrueContinuation(CurveFoot<Dim> const& foot, std::array<KOVAPointOf<Dim>, 3> const& alone) const {
-    if (!keepsItsWeight(foot.t) || !(foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding))
-      return false;
     double const next = std::nextafter(std::nextafter(foot.t, infinity), infinity);
-    // Each of the two points may be off by the rounding allowed.
-    return alone[2].DistanceTo(foot.jet[0]) <= 2 * (next - foot.t) * foot.jet[1].Length() + 2 * continuationRounding;
+    // Each of the two points may be off by the rounding allowed. That test is the cheapest, and goes first.
+    if (!(alone[2].DistanceTo(foot.jet[0]) <= 2 * (next - foot.t) * foot.jet[1].Length() + 2 * continuationRounding))
+      return false;
+    return keepsItsWeight(foot.t) && foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding;
   }
 
   /// The first control points of the spans at the low and the high end of the domain, whose polynomials go on past
@@ -834,16 +840,14 @@ class SpanSearch {
     return point;
   }
 
-  /// The curve's points alone, as its evaluation without derivatives gives them, at `t` and at the parameters two units
-  /// of the last place before and after it, where a wrapper's map may take it. That evaluation takes the coordinates
-  /// as they stand, where the one with derivatives takes them from a nearby origin: out on a continuation, far from
-  /// the origin, the point alone can lose digits that the jet keeps.
-  std::array<KOVAPointOf<Dim>, 3> pointsAloneAround(double t) const {
-    std::array<double, 3> const parameters{std::nextafter(std::nextafter(t, -infinity), -infinity), t,
-                                           std::nextafter(std::nextafter(t, infinity), infinity)};
-    std::array<KOVAPointOf<Dim>, 3> points;
-    for (int k = 0; k < 3; ++k) _curve.evalCartesian(parameters[k], std::span(&points[k], 1));
-    return points;
+  /// Where the curve's points alone are looked at round a foot of a continuation, as its evaluation without
+  /// derivatives gives them: at `t` and at the parameters two units of the last place before and after it, where a
+  /// wrapper's map may take it. That evaluation takes the coordinates as they stand, where the one with derivatives
+  /// takes them from a nearby origin: out on a continuation, far from the origin, the point alone can lose digits that
+  /// the jet keeps.
+  static std::array<double, 3> parametersAround(double t) {
+    return {std::nextafter(std::nextafter(t, -infinity), -infinity), t,
+            std::nextafter(std::nextafter(t, infinity), infinity)};
   }
 
   static constexpr double infinity = std::numeric_limits<double>::infinity();
