@@ -872,6 +872,16 @@ class SpanSearch {
   void tryFrom(double start, double leastStep = Gk_Def::FuzzReal) {
     // Past its budget of iterations the search only weighs the starts.
     if (--_startsLeft < 0 || _evaluationsLeft <= 0) return consider(footAt(_curve, start));
+    // From a start that it has gone from before, the iteration goes the same way, unless the budget now ends it at
+    // another step, to feet that have been weighed: only its cost is spent again.
+    for (int k = 0; k < std::min(_runCount, rememberedRuns); ++k) {
+      if (_runs[k].isRepeatedBy(start, leastStep, _evaluationsLeft)) {
+        _evaluationsLeft -= _runs[k].first + _runs[k].second;
+        return;
+      }
+    }
+    Run& run = _runs[_runCount++ % rememberedRuns];
+    run = {start, leastStep, _evaluationsLeft};
     CurveFoot<Dim> first;
     bool isFirst = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
@@ -881,11 +891,43 @@ class SpanSearch {
       isFirst = false;
     };
     CurveFoot<Dim> foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
-    if (leastStep > 0 && isCutShort(foot) && _evaluationsLeft > 0)
+    run.first = run.budget - _evaluationsLeft;
+    run.isCutShort = leastStep > 0 && isCutShort(foot);
+    if (run.isCutShort && _evaluationsLeft > 0)
       foot = newtonFoot(_point, foot.t, evaluate, 0, std::min(maxNewtonSteps, _evaluationsLeft));
+    run.second = run.budget - run.first - _evaluationsLeft;
     consider(foot);
     if (!isFound()) consider(first);
   }
+
+  /// A run of Newton's iteration from a start of the search, and what it cost: a first part, and a second one without
+  /// a least step where the first one ended with a step that was cut short.
+  struct Run {
+    double start = 0;
+    double leastStep = 0;
+    int budget = 0;  ///< The evaluations left when it started.
+    int first = 0;
+    int second = 0;
+    bool isCutShort = false;
+
+    /// Whether a run from `start` with `budget` evaluations left evaluates the same parameters: each part ends where
+    /// it ended before, whether it settled there, which the budget cannot change as long as it leaves it as many
+    /// evaluations, or was stopped by the budget, which must then stop it at the same count.
+    bool isRepeatedBy(double from, double least, int left) const {
+      if (from != start || least != leastStep) return false;
+      auto const isSame = [](int used, int before, int now) {
+        int const room = std::min(maxNewtonSteps, before);
+        int const newRoom = std::min(maxNewtonSteps, now);
+        return used < room ? newRoom >= used : newRoom == room;
+      };
+      if (!isSame(first, budget, left)) return false;
+      if (!isCutShort) return true;
+      if ((budget - first > 0) != (left - first > 0)) return false;
+      return budget - first <= 0 || isSame(second, budget - first, left - first);
+    }
+  };
+  /// How many of the last runs are kept.
+  static constexpr int rememberedRuns = 8;
 
   /// The most evaluations of one run of Newton's iteration.
   static constexpr int maxNewtonSteps = 50;
@@ -904,6 +946,8 @@ class SpanSearch {
   int _startsLeft = maxNewtonStarts;
   int _evaluationsLeft = maxStartEvaluations;
   int _touchingLeft = maxTouchingPieces;
+  std::array<Run, rememberedRuns> _runs;
+  int _runCount = 0;
   /// How far beyond the low and the high end the weight is known to stay positive, and from where it is known not to.
   mutable std::array<double, 2> _weightKept{0, 0};
   mutable std::array<double, 2> _weightLost{infinity, infinity};
