@@ -26,6 +26,9 @@ void fillTriangleOfDegree(double const* knot, double t, int degree, Order order,
 /// The knot that lies nearest to `t` if it is within the tolerance, or else `t` itself.
 double snapped(std::span<double const> flat, double t, double tolerance) {
   if (flat.empty()) return t;
+  // Outside the knots the nearest one is the outermost, as on a continuation, which is evaluated often.
+  if (t < flat.front()) return flat.front() - t <= tolerance ? flat.front() : t;
+  if (t > flat.back()) return t - flat.back() <= tolerance ? flat.back() : t;
   double const* nearest = lastKnotUpTo(flat.data(), static_cast<int>(flat.size()), t);
   if (nearest != &flat.back() && std::abs(nearest[1] - t) < std::abs(nearest[0] - t)) ++nearest;
   return std::abs(*nearest - t) <= tolerance ? *nearest : t;
