@@ -52,6 +52,11 @@ template <class Order>
   };
   int const firstPoint = static_cast<int>(std::partition_point(inner.begin(), inner.end(), hasPassed) - inner.begin());
 
+  // Where `t` hits no knot, as outside the domain, the span's knots serve as they stand.
+  if (place == t && p > 0) {
+    fillTriangleOfDegree(flat.data() + firstPoint + p - 1, t, p, order, values);
+    return firstPoint;
+  }
   // The knot that `t` has hit moves to `t`, for this evaluation only.
   KOVAScratch<double, 2 * stackCount> window(2 * p + 1);
   std::replace_copy(flat.begin() + firstPoint, flat.begin() + firstPoint + 2 * p, window.begin() + 1, place, t);
