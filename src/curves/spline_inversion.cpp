@@ -650,7 +650,31 @@ class SpanSearch {
         lastSearchedEnd = far;
       }
       if (piece.isWeightless && !keepsItsWeight(far)) return;
+      if (k + 2 < continuationSpans && k < restChecks &&
+          holdsNothingNearer(first, far, end + side * continuationSpans * (high - low)))
+        return;
     }
+  }
+
+  /// How many times the search looks at the rest of a continuation at once, after its first pieces.
+  static constexpr int restChecks = 2;
+
+  /// Whether the continuation of the end span at `first` between `from` and `to` is proved to hold no point that
+  /// would be searched: its Bezier points, whose weights must all be positive, lie farther than a continuation's
+  /// piece must come, by more than their rounding. The Bezier points of each piece of the stretch lie in their convex
+  /// hull, and so in their box.
+  bool holdsNothingNearer(int first, double from, double to) {
+    Piece rest{0, std::min(from, to), std::max(from, to), first};
+    if (!(rest.low < rest.high)) return false;
+    Hull<Dim> const hull = cut(first, rest.low, rest.high);
+    double largest = _point.Length();
+    for (KOVAWeightPointOf<Dim> const& control : hull) {
+      if (!(control.GetWeight() > 0)) return false;
+      largest = std::max(largest, control.GetCoords().Length());
+    }
+    double const rounding = 64 * (_curve.degree() + 1) * std::numeric_limits<double>::epsilon() * largest;
+    double const floor = floorOf(hull);
+    return floor - rounding >= std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
   }
 
   /// Whether the continuation's point at `t`, outside the domain, is more than rounding: whether it lies within
