@@ -228,9 +228,15 @@ class SpanSearch {
       // A foot of a continuation counts only where it is clearly nearer than the best foot of the domain, and only as
       // near as the farthest of the points alone round it.
       if (!(gap < _best.gap - Gk_Def::FuzzPos)) return;
-      std::array<KOVAPointOf<Dim>, 3> const alone = pointsAloneAround(foot.t);
-      for (KOVAPointOf<Dim> const& point : alone) gap = std::max(gap, _point.DistanceTo(point));
-      if (!(gap < rival.gap) || !isTrueContinuation(foot, alone)) return;
+      // Each of those points is evaluated only while the foot still counts.
+      std::array<KOVAPointOf<Dim>, 3> alone;
+      std::array<double, 3> const parameters = parametersAround(foot.t);
+      for (int k = 0; k < 3; ++k) {
+        _curve.evalCartesian(parameters[k], std::span(&alone[k], 1));
+        gap = std::max(gap, _point.DistanceTo(alone[k]));
+        if (!(gap < rival.gap)) return;
+      }
+      if (!isTrueContinuation(foot, alone)) return;
     }
     rival = {foot, gap};
     if (isOwn) alignFrame();
@@ -627,6 +633,9 @@ class SpanSearch {
     // pieces, a span long each, prove it.
     _evaluationsLeft += 2 * maxNewtonSteps;
     tryFrom(end);
+    // Where the far end of the last searched piece lies, whose rounding is only looked at once another piece would be
+    // searched beyond it: past the last one it decides nothing.
+    double lastSearchedEnd = infinity;
     for (int k = 0; k < continuationSpans; ++k) {
       double const near = end + side * k * (high - low);
       double const far = end + side * (k + 1) * (high - low);
@@ -635,11 +644,43 @@ class SpanSearch {
       bound(piece, cut(first, piece.low, piece.high));
       // Past the piece where the weight vanishes lies another branch; past the one where rounding leaves nothing of
       // the curve, the continuation no longer counts.
-      bool const isSearched = isWorthSearching(piece);
-      if (isSearched) queue(piece);
+      if (isWorthSearching(piece)) {
+        if (lastSearchedEnd != infinity && !isAboveRounding(lastSearchedEnd)) return;
+        queue(piece);
+        lastSearchedEnd = far;
+      }
       if (piece.isWeightless && !keepsItsWeight(far)) return;
-      if (isSearched && !(footAt(_curve, far).jet[0].DistanceTo(carefulPointAt(far)) <= continuationRounding)) return;
+      if (k + 2 < continuationSpans && k < restChecks &&
+          holdsNothingNearer(first, far, end + side * continuationSpans * (high - low)))
+        return;
     }
+  }
+
+  /// How many times the search looks at the rest of a continuation at once, after its first pieces.
+  static constexpr int restChecks = 2;
+
+  /// Whether the continuation of the end span at `first` between `from` and `to` is proved to hold no point that
+  /// would be searched: its Bezier points, whose weights must all be positive, lie farther than a continuation's
+  /// piece must come, by more than their rounding. The Bezier points of each piece of the stretch lie in their convex
+  /// hull, and so in their box.
+  bool holdsNothingNearer(int first, double from, double to) {
+    Piece rest{0, std::min(from, to), std::max(from, to), first};
+    if (!(rest.low < rest.high)) return false;
+    Hull<Dim> const hull = cut(first, rest.low, rest.high);
+    double largest = _point.Length();
+    for (KOVAWeightPointOf<Dim> const& control : hull) {
+      if (!(control.GetWeight() > 0)) return false;
+      largest = std::max(largest, control.GetCoords().Length());
+    }
+    double const rounding = 64 * (_curve.degree() + 1) * std::numeric_limits<double>::epsilon() * largest;
+    double const floor = floorOf(hull);
+    return floor - rounding >= std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
+  }
+
+  /// Whether the continuation's point at `t`, outside the domain, is more than rounding: whether it lies within
+  /// `continuationRounding` of the point of an evaluation in greater precision.
+  bool isAboveRounding(double t) const {
+    return footAt(_curve, t).jet[0].DistanceTo(carefulPointAt(t)) <= continuationRounding;
   }
 
   void queue(Piece const& piece) {
@@ -709,11 +750,11 @@ class SpanSearch {
   /// agree with the point that an evaluation in greater precision gives, and the point alone at the next parameter but
   /// one, the last of `alone`, must lie as far from it as the curve's speed takes it.
   bool isTrueContinuation(CurveFoot<Dim> const& foot, std::array<KOVAPointOf<Dim>, 3> const& alone) const {
-    if (!keepsItsWeight(foot.t) || !(foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding))
-      return false;
     double const next = std::nextafter(std::nextafter(foot.t, infinity), infinity);
-    // Each of the two points may be off by the rounding allowed.
-    return alone[2].DistanceTo(foot.jet[0]) <= 2 * (next - foot.t) * foot.jet[1].Length() + 2 * continuationRounding;
+    // Each of the two points may be off by the rounding allowed. That test is the cheapest, and goes first.
+    if (!(alone[2].DistanceTo(foot.jet[0]) <= 2 * (next - foot.t) * foot.jet[1].Length() + 2 * continuationRounding))
+      return false;
+    return keepsItsWeight(foot.t) && foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding;
   }
 
   /// The first control points of the spans at the low and the high end of the domain, whose polynomials go on past
@@ -823,16 +864,14 @@ class SpanSearch {
     return point;
   }
 
-  /// The curve's points alone, as its evaluation without derivatives gives them, at `t` and at the parameters two units
-  /// of the last place before and after it, where a wrapper's map may take it. That evaluation takes the coordinates
-  /// as they stand, where the one with derivatives takes them from a nearby origin: out on a continuation, far from
-  /// the origin, the point alone can lose digits that the jet keeps.
-  std::array<KOVAPointOf<Dim>, 3> pointsAloneAround(double t) const {
-    std::array<double, 3> const parameters{std::nextafter(std::nextafter(t, -infinity), -infinity), t,
-                                           std::nextafter(std::nextafter(t, infinity), infinity)};
-    std::array<KOVAPointOf<Dim>, 3> points;
-    for (int k = 0; k < 3; ++k) _curve.evalCartesian(parameters[k], std::span(&points[k], 1));
-    return points;
+  /// Where the curve's points alone are looked at round a foot of a continuation, as its evaluation without
+  /// derivatives gives them: at `t` and at the parameters two units of the last place before and after it, where a
+  /// wrapper's map may take it. That evaluation takes the coordinates as they stand, where the one with derivatives
+  /// takes them from a nearby origin: out on a continuation, far from the origin, the point alone can lose digits that
+  /// the jet keeps.
+  static std::array<double, 3> parametersAround(double t) {
+    return {std::nextafter(std::nextafter(t, -infinity), -infinity), t,
+            std::nextafter(std::nextafter(t, infinity), infinity)};
   }
 
   static constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -857,6 +896,16 @@ class SpanSearch {
   void tryFrom(double start, double leastStep = Gk_Def::FuzzReal) {
     // Past its budget of iterations the search only weighs the starts.
     if (--_startsLeft < 0 || _evaluationsLeft <= 0) return consider(footAt(_curve, start));
+    // From a start that it has gone from before, the iteration goes the same way, unless the budget now ends it at
+    // another step, to feet that have been weighed: only its cost is spent again.
+    for (int k = 0; k < std::min(_runCount, rememberedRuns); ++k) {
+      if (_runs[k].isRepeatedBy(start, leastStep, _evaluationsLeft)) {
+        _evaluationsLeft -= _runs[k].first + _runs[k].second;
+        return;
+      }
+    }
+    Run& run = _runs[_runCount++ % rememberedRuns];
+    run = {start, leastStep, _evaluationsLeft};
     CurveFoot<Dim> first;
     bool isFirst = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
@@ -866,11 +915,43 @@ class SpanSearch {
       isFirst = false;
     };
     CurveFoot<Dim> foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
-    if (leastStep > 0 && isCutShort(foot) && _evaluationsLeft > 0)
+    run.first = run.budget - _evaluationsLeft;
+    run.isCutShort = leastStep > 0 && isCutShort(foot);
+    if (run.isCutShort && _evaluationsLeft > 0)
       foot = newtonFoot(_point, foot.t, evaluate, 0, std::min(maxNewtonSteps, _evaluationsLeft));
+    run.second = run.budget - run.first - _evaluationsLeft;
     consider(foot);
     if (!isFound()) consider(first);
   }
+
+  /// A run of Newton's iteration from a start of the search, and what it cost: a first part, and a second one without
+  /// a least step where the first one ended with a step that was cut short.
+  struct Run {
+    double start = 0;
+    double leastStep = 0;
+    int budget = 0;  ///< The evaluations left when it started.
+    int first = 0;
+    int second = 0;
+    bool isCutShort = false;
+
+    /// Whether a run from `start` with `budget` evaluations left evaluates the same parameters: each part ends where
+    /// it ended before, whether it settled there, which the budget cannot change as long as it leaves it as many
+    /// evaluations, or was stopped by the budget, which must then stop it at the same count.
+    bool isRepeatedBy(double from, double least, int left) const {
+      if (from != start || least != leastStep) return false;
+      auto const isSame = [](int used, int before, int now) {
+        int const room = std::min(maxNewtonSteps, before);
+        int const newRoom = std::min(maxNewtonSteps, now);
+        return used < room ? newRoom >= used : newRoom == room;
+      };
+      if (!isSame(first, budget, left)) return false;
+      if (!isCutShort) return true;
+      if ((budget - first > 0) != (left - first > 0)) return false;
+      return budget - first <= 0 || isSame(second, budget - first, left - first);
+    }
+  };
+  /// How many of the last runs are kept.
+  static constexpr int rememberedRuns = 8;
 
   /// The most evaluations of one run of Newton's iteration.
   static constexpr int maxNewtonSteps = 50;
@@ -889,6 +970,8 @@ class SpanSearch {
   int _startsLeft = maxNewtonStarts;
   int _evaluationsLeft = maxStartEvaluations;
   int _touchingLeft = maxTouchingPieces;
+  std::array<Run, rememberedRuns> _runs;
+  int _runCount = 0;
   /// How far beyond the low and the high end the weight is known to stay positive, and from where it is known not to.
   mutable std::array<double, 2> _weightKept{0, 0};
   mutable std::array<double, 2> _weightLost{infinity, infinity};

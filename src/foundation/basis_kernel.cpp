@@ -26,6 +26,9 @@ void fillTriangleOfDegree(double const* knot, double t, int degree, Order order,
 /// The knot that lies nearest to `t` if it is within the tolerance, or else `t` itself.
 double snapped(std::span<double const> flat, double t, double tolerance) {
   if (flat.empty()) return t;
+  // Outside the knots the nearest one is the outermost, as on a continuation, which is evaluated often.
+  if (t < flat.front()) return flat.front() - t <= tolerance ? flat.front() : t;
+  if (t > flat.back()) return t - flat.back() <= tolerance ? flat.back() : t;
   double const* nearest = lastKnotUpTo(flat.data(), static_cast<int>(flat.size()), t);
   if (nearest != &flat.back() && std::abs(nearest[1] - t) < std::abs(nearest[0] - t)) ++nearest;
   return std::abs(*nearest - t) <= tolerance ? *nearest : t;
@@ -49,6 +52,11 @@ template <class Order>
   };
   int const firstPoint = static_cast<int>(std::partition_point(inner.begin(), inner.end(), hasPassed) - inner.begin());
 
+  // Where `t` hits no knot, as outside the domain, the span's knots serve as they stand.
+  if (place == t && p > 0) {
+    fillTriangleOfDegree(flat.data() + firstPoint + p - 1, t, p, order, values);
+    return firstPoint;
+  }
   // The knot that `t` has hit moves to `t`, for this evaluation only.
   KOVAScratch<double, 2 * stackCount> window(2 * p + 1);
   std::replace_copy(flat.begin() + firstPoint, flat.begin() + firstPoint + 2 * p, window.begin() + 1, place, t);
