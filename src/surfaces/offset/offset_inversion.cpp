@@ -303,8 +303,10 @@ class OffsetSearch {
   /// A cell of several spans keeps to the hull of the control points of its spans.
   void pushSpans(Cell const& cell) {
     Hull const hull = hullOfSpans(_net, cell, _view);
+    double const first = boundOf(cell, hull.lowerBound(), hull.upperBound());
+    if (!isOpen(first)) return;
     OffsetMeasures const offset = offsetBoundOfSpans(_net, cell, _view, _reference.reach);
-    double const bound = std::max(boundOf(cell, hull.lowerBound(), hull.upperBound()), offset.bound);
+    double const bound = std::max(first, offset.bound);
     if (isOpen(bound)) push({cell, bound, infinity, 0, offset.extent});
   }
 
@@ -312,14 +314,19 @@ class OffsetSearch {
     auto const [hull, low, longerAxis] = patch.measures();
     int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
     if (!cell[axis].isDivisible()) axis = 1 - axis;
-    // The bound from the distances of the reference fails where its points lie about as far as the offset's distance
-    // from the target; that from the box of the offset's points, where its normals turn.
-    OffsetMeasures const offset = patch.offsetBound(_reference.reach);
     // Where the weights pass through zero, none of the bounds closes in, and the search for the target alone, which
     // only adds to the first one, gives the patch up.
-    if (_ceiling < infinity && !hull.holdsSurface()) return {cell, infinity, axis, offset.extent};
-    double const bound = std::max({boundOf(cell, low, hull.upperBound()), offset.bound, patch.tangentBound()});
-    return {cell, bound, axis, offset.extent};
+    if (_ceiling < infinity && !hull.holdsSurface()) return {cell, infinity, axis, 0};
+    // The bound from the distances of the reference fails where its points lie about as far as the offset's distance
+    // from the target; that from the tangent plane, near the points whose normal passes through the target; that from
+    // the box of the offset's points, where its normals turn. They go from the cheapest on: a patch that one of them
+    // gives up, `settle` drops, and it needs neither the others nor the size of its piece of the offset.
+    double bound = boundOf(cell, low, hull.upperBound());
+    if (!isOpen(bound)) return {cell, bound, axis, 0};
+    bound = std::max(bound, patch.tangentBound());
+    if (!isOpen(bound)) return {cell, bound, axis, 0};
+    OffsetMeasures const offset = patch.offsetBound(_reference.reach);
+    return {cell, std::max(bound, offset.bound), axis, offset.extent};
   }
 
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
