@@ -81,17 +81,37 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
 /// The offset, for the descents of one search: it counts their evaluations, and once they have used up `budget`
 /// answers points that are not a number, which no descent takes a step to. So a descent that stalls, as where the
 /// offset has an edge along a pole of its reference, cannot take the search's time.
+///
+/// The offset's first derivatives take the reference's second ones, so a frame of the first order costs it the same
+/// evaluation as one of the second; and a descent often asks again for the place where it stands, at the other order,
+/// or to close in from there. So the last such frame is kept, and one of either order at its place is copied from it.
 class MeteredSurface final : public SurfaceView {
  public:
-  MeteredSurface(Gk_BaseSurface3 const& surface, int budget) : SurfaceView(surface), _left(budget) {}
+  MeteredSurface(Gk_OffsetSurface3 const& surface, int budget) : SurfaceView(surface), _left(budget) {}
 
   bool isSpent() const { return _left <= 0; }
 
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
-    if (_left > 0) {
-      --_left;
-      return viewed().eval(uv, frame);
-    }
+    bool const isKeepable =
+        frame && frame->uSize() >= 2 && frame->uSize() <= newtonFrameSize && frame->vSize() == frame->uSize();
+    if (isKeepable && _isKept && _keptAt == uv) return copyKept(*frame);
+    if (_left <= 0) return nothing(frame);
+    --_left;
+    if (!isKeepable) return viewed().eval(uv, frame);
+    viewed().eval(uv, &_kept);
+    _keptAt = uv;
+    _isKept = true;
+    return copyKept(*frame);
+  }
+
+ private:
+  KOVAPoint3D copyKept(Gk_Flat3& frame) const {
+    for (int i = 0; i < frame.uSize(); ++i)
+      for (int j = 0; j < frame.vSize(); ++j) frame.elem(i, j) = _kept.elem(i, j);
+    frame.takeNormalOf(_kept);
+    return _kept.elem(0, 0);
+  }
+  static KOVAPoint3D nothing(Gk_Flat3* frame) {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
     if (frame)
       for (int i = 0; i < frame->uSize(); ++i)
@@ -99,8 +119,10 @@ class MeteredSurface final : public SurfaceView {
     return {none, none, none};
   }
 
- private:
   mutable int _left;
+  mutable Gk_Flat3 _kept{newtonFrameSize};
+  mutable KOVAPoint2D _keptAt;
+  mutable bool _isKept = false;
 };
 
 /// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
