@@ -345,9 +345,9 @@ class OffsetSearch {
     // gives up, `settle` drops, and it needs neither the others nor the size of its piece of the offset.
     double bound = boundOf(cell, low, hull.upperBound());
     if (!isOpen(bound)) return {cell, bound, axis, 0};
-    bound = std::max(bound, patch.tangentBound());
+    bound = std::max(bound, patch.tangentBound(hull));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
-    OffsetMeasures const offset = patch.offsetBound(_reference.reach);
+    OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach);
     return {cell, std::max(bound, offset.bound), axis, offset.extent};
   }
 
