@@ -91,7 +91,25 @@ class MeteredSurface final : public SurfaceView {
 
   bool isSpent() const { return _left <= 0; }
 
+  /// From now on, notes whether every place asked for is one that `narrower`, within `limits`, would leave as it is
+  /// and that lies on none of its sides but those it shares with `limits`. A descent that stays at such places, on a
+  /// rectangle that does not fold, takes the same steps within `narrower` as within `limits`: its steps lead to the
+  /// same places, and the shared sides block the same ones.
+  void watch(ParameterLimits const& narrower, ParameterLimits const& limits) {
+    _narrower = narrower;
+    _wider = limits;
+    _isWithin = true;
+  }
+  bool isWithin() const { return _isWithin; }
+
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
+    for (int axis = 0; axis < 2 && _isWithin; ++axis) {
+      Gk_Domain const& narrow = _narrower.span[axis];
+      Gk_Domain const& wide = _wider.span[axis];
+      double const t = uv[axis];
+      _isWithin = (narrow.low() < t && t < narrow.high()) || (t == narrow.low() && t == wide.low()) ||
+                  (t == narrow.high() && t == wide.high());
+    }
     bool const isKeepable =
         frame && frame->uSize() >= 2 && frame->uSize() <= newtonFrameSize && frame->vSize() == frame->uSize();
     if (isKeepable && _isKept && _keptAt == uv) return copyKept(*frame);
@@ -120,6 +138,9 @@ class MeteredSurface final : public SurfaceView {
   }
 
   mutable int _left;
+  ParameterLimits _narrower;
+  ParameterLimits _wider;
+  mutable bool _isWithin = false;
   mutable Gk_Flat3 _kept{newtonFrameSize};
   mutable KOVAPoint2D _keptAt;
   mutable bool _isKept = false;
@@ -388,23 +409,26 @@ class OffsetSearch {
     if (_descents >= maxDescents || _metered.isSpent()) return;
     // With the last broad descent, and with the last descent, the order of the cells changes.
     if (++_descents == broadDescents || _descents == maxDescents) std::make_heap(_queue, _queue + _queueSize, later());
+    ParameterLimits const spans = spansOf(cell);
+    _metered.watch(spans, _limits);
     Foot foot = descendOver(middleOf(cell), _limits);
     // The offset may have a kink at a knot, where the curvature of the reference jumps, and its nearest point there,
     // where descents across it stall. Within the spans of the cell it is smooth, and a descent that keeps to them
     // stops at the kink.
     if (!foot.isTarget() && (cell[0].spanCount() == 1 || cell[1].spanCount() == 1)) {
-      ParameterLimits spans;
       bool isWhole = true;
       for (int axis = 0; axis < 2; ++axis) {
         Stretch const whole = Stretch::of(_net.knotsAlong(axis));
         Stretch const within = Stretch::of(_net.knotsAlong(axis), cell[axis].firstSpan, cell[axis].lastSpan);
-        spans.span[axis] = Gk_Domain(within.low, within.high);
         bool const isPeriodic = axis == 0 ? _net.isUPeriodic() : _net.isVPeriodic();
         isWhole = isWhole && !isPeriodic && within.low == whole.low && within.high == whole.high;
       }
-      // Within spans that make the whole rectangle, and are not folded, the first descent has done it.
-      if (!isWhole) {
-        Foot const within = descendOver(middleOf(cell), _reference.toOffset(spans));
+      // Within spans that make the whole rectangle, and are not folded, the first descent has done it; so it has where
+      // it kept to places at which the spans would have led it the same way. Where the rectangle folds, a step across
+      // the seam may come back among them.
+      bool const isSameWay = _metered.isWithin() && !_limits.isPeriodic[0] && !_limits.isPeriodic[1];
+      if (!isWhole && !isSameWay) {
+        Foot const within = descendOver(middleOf(cell), spans);
         if (within.distance < foot.distance) foot = within;
       }
     }
