@@ -78,13 +78,15 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   return reference;
 }
 
-/// The offset, for the descents of one search: it counts their evaluations, and once they have used up `budget`
-/// answers points that are not a number, which no descent takes a step to. So a descent that stalls, as where the
-/// offset has an edge along a pole of its reference, cannot take the search's time.
+/// The offset, for the descents of one search: it counts the places that they ask for, and once they have used up
+/// `budget` answers points that are not a number, which no descent takes a step to. So a descent that stalls, as where
+/// the offset has an edge along a pole of its reference, cannot take the search's time.
 ///
 /// The offset's first derivatives take the reference's second ones, so a frame of the first order costs it the same
 /// evaluation as one of the second; and a descent often asks again for the place where it stands, at the other order,
 /// or to close in from there. So the last such frame is kept, and one of either order at its place is copied from it.
+/// That counts against the budget all the same: the descents that it lets the search take are those that it took
+/// when each place was evaluated afresh.
 class MeteredSurface final : public SurfaceView {
  public:
   MeteredSurface(Gk_OffsetSurface3 const& surface, int budget) : SurfaceView(surface), _left(budget) {}
@@ -99,8 +101,11 @@ class MeteredSurface final : public SurfaceView {
     _narrower = narrower;
     _wider = limits;
     _isWithin = true;
+    _asked = 0;
   }
   bool isWithin() const { return _isWithin; }
+  /// Counts the places asked for since `watch` once more, for a descent that would ask for them all again.
+  void askAgain() { _left = std::max(0, _left - _asked); }
 
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
     for (int axis = 0; axis < 2 && _isWithin; ++axis) {
@@ -112,9 +117,10 @@ class MeteredSurface final : public SurfaceView {
     }
     bool const isKeepable =
         frame && frame->uSize() >= 2 && frame->uSize() <= newtonFrameSize && frame->vSize() == frame->uSize();
-    if (isKeepable && _isKept && _keptAt == uv) return copyKept(*frame);
+    ++_asked;
     if (_left <= 0) return nothing(frame);
     --_left;
+    if (isKeepable && _isKept && _keptAt == uv) return copyKept(*frame);
     if (!isKeepable) return viewed().eval(uv, frame);
     viewed().eval(uv, &_kept);
     _keptAt = uv;
@@ -138,6 +144,7 @@ class MeteredSurface final : public SurfaceView {
   }
 
   mutable int _left;
+  mutable int _asked = 0;
   ParameterLimits _narrower;
   ParameterLimits _wider;
   mutable bool _isWithin = false;
@@ -424,10 +431,12 @@ class OffsetSearch {
         isWhole = isWhole && !isPeriodic && within.low == whole.low && within.high == whole.high;
       }
       // Within spans that make the whole rectangle, and are not folded, the first descent has done it; so it has where
-      // it kept to places at which the spans would have led it the same way. Where the rectangle folds, a step across
-      // the seam may come back among them.
+      // it kept to places at which the spans would have led it the same way, though its places count twice, as the
+      // second descent's would have. Where the rectangle folds, a step across the seam may come back among them.
       bool const isSameWay = _metered.isWithin() && !_limits.isPeriodic[0] && !_limits.isPeriodic[1];
-      if (!isWhole && !isSameWay) {
+      if (!isWhole && isSameWay) {
+        _metered.askAgain();
+      } else if (!isWhole) {
         Foot const within = descendOver(middleOf(cell), spans);
         if (within.distance < foot.distance) foot = within;
       }
