@@ -1,6 +1,7 @@
 #include "surfaces/newton_foot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -9,6 +10,8 @@ namespace kova {
 namespace {
 
 constexpr int maxSteps = 50;
+/// The longest loop of places that Newton's iteration is watched for.
+constexpr int maxLoop = 4;
 constexpr int maxHalvings = 16;
 /// Steps in a row that bring the point no nearer beyond rounding, after which a descent has settled.
 constexpr int maxStalls = 3;
@@ -69,6 +72,12 @@ class Iteration {
   Foot takeFullSteps(KOVAPoint2D const& start) {
     Foot current = visit(_limits.constrain(start));
     Foot nearest = current;
+    // The places last visited. A step depends on nothing but its place, so an iteration that comes back to one of
+    // them, as one may that a boundary keeps turning back, goes round the same loop until its steps run out: the
+    // rest of that loop is played out without evaluating the surface again.
+    std::array<Foot, maxLoop> recent;
+    recent[0] = current;
+    int visits = 1;
     for (int count = 0; count < maxSteps; ++count) {
       if (isExact(current)) return current;
       Quadratic const here = model();
@@ -84,6 +93,19 @@ class Iteration {
       }
       current = visit(next);
       if (current.distance <= nearest.distance) nearest = current;
+      int const loop = loopBack(recent, visits, current.uv);
+      if (loop > 0) {
+        // The places of the loop, from the one visited again on, come round in turn for the steps that are left.
+        std::array<Foot, maxLoop> places;
+        for (int k = 0; k < loop; ++k) places[k] = recent[(visits - loop + k) % maxLoop];
+        for (int later = 1; later < maxSteps - count; ++later) {
+          current = places[later % loop];
+          if (current.distance <= nearest.distance) nearest = current;
+        }
+        Foot const& answer = current.uv == nearest.uv ? current : nearest;
+        return _seenAt == answer.uv && _seen == &_frame ? answer : visit(answer.uv);
+      }
+      recent[visits++ % maxLoop] = current;
     }
     return current.uv == nearest.uv ? current : visit(nearest.uv);
   }
@@ -138,6 +160,13 @@ class Iteration {
   }
 
  private:
+  /// How many places before `uv`, among the last `visits` (at most `maxLoop`) in `recent`, it was visited; 0 if not.
+  static int loopBack(std::array<Foot, maxLoop> const& recent, int visits, KOVAPoint2D const& uv) {
+    for (int k = 1; k <= std::min(visits, maxLoop); ++k)
+      if (recent[(visits - k) % maxLoop].uv == uv) return k;
+    return 0;
+  }
+
   Foot visit(KOVAPoint2D const& uv) { return visitWith(_frame, uv); }
   Foot visitFirstOrder(KOVAPoint2D const& uv) { return visitWith(_slopes, uv); }
   Foot visitWith(Gk_Flat3& frame, KOVAPoint2D const& uv) {
@@ -186,11 +215,14 @@ class Iteration {
     return best;
   }
 
-  /// The first place, as `step` is halved, that is no farther from the target than `from`.
+  /// The first place, as `step` is halved, that is no farther from the target than `from`. Where a boundary cuts the
+  /// step off, halves of it may lead to the place just tried, which is as far again.
   std::optional<Foot> nearerAlong(KOVAPoint2D step, Foot const& from) {
+    std::optional<KOVAPoint2D> tried;
     for (int count = 0; count < maxHalvings && !isNegligible(step, from.uv); ++count, step *= 0.5) {
       KOVAPoint2D const uv = _limits.constrain(from.uv + step);
-      if (!isFinite(uv)) continue;
+      if (!isFinite(uv) || (tried && *tried == uv)) continue;
+      tried = uv;
       Foot const next = visit(uv);
       if (!isFarther(next, from)) return next;
     }

@@ -442,11 +442,9 @@ std::optional<double> BezierPatch::bowlOf(double distance, double radius) const 
 // as well with the origin moved to a point of the patch, where G is small. Each factor lies in the range of its
 // Bernstein coefficients, and so the bracket in the product of those ranges: a box, which a ball round its middle
 // holds, and so the cone of the directions from the origin to that ball.
-OffsetMeasures BezierPatch::offsetBound(double reach) const {
+OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach) const {
   int const p = _counts[0] - 1;
   int const q = _counts[1] - 1;
-  Hull box;
-  for (int i = 0; i < _points.size(); ++i) box.add(_points[i]);
   if (!box.holdsSurface()) return {0, std::numeric_limits<double>::infinity()};
   Homogeneous<3> const& first = _points[0];
   KOVAPoint3D const origin = cartesian(first);
@@ -476,9 +474,7 @@ OffsetMeasures BezierPatch::offsetBound(double reach) const {
 // With P = G / w, w taken positive, P · Pu = (P · Gu - |P|² wu) / w² and Pu = (Gu - P wu) / w, so that the weight
 // cancels from their ratio: each of P, |P|², Gu and wu lies in the range of its control points or of the coefficients
 // of its derivative, and the ranges bound the bracket below and the length of Gu - P wu above.
-double BezierPatch::tangentBound() const {
-  Hull box;
-  for (int i = 0; i < _points.size(); ++i) box.add(_points[i]);
+double BezierPatch::tangentBound(Hull const& box) const {
   if (!box.holdsSurface()) return 0;
   double const sign = _points[0][3] < 0 ? -1 : 1;
   Ranges position;

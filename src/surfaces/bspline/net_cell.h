@@ -181,13 +181,13 @@ class BezierPatch {
   /// A distance from the origin that no point P + e N of the patch comes nearer than, for any e of magnitude at most
   /// `reach` and either sign, N the unit normal: the box of the control points grown by `reach` times a box of the
   /// unit vectors within a cone that holds the normals. Where the patch may have no normal, that box is the cube of
-  /// side 2; where the weights do not have one sign, the bound is 0.
-  OffsetMeasures offsetBound(double reach) const;
+  /// side 2; where the weights do not have one sign, the bound is 0. `box` is the hull that `measures` gives.
+  OffsetMeasures offsetBound(Hull const& box, double reach) const;
   /// A distance from the origin that no point P + e N of the patch comes nearer than, for any e, N the unit normal:
   /// that of the part of P along the tangent plane, which adding e N leaves as it is, and which is at least
   /// |P · Pu| / |Pu| and |P · Pv| / |Pv|. It vanishes near the points whose normal passes through the origin, and is 0
-  /// where the weights do not have one sign.
-  double tangentBound() const;
+  /// where the weights do not have one sign. `box` is the hull that `measures` gives.
+  double tangentBound(Hull const& box) const;
   /// A bound below on the distance of the patch from the origin, by the ratios of its points turned back to the
   /// model's axes.
   double boundInModelAxes() const;

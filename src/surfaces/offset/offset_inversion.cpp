@@ -79,20 +79,64 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   return reference;
 }
 
-/// The offset, for the descents of one search: it counts their evaluations, and once they have used up `budget`
-/// answers points that are not a number, which no descent takes a step to. So a descent that stalls, as where the
-/// offset has an edge along a pole of its reference, cannot take the search's time.
+/// The offset, for the descents of one search: it counts the places that they ask for, and once they have used up
+/// `budget` answers points that are not a number, which no descent takes a step to. So a descent that stalls, as where
+/// the offset has an edge along a pole of its reference, cannot take the search's time.
+///
+/// The offset's first derivatives take the reference's second ones, so a frame of the first order costs it the same
+/// evaluation as one of the second; and a descent often asks again for the place where it stands, at the other order,
+/// or to close in from there. So the last such frame is kept, and one of either order at its place is copied from it.
+/// That counts against the budget all the same: the descents that it lets the search take are those that it took
+/// when each place was evaluated afresh.
 class MeteredSurface final : public SurfaceView {
  public:
-  MeteredSurface(Gk_BaseSurface3 const& surface, int budget) : SurfaceView(surface), _left(budget) {}
+  MeteredSurface(Gk_OffsetSurface3 const& surface, int budget) : SurfaceView(surface), _left(budget) {}
 
   bool isSpent() const { return _left <= 0; }
 
+  /// From now on, notes whether every place asked for is one that `narrower`, within `limits`, would leave as it is
+  /// and that lies on none of its sides but those it shares with `limits`. A descent that stays at such places, on a
+  /// rectangle that does not fold, takes the same steps within `narrower` as within `limits`: its steps lead to the
+  /// same places, and the shared sides block the same ones.
+  void watch(ParameterLimits const& narrower, ParameterLimits const& limits) {
+    _narrower = narrower;
+    _wider = limits;
+    _isWithin = true;
+    _asked = 0;
+  }
+  bool isWithin() const { return _isWithin; }
+  /// Counts the places asked for since `watch` once more, for a descent that would ask for them all again.
+  void askAgain() { _left = std::max(0, _left - _asked); }
+
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
-    if (_left > 0) {
-      --_left;
-      return viewed().eval(uv, frame);
+    for (int axis = 0; axis < 2 && _isWithin; ++axis) {
+      Gk_Domain const& narrow = _narrower.span[axis];
+      Gk_Domain const& wide = _wider.span[axis];
+      double const t = uv[axis];
+      _isWithin = (narrow.low() < t && t < narrow.high()) || (t == narrow.low() && t == wide.low()) ||
+                  (t == narrow.high() && t == wide.high());
     }
+    bool const isKeepable =
+        frame && frame->uSize() >= 2 && frame->uSize() <= newtonFrameSize && frame->vSize() == frame->uSize();
+    ++_asked;
+    if (_left <= 0) return nothing(frame);
+    --_left;
+    if (isKeepable && _isKept && _keptAt == uv) return copyKept(*frame);
+    if (!isKeepable) return viewed().eval(uv, frame);
+    viewed().eval(uv, &_kept);
+    _keptAt = uv;
+    _isKept = true;
+    return copyKept(*frame);
+  }
+
+ private:
+  KOVAPoint3D copyKept(Gk_Flat3& frame) const {
+    for (int i = 0; i < frame.uSize(); ++i)
+      for (int j = 0; j < frame.vSize(); ++j) frame.elem(i, j) = _kept.elem(i, j);
+    frame.takeNormalOf(_kept);
+    return _kept.elem(0, 0);
+  }
+  static KOVAPoint3D nothing(Gk_Flat3* frame) {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
     if (frame)
       for (int i = 0; i < frame->uSize(); ++i)
@@ -100,8 +144,14 @@ class MeteredSurface final : public SurfaceView {
     return {none, none, none};
   }
 
- private:
   mutable int _left;
+  mutable int _asked = 0;
+  ParameterLimits _narrower;
+  ParameterLimits _wider;
+  mutable bool _isWithin = false;
+  mutable Gk_Flat3 _kept{newtonFrameSize};
+  mutable KOVAPoint2D _keptAt;
+  mutable bool _isKept = false;
 };
 
 /// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
@@ -329,8 +379,10 @@ class OffsetSearch {
   /// A cell of several spans keeps to the hull of the control points of its spans.
   void pushSpans(Cell const& cell) {
     Hull const hull = hullOfSpans(_net, cell, _view);
+    double const first = boundOf(cell, hull.lowerBound(), hull.upperBound());
+    if (!isOpen(first)) return;
     OffsetMeasures const offset = offsetBoundOfSpans(_net, cell, _view, _reference.reach);
-    double const bound = std::max(boundOf(cell, hull.lowerBound(), hull.upperBound()), offset.bound);
+    double const bound = std::max(first, offset.bound);
     if (isOpen(bound)) push({cell, bound, infinity, 0, offset.extent});
   }
 
@@ -338,14 +390,19 @@ class OffsetSearch {
     auto const [hull, low, longerAxis] = patch.measures();
     int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
     if (!cell[axis].isDivisible()) axis = 1 - axis;
-    // The bound from the distances of the reference fails where its points lie about as far as the offset's distance
-    // from the target; that from the box of the offset's points, where its normals turn.
-    OffsetMeasures const offset = patch.offsetBound(_reference.reach);
     // Where the weights pass through zero, none of the bounds closes in, and the search for the target alone, which
     // only adds to the first one, gives the patch up.
-    if (_ceiling < infinity && !hull.holdsSurface()) return {cell, infinity, axis, offset.extent};
-    double const bound = std::max({boundOf(cell, low, hull.upperBound()), offset.bound, patch.tangentBound()});
-    return {cell, bound, axis, offset.extent};
+    if (_ceiling < infinity && !hull.holdsSurface()) return {cell, infinity, axis, 0};
+    // The bound from the distances of the reference fails where its points lie about as far as the offset's distance
+    // from the target; that from the tangent plane, near the points whose normal passes through the target; that from
+    // the box of the offset's points, where its normals turn. They go from the cheapest on: a patch that one of them
+    // gives up, `settle` drops, and it needs neither the others nor the size of its piece of the offset.
+    double bound = boundOf(cell, low, hull.upperBound());
+    if (!isOpen(bound)) return {cell, bound, axis, 0};
+    bound = std::max(bound, patch.tangentBound(hull));
+    if (!isOpen(bound)) return {cell, bound, axis, 0};
+    OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach);
+    return {cell, std::max(bound, offset.bound), axis, offset.extent};
   }
 
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
@@ -385,23 +442,28 @@ class OffsetSearch {
     if (_descents >= maxDescents || _metered.isSpent()) return;
     // With the last broad descent, and with the last descent, the order of the cells changes.
     if (++_descents == broadDescents || _descents == maxDescents) std::make_heap(_queue, _queue + _queueSize, later());
+    ParameterLimits const spans = spansOf(cell);
+    _metered.watch(spans, _limits);
     Foot foot = descendOver(middleOf(cell), _limits);
     // The offset may have a kink at a knot, where the curvature of the reference jumps, and its nearest point there,
     // where descents across it stall. Within the spans of the cell it is smooth, and a descent that keeps to them
     // stops at the kink.
     if (!foot.isTarget() && (cell[0].spanCount() == 1 || cell[1].spanCount() == 1)) {
-      ParameterLimits spans;
       bool isWhole = true;
       for (int axis = 0; axis < 2; ++axis) {
         Stretch const whole = Stretch::of(_net.knotsAlong(axis));
         Stretch const within = Stretch::of(_net.knotsAlong(axis), cell[axis].firstSpan, cell[axis].lastSpan);
-        spans.span[axis] = Gk_Domain(within.low, within.high);
         bool const isPeriodic = axis == 0 ? _net.isUPeriodic() : _net.isVPeriodic();
         isWhole = isWhole && !isPeriodic && within.low == whole.low && within.high == whole.high;
       }
-      // Within spans that make the whole rectangle, and are not folded, the first descent has done it.
-      if (!isWhole) {
-        Foot const within = descendOver(middleOf(cell), _reference.toOffset(spans));
+      // Within spans that make the whole rectangle, and are not folded, the first descent has done it; so it has where
+      // it kept to places at which the spans would have led it the same way, though its places count twice, as the
+      // second descent's would have. Where the rectangle folds, a step across the seam may come back among them.
+      bool const isSameWay = _metered.isWithin() && !_limits.isPeriodic[0] && !_limits.isPeriodic[1];
+      if (!isWhole && isSameWay) {
+        _metered.askAgain();
+      } else if (!isWhole) {
+        Foot const within = descendOver(middleOf(cell), spans);
         if (within.distance < foot.distance) foot = within;
       }
     }
