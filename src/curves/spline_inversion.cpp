@@ -131,7 +131,10 @@ class SpanSearch {
 
   /// The foot within `FuzzPos` of the point with a parameter of the curve, if there is one; otherwise the nearest
   /// candidate.
-  CurveFoot<Dim> run(CurveFoot<Dim> const& first, double start) {
+  CurveFoot<Dim> run(LocalRun<Dim> const& initial) {
+    _initial = &initial;
+    CurveFoot<Dim> const& first = initial.foot;
+    double const start = initial.start.t;
     consider(first);
     if (!isFound() && isOnDomain(_curve, first.t) && isCutShort(first)) consider(localFoot(_curve, _point, first.t, 0));
     Gk_Domain const domain = _curve.domain();
@@ -914,7 +917,17 @@ class SpanSearch {
       if (isFirst) first = {t, jet};
       isFirst = false;
     };
-    CurveFoot<Dim> foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
+    // A halving often meets the parameter from which the inversion started, and the iteration from it then goes as
+    // it went then, where the budget does not stop it sooner: only the cost is spent again.
+    Run const initial{_initial->start.t, Gk_Def::FuzzReal, maxNewtonSteps, _initial->evaluations};
+    CurveFoot<Dim> foot;
+    if (initial.isRepeatedBy(start, leastStep, _evaluationsLeft) && _initial->evaluations > 0) {
+      foot = _initial->foot;
+      first = _initial->start;
+      _evaluationsLeft -= _initial->evaluations;
+    } else {
+      foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
+    }
     run.first = run.budget - _evaluationsLeft;
     run.isCutShort = leastStep > 0 && isCutShort(foot);
     if (run.isCutShort && _evaluationsLeft > 0)
@@ -978,6 +991,7 @@ class SpanSearch {
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _span;  ///< The Bezier points of the end span at `_continued`.
   int _continued = -1;
+  LocalRun<Dim> const* _initial = nullptr;  ///< The run from the first guess.
 };
 
 }  // namespace
@@ -986,10 +1000,11 @@ template <int Dim>
 CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
   if (curve.controlPoints().size() == 0) return {};
   double const start = KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr);
-  CurveFoot<Dim> const foot = localFoot(curve, point, start);
+  LocalRun<Dim> const initial = localRun(curve, point, start);
+  CurveFoot<Dim> const& foot = initial.foot;
   if (point.DistanceTo(foot.jet[0]) <= Gk_Def::FuzzPos && isOnDomain(curve, foot.t)) return foot;
   // No plane would separate a piece from a point that is not finite.
-  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, point).run(foot, start) : foot;
+  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, point).run(initial) : foot;
 }
 
 template CurveFoot<2> nearestFoot(KOVABSplineDef2D const&, KOVAPoint2D const&);
