@@ -138,8 +138,9 @@ class SpanSearch {
     consider(first);
     if (!isFound() && isOnDomain(_curve, first.t) && isCutShort(first)) consider(localFoot(_curve, _point, first.t, 0));
     Gk_Domain const domain = _curve.domain();
+    // The first guess's run evaluated the curve at its start.
     for (double const t : {start, domain.low(), domain.high()})
-      if (!isFound() && isNearer(t)) consider(footAt(_curve, t));
+      if (!isFound() && isNearer(t)) consider(t == start ? initial.start : footAt(_curve, t));
 
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
