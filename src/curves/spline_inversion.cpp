@@ -14,8 +14,11 @@
 #include "kova/base/KOVAScratch.h"
 
 #include "foundation/basis_kernel.h"
+#include "foundation/basis_triangle.h"
 #include "foundation/bezier_piece.h"
+#include "foundation/blending.h"
 #include "foundation/polygon_location.h"
+#include "foundation/quotient_rule.h"
 
 namespace kova {
 namespace {
@@ -31,15 +34,6 @@ bool isSpeck(Hull<Dim> hull) {
   return std::all_of(hull.begin(), hull.end(), [&](KOVAWeightPointOf<Dim> const& control) {
     return control.GetWeight() > 0 && control.IsWithinTolerance(hull.front(), Gk_Def::FuzzPos / 4);
   });
-}
-
-/// The foot that is the curve's point at `t`, without a search.
-template <int Dim>
-CurveFoot<Dim> footAt(KOVABSplineDefOf<Dim> const& curve, double t) {
-  CurveFoot<Dim> foot;
-  foot.t = t;
-  curve.evalCartesian(principalParam(curve, t), foot.jet);
-  return foot;
 }
 
 /// Whether a parameter is one of the curve's own, not one of the continuation of an open end.
@@ -140,7 +134,7 @@ class SpanSearch {
     Gk_Domain const domain = _curve.domain();
     // The first guess's run evaluated the curve at its start.
     for (double const t : {start, domain.low(), domain.high()})
-      if (!isFound() && isNearer(t)) consider(t == start ? initial.start : footAt(_curve, t));
+      if (!isFound() && isNearer(t)) consider(t == start ? initial.start : footOf(t));
 
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
@@ -557,7 +551,7 @@ class SpanSearch {
     if (slopes.changes > 1) return false;
     // On a continuation the distance may go on falling past the last piece that is searched, so Newton's iteration
     // goes on from an end there.
-    auto const tryEnd = [&](double t) { isBeyond(piece) ? tryFrom(t) : consider(footAt(_curve, t)); };
+    auto const tryEnd = [&](double t) { isBeyond(piece) ? tryFrom(t) : consider(footOf(t)); };
     if (_point.DistanceTo(hull.front().GetCoords()) < bestGapFor(piece)) tryEnd(piece.low);
     if (_point.DistanceTo(hull.back().GetCoords()) < bestGapFor(piece)) tryEnd(piece.high);
     if (slopes.atLow < 0 && slopes.atHigh > 0 && !holdsItsValley(piece)) consider(valleyFoot(piece));
@@ -587,7 +581,7 @@ class SpanSearch {
     double const rounding = 2 * std::numeric_limits<double>::epsilon() * _point.Length();
     CurveFoot<Dim> foot;
     for (int step = 0; step < valleySteps; ++step) {
-      foot = footAt(_curve, t);
+      foot = footOf(t);
       auto const& [position, tangent, acceleration] = foot.jet;
       KOVAPointOf<Dim> const offset = position - _point;
       double const slope = offset * tangent;
@@ -684,7 +678,7 @@ class SpanSearch {
   /// Whether the continuation's point at `t`, outside the domain, is more than rounding: whether it lies within
   /// `continuationRounding` of the point of an evaluation in greater precision.
   bool isAboveRounding(double t) const {
-    return footAt(_curve, t).jet[0].DistanceTo(carefulPointAt(t)) <= continuationRounding;
+    return footOf(t).jet[0].DistanceTo(carefulPointAt(t)) <= continuationRounding;
   }
 
   void queue(Piece const& piece) {
@@ -899,7 +893,7 @@ class SpanSearch {
   /// Considers where Newton's iteration leads from `start`, and the start itself.
   void tryFrom(double start, double leastStep = Gk_Def::FuzzReal) {
     // Past its budget of iterations the search only weighs the starts.
-    if (--_startsLeft < 0 || _evaluationsLeft <= 0) return consider(footAt(_curve, start));
+    if (--_startsLeft < 0 || _evaluationsLeft <= 0) return consider(footOf(start));
     // From a start that it has gone from before, the iteration goes the same way, unless the budget now ends it at
     // another step, to feet that have been weighed: only its cost is spent again.
     for (int k = 0; k < std::min(_runCount, rememberedRuns); ++k) {
@@ -914,7 +908,7 @@ class SpanSearch {
     bool isFirst = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
       --_evaluationsLeft;
-      _curve.evalCartesian(principalParam(_curve, t), jet);
+      evaluateAt(t, jet);
       if (isFirst) first = {t, jet};
       isFirst = false;
     };
@@ -937,6 +931,75 @@ class SpanSearch {
     consider(foot);
     if (!isFound()) consider(first);
   }
+
+  /// The foot that is the curve's point at `t`, without a search.
+  CurveFoot<Dim> footOf(double t) const {
+    CurveFoot<Dim> foot;
+    foot.t = t;
+    evaluateAt(t, foot.jet);
+    return foot;
+  }
+
+  /// The curve's jet at `t`, as `evalCartesian` gives it.
+  void evaluateAt(double t, Jet<Dim>& jet) const {
+    if (!evaluateBeyondKnots(t, jet)) _curve.evalCartesian(principalParam(_curve, t), jet);
+  }
+
+  /// The jet of an end span's polynomial at `t`, as `evalCartesian` gives it, where `t` lies beyond the knots by more
+  /// than their tolerance, so that no knot moves to it: there the supports of the basis do not depend on `t`, and
+  /// their reciprocals are taken once for each end. False where it does not lie there.
+  bool evaluateBeyondKnots(double t, Jet<Dim>& jet) const {
+    int const p = _curve.degree();
+    Gk_Partition const& knots = _curve.knots();
+    std::span<double const> const flat = knots.flatKnots();
+    if (_isPeriodic || p < 1 || p > highestEndDegree || knots.n_knots() < 2 * p || flat.empty()) return false;
+    double const tolerance = knots.tolerance();
+    bool const isLow = t < flat.front() && !(flat.front() - t <= tolerance);
+    bool const isHigh = t > flat.back() && !(t - flat.back() <= tolerance);
+    if (!isLow && !isHigh) return false;
+    EndBasis& end = _ends[isHigh ? 1 : 0];
+    if (end.firstPoint < 0) {
+      // Beyond the knots every parameter has the same first point.
+      end.firstPoint = Basis<Fixed<0>>(knots, t, Fixed<0>()).firstPoint();
+      double const* const knot = flat.data() + end.firstPoint + p - 1;
+      for (int j = 1; j <= p; ++j)
+        for (int i = 1; i <= j; ++i) end.inverse[reciprocalAt(j, i)] = 1 / (knot[i] - knot[i - j]);
+    }
+    double const* const knot = flat.data() + end.firstPoint + p - 1;
+    Fixed<2> const order;
+    Basis<Fixed<2>> const basis(p, order, [&](double* values) {
+      withFixedDegree<highestEndDegree>(p, [&](auto degree) {
+        fillTriangleWith([knot](int i) { return knot[i]; },
+                         [&inverse = end.inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree,
+                         order, values);
+        return true;
+      });
+      return end.firstPoint;
+    });
+    Terms<Dim, roomFor<Fixed<2>>, Fixed<2>> sums(order + 1);
+    Origin<Dim> origin{};
+    if (basis.fitsInto(_curve.controlPoints().size())) {
+      origin = originAt(_curve.controlPoint(basis.firstPoint()));
+      writeBlend(&origin, _curve.controlPoints().data(), basis, order, sums.data());
+    } else {
+      std::fill(sums.begin(), sums.end(), Homogeneous<Dim>{});
+    }
+    curveQuotients(sums.data(), order, jet.data());
+    addOrigin(jet.front(), origin);
+    return true;
+  }
+
+  /// The place of the reciprocal of the support of function i − 1 at level j of the triangle.
+  static constexpr int reciprocalAt(int j, int i) { return j * (j - 1) / 2 + i - 1; }
+
+  /// The highest degree whose end spans are evaluated beyond the knots with reciprocals taken once.
+  static constexpr int highestEndDegree = 12;
+
+  /// The reciprocals of the supports of an end span's basis beyond the knots.
+  struct EndBasis {
+    int firstPoint = -1;  ///< Negative until they are taken.
+    std::array<double, reciprocalAt(highestEndDegree, highestEndDegree) + 1> inverse;
+  };
 
   /// A run of Newton's iteration from a start of the search, and what it cost: a first part, and a second one without
   /// a least step where the first one ended with a step that was cut short.
@@ -993,6 +1056,7 @@ class SpanSearch {
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _span;  ///< The Bezier points of the end span at `_continued`.
   int _continued = -1;
   LocalRun<Dim> const* _initial = nullptr;  ///< The run from the first guess.
+  mutable std::array<EndBasis, 2> _ends;    ///< Beyond the low and the high end of the knots.
 };
 
 }  // namespace
