@@ -128,13 +128,12 @@ class SpanSearch {
   CurveFoot<Dim> run(LocalRun<Dim> const& initial) {
     _initial = &initial;
     CurveFoot<Dim> const& first = initial.foot;
-    double const start = initial.start.t;
+    double const start = initial.start;
     consider(first);
     if (!isFound() && isOnDomain(_curve, first.t) && isCutShort(first)) consider(localFoot(_curve, _point, first.t, 0));
     Gk_Domain const domain = _curve.domain();
-    // The first guess's run evaluated the curve at its start.
     for (double const t : {start, domain.low(), domain.high()})
-      if (!isFound() && isNearer(t)) consider(t == start ? initial.start : footOf(t));
+      if (!isFound() && isNearer(t)) consider(footOf(t));
 
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
@@ -914,11 +913,11 @@ class SpanSearch {
     };
     // A halving often meets the parameter from which the inversion started, and the iteration from it then goes as
     // it went then, where the budget does not stop it sooner: only the cost is spent again.
-    Run const initial{_initial->start.t, Gk_Def::FuzzReal, maxNewtonSteps, _initial->evaluations};
+    Run const initial{_initial->start, Gk_Def::FuzzReal, maxNewtonSteps, _initial->evaluations};
     CurveFoot<Dim> foot;
     if (initial.isRepeatedBy(start, leastStep, _evaluationsLeft) && _initial->evaluations > 0) {
       foot = _initial->foot;
-      first = _initial->start;
+      first = footOf(start);
       _evaluationsLeft -= _initial->evaluations;
     } else {
       foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));

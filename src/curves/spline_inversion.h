@@ -22,12 +22,11 @@ CurveFoot<Dim> localFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> co
   return newtonFoot(point, start, evaluate, leastStep);
 }
 
-/// A run of `localFoot` with the usual least step: where it ended, the curve's point where it started, and how many
-/// evaluations it made.
+/// A run of `localFoot` with the usual least step: where it started and ended, and how many evaluations it made.
 template <int Dim>
 struct LocalRun {
   CurveFoot<Dim> foot;
-  CurveFoot<Dim> start;
+  double start = 0;
   int evaluations = 0;
 };
 
@@ -35,9 +34,10 @@ struct LocalRun {
 template <int Dim>
 LocalRun<Dim> localRun(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, double start) {
   LocalRun<Dim> run;
+  run.start = start;
   auto const evaluate = [&](double t, Jet<Dim>& jet) {
     curve.evalCartesian(principalParam(curve, t), jet);
-    if (run.evaluations++ == 0) run.start = {t, jet};
+    ++run.evaluations;
   };
   run.foot = newtonFoot(point, start, evaluate);
   return run;
