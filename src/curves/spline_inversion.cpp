@@ -14,8 +14,11 @@
 #include "kova/base/KOVAScratch.h"
 
 #include "foundation/basis_kernel.h"
+#include "foundation/basis_triangle.h"
 #include "foundation/bezier_piece.h"
+#include "foundation/blending.h"
 #include "foundation/polygon_location.h"
+#include "foundation/quotient_rule.h"
 
 namespace kova {
 namespace {
@@ -31,15 +34,6 @@ bool isSpeck(Hull<Dim> hull) {
   return std::all_of(hull.begin(), hull.end(), [&](KOVAWeightPointOf<Dim> const& control) {
     return control.GetWeight() > 0 && control.IsWithinTolerance(hull.front(), Gk_Def::FuzzPos / 4);
   });
-}
-
-/// The foot that is the curve's point at `t`, without a search.
-template <int Dim>
-CurveFoot<Dim> footAt(KOVABSplineDefOf<Dim> const& curve, double t) {
-  CurveFoot<Dim> foot;
-  foot.t = t;
-  curve.evalCartesian(principalParam(curve, t), foot.jet);
-  return foot;
 }
 
 /// Whether a parameter is one of the curve's own, not one of the continuation of an open end.
@@ -131,12 +125,15 @@ class SpanSearch {
 
   /// The foot within `FuzzPos` of the point with a parameter of the curve, if there is one; otherwise the nearest
   /// candidate.
-  CurveFoot<Dim> run(CurveFoot<Dim> const& first, double start) {
+  CurveFoot<Dim> run(LocalRun<Dim> const& initial) {
+    _initial = &initial;
+    CurveFoot<Dim> const& first = initial.foot;
+    double const start = initial.start;
     consider(first);
     if (!isFound() && isOnDomain(_curve, first.t) && isCutShort(first)) consider(localFoot(_curve, _point, first.t, 0));
     Gk_Domain const domain = _curve.domain();
     for (double const t : {start, domain.low(), domain.high()})
-      if (!isFound() && isNearer(t)) consider(footAt(_curve, t));
+      if (!isFound() && isNearer(t)) consider(footOf(t));
 
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
@@ -553,7 +550,7 @@ class SpanSearch {
     if (slopes.changes > 1) return false;
     // On a continuation the distance may go on falling past the last piece that is searched, so Newton's iteration
     // goes on from an end there.
-    auto const tryEnd = [&](double t) { isBeyond(piece) ? tryFrom(t) : consider(footAt(_curve, t)); };
+    auto const tryEnd = [&](double t) { isBeyond(piece) ? tryFrom(t) : consider(footOf(t)); };
     if (_point.DistanceTo(hull.front().GetCoords()) < bestGapFor(piece)) tryEnd(piece.low);
     if (_point.DistanceTo(hull.back().GetCoords()) < bestGapFor(piece)) tryEnd(piece.high);
     if (slopes.atLow < 0 && slopes.atHigh > 0 && !holdsItsValley(piece)) consider(valleyFoot(piece));
@@ -583,7 +580,7 @@ class SpanSearch {
     double const rounding = 2 * std::numeric_limits<double>::epsilon() * _point.Length();
     CurveFoot<Dim> foot;
     for (int step = 0; step < valleySteps; ++step) {
-      foot = footAt(_curve, t);
+      foot = footOf(t);
       auto const& [position, tangent, acceleration] = foot.jet;
       KOVAPointOf<Dim> const offset = position - _point;
       double const slope = offset * tangent;
@@ -680,7 +677,7 @@ class SpanSearch {
   /// Whether the continuation's point at `t`, outside the domain, is more than rounding: whether it lies within
   /// `continuationRounding` of the point of an evaluation in greater precision.
   bool isAboveRounding(double t) const {
-    return footAt(_curve, t).jet[0].DistanceTo(carefulPointAt(t)) <= continuationRounding;
+    return footOf(t).jet[0].DistanceTo(carefulPointAt(t)) <= continuationRounding;
   }
 
   void queue(Piece const& piece) {
@@ -895,7 +892,7 @@ class SpanSearch {
   /// Considers where Newton's iteration leads from `start`, and the start itself.
   void tryFrom(double start, double leastStep = Gk_Def::FuzzReal) {
     // Past its budget of iterations the search only weighs the starts.
-    if (--_startsLeft < 0 || _evaluationsLeft <= 0) return consider(footAt(_curve, start));
+    if (--_startsLeft < 0 || _evaluationsLeft <= 0) return consider(footOf(start));
     // From a start that it has gone from before, the iteration goes the same way, unless the budget now ends it at
     // another step, to feet that have been weighed: only its cost is spent again.
     for (int k = 0; k < std::min(_runCount, rememberedRuns); ++k) {
@@ -910,11 +907,21 @@ class SpanSearch {
     bool isFirst = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
       --_evaluationsLeft;
-      _curve.evalCartesian(principalParam(_curve, t), jet);
+      evaluateAt(t, jet);
       if (isFirst) first = {t, jet};
       isFirst = false;
     };
-    CurveFoot<Dim> foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
+    // A halving often meets the parameter from which the inversion started, and the iteration from it then goes as
+    // it went then, where the budget does not stop it sooner: only the cost is spent again.
+    Run const initial{_initial->start, Gk_Def::FuzzReal, maxNewtonSteps, _initial->evaluations};
+    CurveFoot<Dim> foot;
+    if (initial.isRepeatedBy(start, leastStep, _evaluationsLeft) && _initial->evaluations > 0) {
+      foot = _initial->foot;
+      first = footOf(start);
+      _evaluationsLeft -= _initial->evaluations;
+    } else {
+      foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
+    }
     run.first = run.budget - _evaluationsLeft;
     run.isCutShort = leastStep > 0 && isCutShort(foot);
     if (run.isCutShort && _evaluationsLeft > 0)
@@ -923,6 +930,75 @@ class SpanSearch {
     consider(foot);
     if (!isFound()) consider(first);
   }
+
+  /// The foot that is the curve's point at `t`, without a search.
+  CurveFoot<Dim> footOf(double t) const {
+    CurveFoot<Dim> foot;
+    foot.t = t;
+    evaluateAt(t, foot.jet);
+    return foot;
+  }
+
+  /// The curve's jet at `t`, as `evalCartesian` gives it.
+  void evaluateAt(double t, Jet<Dim>& jet) const {
+    if (!evaluateBeyondKnots(t, jet)) _curve.evalCartesian(principalParam(_curve, t), jet);
+  }
+
+  /// The jet of an end span's polynomial at `t`, as `evalCartesian` gives it, where `t` lies beyond the knots by more
+  /// than their tolerance, so that no knot moves to it: there the supports of the basis do not depend on `t`, and
+  /// their reciprocals are taken once for each end. False where it does not lie there.
+  bool evaluateBeyondKnots(double t, Jet<Dim>& jet) const {
+    int const p = _curve.degree();
+    Gk_Partition const& knots = _curve.knots();
+    std::span<double const> const flat = knots.flatKnots();
+    if (_isPeriodic || p < 1 || p > highestEndDegree || knots.n_knots() < 2 * p || flat.empty()) return false;
+    double const tolerance = knots.tolerance();
+    bool const isLow = t < flat.front() && !(flat.front() - t <= tolerance);
+    bool const isHigh = t > flat.back() && !(t - flat.back() <= tolerance);
+    if (!isLow && !isHigh) return false;
+    EndBasis& end = _ends[isHigh ? 1 : 0];
+    if (end.firstPoint < 0) {
+      // Beyond the knots every parameter has the same first point.
+      end.firstPoint = Basis<Fixed<0>>(knots, t, Fixed<0>()).firstPoint();
+      double const* const knot = flat.data() + end.firstPoint + p - 1;
+      for (int j = 1; j <= p; ++j)
+        for (int i = 1; i <= j; ++i) end.inverse[reciprocalAt(j, i)] = 1 / (knot[i] - knot[i - j]);
+    }
+    double const* const knot = flat.data() + end.firstPoint + p - 1;
+    Fixed<2> const order;
+    Basis<Fixed<2>> const basis(p, order, [&](double* values) {
+      withFixedDegree<highestEndDegree>(p, [&](auto degree) {
+        fillTriangleWith([knot](int i) { return knot[i]; },
+                         [&inverse = end.inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree,
+                         order, values);
+        return true;
+      });
+      return end.firstPoint;
+    });
+    Terms<Dim, roomFor<Fixed<2>>, Fixed<2>> sums(order + 1);
+    Origin<Dim> origin{};
+    if (basis.fitsInto(_curve.controlPoints().size())) {
+      origin = originAt(_curve.controlPoint(basis.firstPoint()));
+      writeBlend(&origin, _curve.controlPoints().data(), basis, order, sums.data());
+    } else {
+      std::fill(sums.begin(), sums.end(), Homogeneous<Dim>{});
+    }
+    curveQuotients(sums.data(), order, jet.data());
+    addOrigin(jet.front(), origin);
+    return true;
+  }
+
+  /// The place of the reciprocal of the support of function i − 1 at level j of the triangle.
+  static constexpr int reciprocalAt(int j, int i) { return j * (j - 1) / 2 + i - 1; }
+
+  /// The highest degree whose end spans are evaluated beyond the knots with reciprocals taken once.
+  static constexpr int highestEndDegree = 12;
+
+  /// The reciprocals of the supports of an end span's basis beyond the knots.
+  struct EndBasis {
+    int firstPoint = -1;  ///< Negative until they are taken.
+    std::array<double, reciprocalAt(highestEndDegree, highestEndDegree) + 1> inverse;
+  };
 
   /// A run of Newton's iteration from a start of the search, and what it cost: a first part, and a second one without
   /// a least step where the first one ended with a step that was cut short.
@@ -978,6 +1054,8 @@ class SpanSearch {
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _span;  ///< The Bezier points of the end span at `_continued`.
   int _continued = -1;
+  LocalRun<Dim> const* _initial = nullptr;  ///< The run from the first guess.
+  mutable std::array<EndBasis, 2> _ends;    ///< Beyond the low and the high end of the knots.
 };
 
 }  // namespace
@@ -986,10 +1064,11 @@ template <int Dim>
 CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
   if (curve.controlPoints().size() == 0) return {};
   double const start = KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr);
-  CurveFoot<Dim> const foot = localFoot(curve, point, start);
+  LocalRun<Dim> const initial = localRun(curve, point, start);
+  CurveFoot<Dim> const& foot = initial.foot;
   if (point.DistanceTo(foot.jet[0]) <= Gk_Def::FuzzPos && isOnDomain(curve, foot.t)) return foot;
   // No plane would separate a piece from a point that is not finite.
-  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, point).run(foot, start) : foot;
+  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, point).run(initial) : foot;
 }
 
 template CurveFoot<2> nearestFoot(KOVABSplineDef2D const&, KOVAPoint2D const&);

@@ -58,6 +58,11 @@ class Basis {
         _values(_count * (order + 1)),
         _firstPoint(evalBasis(knots, t, order, _values.data())) {}
 
+  /// The functions of `degree` that `fill(values)` writes in the layout of `evalBasis`, returning the first point.
+  template <class Fill>
+  Basis(int degree, Order order, Fill fill)
+      : _order(order), _count(degree + 1), _values(_count * (order + 1)), _firstPoint(fill(_values.data())) {}
+
   int count() const { return _count; }
   /// The control point that goes with function 0.
   int firstPoint() const { return _firstPoint; }

@@ -25,15 +25,18 @@ void repeat(Fixed<Count> /*count*/, Action action) {
 /// The Cox-de Boor triangle, in the layout of `evalBasis`, for the span from `knot(0)` to `knot(1)`.
 ///
 /// A derivative is a difference of the functions one degree lower, so the k-th enters only in the last k levels.
-template <class Knot, class Degree, class Order>
-[[gnu::flatten]] void fillTriangle(Knot knot, double t, Degree degree, Order order, double* __restrict values) {
+///
+/// `inverse(j, i)` gives 1 / (knot(i) − knot(i − j)), the reciprocal of the support at level j.
+template <class Knot, class Inverse, class Degree, class Order>
+[[gnu::flatten]] void fillTriangleWith(Knot knot, Inverse inverse, double t, Degree degree, Order order,
+                                       double* __restrict values) {
   auto const at = [=](int k, int i) -> double& { return values[i * (order + 1) + k]; };
   for (int k = 0; k <= order; ++k) at(k, 0) = k == 0 ? 1.0 : 0.0;
 
   repeat(degree, [&](auto j) {
     int const top = order - (degree - j);
     repeat(j, [&](int i) {
-      double const inverseSupport = 1 / (knot(i) - knot(i - j));
+      double const inverseSupport = inverse(j, i);
       for (int k = 0; k < std::max(top, 1); ++k) at(k, i - 1) *= inverseSupport;
     });
     for (int k = top; k > 0; --k) {
@@ -52,6 +55,13 @@ template <class Knot, class Degree, class Order>
     });
     at(0, j) = carried;
   });
+}
+
+/// `fillTriangleWith` the reciprocals as they come.
+template <class Knot, class Degree, class Order>
+[[gnu::flatten]] void fillTriangle(Knot knot, double t, Degree degree, Order order, double* __restrict values) {
+  fillTriangleWith(
+      knot, [=](int j, int i) { return 1 / (knot(i) - knot(i - j)); }, t, degree, order, values);
 }
 
 /// `fillTriangle` for the span that starts at `knot[0]`.
