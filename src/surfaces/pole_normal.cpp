@@ -117,17 +117,22 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
     double const length = growths.terms[m].Length();
     if (!(length > 0)) continue;
     // A coefficient rules the normals as far in as the next ones let it. Where the derivative that counts as none is
-    // still rounding that far in, the normals that it rules are those of points that lie on the pole up to their
-    // rounding, as where a profile meets the axis again that soon: those that one meets are the next one's.
+    // still rounding all the way in, the normals that it rules are those of points that lie on the pole up to their
+    // rounding, as where a profile meets the axis again that soon: those that one meets are the next one's. Where
+    // the profile meets the axis again farther off, the derivative grows on the way, though it is none again there.
     double reign = HUGE_VAL;
     for (int k = m + 1; k < poleOrder; ++k)
       if (double const next = growths.terms[k].Length(); next > 0)
         reign = std::min(reign, std::pow(length / next, 1.0 / (k - m)));
     if (std::isfinite(reign)) {
-      KOVAPoint3D grown;
-      double power = 1;
-      for (int k = 1; k < poleOrder; ++k) grown += (power *= way * reign) * vanishing[k];
-      if (pole_detail::largestOf(grown) <= noneBelow) continue;
+      auto const isRoundingAt = [&](double delta) {
+        KOVAPoint3D grown;
+        double power = 1;
+        for (int k = 1; k < poleOrder; ++k) grown += (power *= way * delta) * vanishing[k];
+        return pole_detail::largestOf(grown) <= noneBelow;
+      };
+      if (isRoundingAt(reign / 4) && isRoundingAt(reign / 2) && isRoundingAt(3 * reign / 4) && isRoundingAt(reign))
+        continue;
       // Where the next ones overtake it before it outgrows the rounding of those before it, and the product at the
       // pole, it rules no normals: those met coming in pass from the rounding's to the next one's, which it only
       // stirs.

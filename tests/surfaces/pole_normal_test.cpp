@@ -1,5 +1,6 @@
 // The normal where a first derivative counts as none: at poles, apices and rows collapsed only to rounding.
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -412,6 +413,41 @@ struct PoleFixture {
   double tolerance = 0;
 };
 
+/// A biquadratic net, periodic along u, whose v end is a pole: along v the u derivative grows from the pole and comes
+/// back to none beyond the last span, where the product's next coefficient, half the size of the one that rules the
+/// normals, overtakes it.
+KOVABSplineNetDef3D netWithPoleAtItsEnd() {
+  static constexpr std::array<std::array<double, 3>, 15> points{{
+      {7.2801968638784338, 7.2813111987950592, 7.2804919373265253},
+      {7.280508062673487, 7.2808031361215768, 7.2796888012049541},
+      {7.2813111987950592, 7.2804919373265236, 7.2801968638784356},
+      {7.2796888012049541, 7.2805080626734897, 7.2808031361215759},
+      {7.2796888012049541, 7.2805080626734897, 7.2808031361215759},
+      {7.2804919373265218, 7.2801968638784356, 7.2813111987950609},
+      {7.2801968638784338, 7.2813111987950592, 7.2804919373265253},
+      {7.2813111987950583, 7.2804919373265236, 7.2801968638784356},
+      {7.2801968638784365, 7.2813111987950601, 7.2804919373265227},
+      {7.2796888012049541, 7.2805080626734897, 7.2808031361215759},
+      {7.2801968638784338, 7.2813111987950592, 7.2804919373265253},
+      {7.280508062673487, 7.2808031361215768, 7.2796888012049541},
+      {7.2813111987950592, 7.2804919373265236, 7.2801968638784356},
+      {7.2796888012049541, 7.2805080626734897, 7.2808031361215759},
+      {7.2796888012049541, 7.2805080626734897, 7.2808031361215759},
+  }};
+  KOVAPolygonNetWeight3D net;
+  for (int i = 0; i < 3; ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < 5; ++j) {
+      auto const& [x, y, z] = points[i * 5 + j];
+      row.add({KOVAPoint3D(x, y, z), 1.0, true});
+    }
+    net.add(row);
+  }
+  Gk_Partition const u(2, {{1e7, 2}, {10000500, 2}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(2, {{10000, 2}, {10001.5, 1}, {10003, 1}, {10004.5, 2}}, Gk_Def::FuzzKnot);
+  return {u, v, net, true, false};
+}
+
 std::vector<PoleFixture> poleFixtures() {
   KOVAPoint3D const centre(1, 0.5, 2);
   KOVAPoint3D const slope = KOVAPoint3D(1, 0.3, 0.8).Normalize();
@@ -667,6 +703,15 @@ std::vector<PoleFixture> poleFixtures() {
        1,
        1.28e-10,
        0.05},
+      // The coefficient that rules the normals is overtaken two units in, where the u derivative is none again: that
+      // lies beyond the last span, and on the way the derivative grows far past its rounding.
+      {"net whose derivative along its pole comes back to none beyond its last span",
+       [] { return Gk_BaseSurface3Handle(new Gk_BSSurface3(netWithPoleAtItsEnd())); },
+       {10000187.5, 10004.5},
+       1,
+       -1,
+       1e-4,
+       1e-3},
   };
 }
 
