@@ -8,13 +8,14 @@
 
 namespace {
 
-/// `t` moved by whole periods into `bounds`, or as near to them as it gets, and then clamped. No period is 0.
+/// `t` moved by whole periods into `bounds`, or as near to them as it gets, and then clamped. No period is 0, nor
+/// infinite, as a principal range that runs to infinity on one side has it.
 ///
 /// Bounds shorter than a period take the image nearest their middle. Longer ones, and bounds open to one side, take
 /// the first image past the end that `t` lies beyond, which moves it least: bounds can reach as far as the largest
 /// double, and their middle with them.
 double nearestImage(double t, Gk_Domain const& bounds, double period) {
-  if (period > 0 && std::isfinite(t) && !bounds.isContained(t)) {
+  if (period > 0 && std::isfinite(period) && std::isfinite(t) && !bounds.isContained(t)) {
     if (bounds.isFinite() && bounds.length() < period) {
       t -= period * std::round((t - bounds.locate(0.5)) / period);
     } else if (t > bounds.high()) {

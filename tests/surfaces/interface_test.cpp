@@ -1,5 +1,7 @@
 // The defaults of the surface interface, and the visitors.
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "kova/curves/KOVALine.h"
@@ -146,6 +148,22 @@ TEST(SurfaceWrapper, HandsOnWhatTheSurfaceSaysOfItselfInThatSurfacesParameters) 
     EXPECT_FALSE(plain->isAnalytic());
     EXPECT_TRUE(plain->GetSpan().uDomain().isUnbounded() && plain->getSpanForAllFaces().vDomain().isUnbounded());
   }
+}
+
+/// A saddle whose principal range along u runs to infinity on one side, as that of a swept curve whose map takes one
+/// end of its domain past the largest double.
+class HalfOpenSaddle final : public Saddle {
+ public:
+  Gk_Domain uPrincipalRange() const override { return {-std::numeric_limits<double>::infinity(), -2.7}; }
+};
+
+TEST(BoundedSurface, ClampsWhereThePrincipalRangeIsNoPeriod) {
+  Gk_BoundedSurface3 const bounded(new HalfOpenSaddle, {{0.5, 0.5}, {-1, 1}});
+  Gk_Flat3 frame(2);
+  KOVAPoint2D const uv = bounded.invert(Saddle().eval({-2.7, 0.25}, nullptr), &frame);
+  EXPECT_EQ(uv[0], 0.5);
+  EXPECT_TRUE(std::isfinite(uv[1]));
+  EXPECT_EQ(frame.elem(0, 0), bounded.eval(uv, nullptr));
 }
 
 TEST(BoundedSurface, HandsOnTheHandednessAndTheBoxOfTheSpanAskedFor) {
