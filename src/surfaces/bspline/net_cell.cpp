@@ -512,6 +512,137 @@ double BezierPatch::tangentBound(Hull const& box) const {
   return bound;
 }
 
+namespace {
+
+double binomial(int n, int k) {
+  double product = 1;
+  for (int m = 0; m < k; ++m) product = product * (n - m) / (m + 1);
+  return product;
+}
+
+/// Bounds on the derivatives of G = w (P - C) and of w of each order up to the third: the lengths of G's, the ranges of
+/// their components along a direction, and the ranges of w's. Those of orders beyond the degrees vanish, though the
+/// patch's own need not where it is rational.
+struct HomogeneousBounds {
+  std::array<std::array<double, 4>, 4> length{};
+  std::array<std::array<Range, 4>, 4> along{};
+  std::array<std::array<Range, 4>, 4> weight{};
+
+  HomogeneousBounds() {
+    for (auto& row : along) row.fill(Range{0, 0});
+    for (auto& row : weight) row.fill(Range{0, 0});
+  }
+};
+
+/// The bounds on the patch's own derivatives that Leibniz's rule gives from `homogeneous`, with the weights in
+/// `weights`, P - C within `farthest` of the origin and its component along the direction in `along`.
+BezierPatch::DerivativeBounds quotientBounds(HomogeneousBounds const& homogeneous, Range const& weights,
+                                             double farthest, Range const& along) {
+  auto const divided = [&](Range const& value) {
+    return Range{value.low / (value.low < 0 ? weights.low : weights.high),
+                 value.high / (value.high > 0 ? weights.low : weights.high)};
+  };
+  BezierPatch::DerivativeBounds result;
+  result.length[0][0] = farthest * (1 + 1e-9);
+  std::array<std::array<Range, 4>, 4> alongOf{};
+  double const slack = 1e-9 * farthest;
+  alongOf[0][0] = {along.low - slack, along.high + slack};
+  for (int order = 1; order <= 3; ++order) {
+    for (int a = 0; a <= order; ++a) {
+      int const b = order - a;
+      // The terms of the rule with a derivative of w.
+      double rest = 0;
+      Range restAlong{0, 0};
+      for (int c = 0; c <= a; ++c) {
+        for (int d = 0; d <= b; ++d) {
+          if (c + d == 0) continue;
+          double const times = binomial(a, c) * binomial(b, d);
+          Range const& w = homogeneous.weight[c][d];
+          rest += times * std::max(std::abs(w.low), std::abs(w.high)) * result.length[a - c][b - d];
+          restAlong = restAlong + Range{times, times} * w * alongOf[a - c][b - d];
+        }
+      }
+      result.length[a][b] = (homogeneous.length[a][b] + rest) / weights.low;
+      alongOf[a][b] = divided(homogeneous.along[a][b] - restAlong);
+      result.low[a][b] = alongOf[a][b].low;
+      result.high[a][b] = alongOf[a][b].high;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+Homogeneous<3> BezierPatch::differenceOf(int a, int b, int i, int j) const {
+  Homogeneous<3> difference{};
+  for (int k = 0; k <= a; ++k) {
+    for (int l = 0; l <= b; ++l) {
+      Homogeneous<3> const& point = _points[indexOf(1, i + k, j + l)];
+      double const factor = ((a - k + b - l) % 2 == 0 ? 1 : -1) * binomial(a, k) * binomial(b, l);
+      for (int c = 0; c < 4; ++c) difference[c] += point[c] * factor;
+    }
+  }
+  return difference;
+}
+
+// With the origin moved to the patch's first corner C, each derivative of G = w (P - C) bounds its own through
+// Leibniz's rule: the derivative D of P of an order is (D G - the sum over the lower orders E of D of their binomial
+// factors times the derivative D/E of w times E P) / w, each of whose terms lies within the ranges of the Bernstein
+// coefficients of its derivatives, and P - C within the box of the control points. So do their components along a
+// direction, from the ranges of those components of the lower orders: near a foot, those of the first derivatives
+// and of P - C along the normal are small.
+std::optional<BezierPatch::DerivativeBounds> BezierPatch::derivativeBounds(KOVAPoint3D const& direction) const {
+  int const p = _counts[0] - 1;
+  int const q = _counts[1] - 1;
+  double const sign = _points[0][3] < 0 ? -1 : 1;
+  KOVAPoint3D const corner = cartesian(_points[0]);
+  Range weights;
+  Range along;
+  double largest = 0;
+  double farthest = 0;
+  for (int k = 0; k < _points.size(); ++k) {
+    weights.add(sign * _points[k][3]);
+    largest = std::max(largest, KOVAPoint3D(_points[k][0], _points[k][1], _points[k][2]).Length());
+    KOVAPoint3D const moved = cartesian(_points[k]) - corner;
+    farthest = std::max(farthest, moved.Length());
+    along.add(moved * direction);
+  }
+  if (!(weights.low > 0) || !std::isfinite(largest) || !std::isfinite(farthest) || !std::isfinite(weights.high))
+    return std::nullopt;
+  auto const falling = [](int degree, int order) {
+    double product = 1;
+    for (int k = 0; k < order; ++k) product *= degree - k;
+    return product;
+  };
+  HomogeneousBounds bounds;
+  for (int a = 0; a <= std::min(p, 3); ++a) {
+    for (int b = 0; a + b <= 3 && b <= q; ++b) {
+      if (a + b == 0) continue;
+      double most = 0;
+      Range component;
+      Range weight;
+      for (int i = 0; i + a <= p; ++i) {
+        for (int j = 0; j + b <= q; ++j) {
+          Homogeneous<3> const difference = differenceOf(a, b, i, j);
+          KOVAPoint3D const moved =
+              (KOVAPoint3D(difference[0], difference[1], difference[2]) - corner * difference[3]) * sign;
+          most = std::max(most, moved.Length());
+          component.add(moved * direction);
+          weight.add(sign * difference[3]);
+        }
+      }
+      // What the sums of up to 16 points may have lost to rounding, generously.
+      double const factor = falling(p, a) * falling(q, b);
+      double const rounding = factor * (1e-9 * most + 1e-14 * (largest + weights.high * corner.Length()));
+      double const weightRounding = factor * 1e-14 * weights.high;
+      bounds.length[a][b] = factor * most + rounding;
+      bounds.along[a][b] = {factor * component.low - rounding, factor * component.high + rounding};
+      bounds.weight[a][b] = {factor * weight.low - weightRounding, factor * weight.high + weightRounding};
+    }
+  }
+  return quotientBounds(bounds, weights, farthest, along);
+}
+
 void BezierPatch::narrow(int axis, Stretch const& stretch) {
   auto const moveTowards = [&](int i, int neighbour, double ratio) {
     for (int line = 0; line < _counts[1 - axis]; ++line) {

@@ -191,6 +191,17 @@ class BezierPatch {
   /// A bound below on the distance of the patch from the origin, by the ratios of its points turned back to the
   /// model's axes.
   double boundInModelAxes() const;
+  /// Bounds on the derivatives of the patch, in its own parameters over the unit square: `length[a][b]` bounds the
+  /// lengths of those of a orders along u and b along v, for a + b from 1 to 3, and `low` and `high` their components
+  /// along a unit `direction` of the view; `length[0][0]` bounds the distance of the patch from its first corner. They
+  /// come from the differences of the control points, times the factors of the degrees. None where the weights do not
+  /// have one sign.
+  struct DerivativeBounds {
+    std::array<std::array<double, 4>, 4> length{};
+    std::array<std::array<double, 4>, 4> low{};
+    std::array<std::array<double, 4>, 4> high{};
+  };
+  std::optional<DerivativeBounds> derivativeBounds(KOVAPoint3D const& direction) const;
 
  private:
   /// The points of a patch of degree 15 each way fit on the stack.
@@ -199,6 +210,9 @@ class BezierPatch {
   /// The index of point `k` of a control polygon that runs along `axis`.
   int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }
   void narrow(int axis, Stretch const& stretch);
+  /// The difference of orders a along u and b along v of the control points from point (i, j) on, as a sum with the
+  /// binomial coefficients and alternate signs.
+  Homogeneous<3> differenceOf(int a, int b, int i, int j) const;
 
   /// The mean of the first differences along an axis, how far they stray from it, and the largest of the weights'
   /// and of the heights'.

@@ -182,6 +182,7 @@ class OffsetSearch {
     _queue = queue.data();
     Cell const whole{Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())};
     _bestCell = whole;
+    settleBasinOf(_best);
     tryCornersOf(whole);
     pushSpans(whole);
     searchQueue();
@@ -250,6 +251,11 @@ class OffsetSearch {
   static constexpr int cellsToCloseInFrom = 8;
   /// The descents from the largest cells.
   static constexpr int broadDescents = maxDescents / 4;
+  /// The share of the foot's span each way that is first tried as its basin, and the halvings of it that follow.
+  static constexpr double firstBasinShare = 1.0 / 16;
+  static constexpr int maxBasinHalvings = 6;
+  /// The basins kept: the newest replace the oldest.
+  static constexpr int maxBasins = 4;
 
   bool isFound() const { return isFoundAt(_best, _target); }
 
@@ -295,7 +301,7 @@ class OffsetSearch {
     while (_queueSize > 0 && !isFound() && _pieces < _pieceBudget) {
       std::pop_heap(_queue, _queue + _queueSize, later());
       Piece const piece = _queue[--_queueSize];
-      if (!isOpen(piece.bound)) continue;
+      if (!isOpen(piece.bound) || !isOpen(basinBoundOf(piece.cell))) continue;
       descendFrom(piece.cell);
       if (isFound()) break;
       std::array<Measured, 2> measured;
@@ -397,7 +403,7 @@ class OffsetSearch {
     // from the target; that from the tangent plane, near the points whose normal passes through the target; that from
     // the box of the offset's points, where its normals turn. They go from the cheapest on: a patch that one of them
     // gives up, `settle` drops, and it needs neither the others nor the size of its piece of the offset.
-    double bound = boundOf(cell, low, hull.upperBound());
+    double bound = std::max(boundOf(cell, low, hull.upperBound()), basinBoundOf(cell));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
     bound = std::max(bound, patch.tangentBound(hull));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
@@ -467,12 +473,302 @@ class OffsetSearch {
         if (within.distance < foot.distance) foot = within;
       }
     }
-    if (foot.distance < _best.distance) improve(foot, cell);
+    if (foot.distance < _best.distance) {
+      improve(foot, cell);
+      settleBasinOf(foot);
+    }
   }
 
   void improve(Foot const& foot, Cell const& cell) {
     _best = foot;
     _bestCell = cell;
+  }
+
+  /// A rectangle of the net's parameters round a foot, within one span each way, over which no point of the offset
+  /// comes nearer than `bound`. Once proved, it stays so as the best foot comes nearer.
+  struct Basin {
+    Cell cell;
+    double bound;
+  };
+
+  /// The bound that the basins prove for `cell`, if one holds it; 0 otherwise.
+  double basinBoundOf(Cell const& cell) const {
+    double bound = 0;
+    for (Basin const& basin : std::span(_basins.data(), _basinCount)) {
+      bool isWithin = true;
+      for (int axis = 0; axis < 2 && isWithin; ++axis) {
+        Stretch const& part = cell[axis];
+        Stretch const& whole = basin.cell[axis];
+        isWithin = part.firstSpan == whole.firstSpan && part.lastSpan == whole.lastSpan && part.low >= whole.low &&
+                   part.high <= whole.high;
+      }
+      if (isWithin) bound = std::max(bound, basin.bound);
+    }
+    return bound;
+  }
+
+  /// Next to a foot the bounds of the cells close in only with the square of their size, so that the cells round it
+  /// are never given up. There the distance is proved to grow instead. With O the offset, X the target, e = O - X at
+  /// the foot, J the offset's first derivatives there and R the rest of Taylor's series of O to the first order,
+  ///
+  ///   |O(x) - X|² >= |e|² + 2 e·J dx + |J dx|² + 2 e·R - 2 |J dx| |R|,
+  ///
+  /// where 2 e·R >= |e| b |dx|², b the least second derivative of the offset along e over a unit step, and
+  /// |R| <= M |dx|² / 2, M the largest. So it exceeds |e|² - |J'e|² / A where A = s² + |e| b - |J| M |dx| is
+  /// positive, s the least singular value of J. The second derivatives of O = S + dN come from those of the net up to
+  /// the third order, which the patch's control points bound, and from those of the normal, which only the net's
+  /// parts along the normal turn.
+  ///
+  /// Through an offset of an offset the normal of the inner one turns over where it passes a focal point of the net,
+  /// and its points are no longer S + dN: there is no basin.
+  void settleBasinOf(Foot const& foot) {
+    if (_reference.isChain || !std::isfinite(foot.distance) || foot.distance <= exactEnough) return;
+    KOVAPoint2D const at = _reference.isMapped ? _reference.map.invert(foot.uv) : foot.uv;
+    std::optional<Cell> const span = spanOf(at);
+    if (!span) return;
+    Gk_Flat3 frame(3);
+    _reference.surface.eval(at, &frame);
+    KOVAPoint3D const normal = cross(frame.elem(1, 0), frame.elem(0, 1));
+    double const length = normal.Length();
+    if (!(length > 0) || !std::isfinite(length)) return;
+    KOVAPoint3D const unit = normal * (1 / length);
+    // The side of the offset, from its own point.
+    double const side = (_offset.eval(foot.uv, nullptr) - frame.elem(0, 0)) * unit;
+    double const reach = _reference.reach;
+    if (!(std::abs(std::abs(side) - reach) <= 1e-6 * reach + Gk_Def::FuzzPos)) return;
+    double const d = side < 0 ? -reach : reach;
+    KOVAPoint3D const gap = frame.elem(0, 0) + unit * d - _target;
+    double const height = gap.Length();
+    if (!(height > 0)) return;
+    KOVAPoint3D const towards = gap * (1 / height);
+    // The parameters are scaled to the net's speed at the foot, and to the offset's: each serves where the other
+    // fails, as where the offset's speed all but vanishes in one direction, or the net's differs much from it.
+    std::array<double, 2> const netSpeed{frame.elem(1, 0).Length(), frame.elem(0, 1).Length()};
+    std::optional<ScaledFoot> const byNet = scaledFoot(frame, d, gap, netSpeed);
+    if (!byNet) return;
+    std::optional<ScaledFoot> const byOffset = scaledFoot(frame, d, gap, byNet->offsetSpeed);
+    double const radius = std::max(0.0, _best.distance - margin);
+    double const slack = 1e-12 * (_target.Length() + height + reach);
+    // The rectangle 2^scale times the first one tried, as a basin, if the bounds prove it one; and whether it is
+    // the largest share of the span that is tried.
+    auto const basinAt = [&](int scale) -> std::pair<std::optional<Basin>, bool> {
+      Cell cell = *span;
+      bool isWhole = true;
+      for (int axis = 0; axis < 2; ++axis) {
+        double extent = byNet->firstStep / netSpeed[axis];
+        if (byOffset) extent = std::max(extent, byOffset->firstStep / byNet->offsetSpeed[axis]);
+        double const most = firstBasinShare * ((*span)[axis].high - (*span)[axis].low);
+        extent = std::ldexp(extent, scale);
+        isWhole = isWhole && extent >= most;
+        extent = std::min(extent, most);
+        cell[axis].low = std::max((*span)[axis].low, at[axis] - extent);
+        cell[axis].high = std::min((*span)[axis].high, at[axis] + extent);
+        if (!(cell[axis].low < cell[axis].high)) return {std::nullopt, true};
+      }
+      std::optional<BezierPatch::DerivativeBounds> const bounds = derivativeBoundsOver(cell, towards);
+      if (!bounds) return {std::nullopt, true};
+      double proved = 0;
+      for (ScaledFoot const* scaled : {&*byNet, byOffset ? &*byOffset : nullptr})
+        if (scaled) proved = std::max(proved, basinBound(*bounds, cell, at, *scaled).value_or(0) - slack);
+      if (!(proved > radius)) return {std::nullopt, isWhole};
+      return {Basin{cell, proved}, isWhole};
+    };
+    // Smaller rectangles until one is a basin, or until the span's share is no basin either.
+    std::optional<Basin> basin;
+    for (int scale = 0; scale >= -maxBasinHalvings && !basin; --scale) {
+      auto const [found, isWhole] = basinAt(scale);
+      basin = found;
+      if (!found && isWhole && scale < 0) return;
+    }
+    if (!basin) return;
+    if (_basinCount < maxBasins) {
+      _basins[_basinCount++] = *basin;
+    } else {
+      _basins[_nextBasin] = *basin;
+      _nextBasin = (_nextBasin + 1) % maxBasins;
+    }
+  }
+
+  /// What the foot gives the proof of its basin, in parameters scaled by `speed`: the Gram matrix J'J and |J|, the
+  /// net's least singular value, |e|, how far e/|e| lies from the normal or its opposite, and its cosine with it, |d|
+  /// and d, the lengths of N_u and N_v and their products, and J'e; besides, the offset's speeds in the model's
+  /// parameters, and the step from the foot over which its bend, estimated from the foot's own derivatives, leaves
+  /// the distance convex with room to spare.
+  struct ScaledFoot {
+    std::array<double, 3> gram;
+    double norm;
+    double netSingular;
+    double height;
+    double aside;
+    double cosine;
+    double reach;
+    double signedReach;
+    std::array<double, 2> turn;
+    std::array<double, 3> turns;
+    KOVAPoint2D slope;
+    std::array<double, 2> speed;
+    std::array<double, 2> offsetSpeed;
+    double firstStep;
+  };
+
+  /// The measures of a foot whose frame of the second order on the net is `frame`, with the offset's distance d and
+  /// e = `gap`.
+  static std::optional<ScaledFoot> scaledFoot(Gk_Flat3 const& frame, double d, KOVAPoint3D const& gap,
+                                              std::array<double, 2> const& speed) {
+    if (!(speed[0] > 0 && speed[1] > 0) || !std::isfinite(speed[0] + speed[1])) return std::nullopt;
+    auto const scaled = [&](int i, int j) {
+      return frame.elem(i, j) * (1 / (std::pow(speed[0], i) * std::pow(speed[1], j)));
+    };
+    KOVAPoint3D const tu = scaled(1, 0);
+    KOVAPoint3D const tv = scaled(0, 1);
+    KOVAPoint3D const tuu = scaled(2, 0);
+    KOVAPoint3D const tuv = scaled(1, 1);
+    KOVAPoint3D const tvv = scaled(0, 2);
+    KOVAPoint3D const normal = cross(tu, tv);
+    double const length = normal.Length();
+    if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+    KOVAPoint3D const unit = normal * (1 / length);
+    auto const normalSlope = [&](KOVAPoint3D const& nd) { return (nd - unit * (unit * nd)) * (1 / length); };
+    KOVAPoint3D const nu = normalSlope(cross(tuu, tv) + cross(tu, tuv));
+    KOVAPoint3D const nv = normalSlope(cross(tuv, tv) + cross(tu, tvv));
+    KOVAPoint3D const ou = tu + nu * d;
+    KOVAPoint3D const ov = tv + nv * d;
+    auto const [least, largest] = squaredSingularValues(ou, ov);
+    auto const [netLeast, netLargest] = squaredSingularValues(tu, tv);
+    if (!(least > 0 && netLeast > 0) || !std::isfinite(largest)) return std::nullopt;
+    double const height = gap.Length();
+    KOVAPoint3D const towards = gap * (1 / height);
+    double const cosine = towards * unit;
+    double const norm = std::sqrt(largest);
+    double const bendAtFoot = tuu.Length() + 2 * tuv.Length() + tvv.Length() +
+                              (std::abs(d) + height) * std::pow(nu.Length() + nv.Length(), 2);
+    return ScaledFoot{{ou * ou, ou * ov, ov * ov},
+                      norm,
+                      std::sqrt(netLeast),
+                      height,
+                      (towards - unit * (cosine < 0 ? -1 : 1)).Length(),
+                      cosine,
+                      std::abs(d),
+                      d,
+                      {nu.Length(), nv.Length()},
+                      {nu * nu, nu * nv, nv * nv},
+                      KOVAPoint2D(gap * ou, gap * ov),
+                      speed,
+                      {ou.Length() * speed[0], ov.Length() * speed[1]},
+                      least / (4 * norm * bendAtFoot)};
+  }
+
+  /// The least and the largest eigenvalue of the Gram matrix of a and b.
+  static std::pair<double, double> squaredSingularValues(KOVAPoint3D const& a, KOVAPoint3D const& b) {
+    double const aa = a * a;
+    double const ab = a * b;
+    double const bb = b * b;
+    double const largest = (aa + bb) / 2 + std::hypot((aa - bb) / 2, ab);
+    return {std::max(0.0, (aa * bb - ab * ab) / largest), largest};
+  }
+
+  /// The distance that no point of the offset over `cell` comes nearer than, if the bounds of the net's derivatives
+  /// prove the distance convex enough there.
+  ///
+  /// Over the cell, with parameters scaled as at the foot: the net's least singular value keeps above s0 - |S''| r,
+  /// r the farthest step, and with the components of its second derivatives along the normal, which lies within
+  /// |N'| r of the foot's, those of N' = -(the shape operator) bound |N'| by a T that depends on itself and is solved
+  /// for; then N'' = -|N'|² N plus a tangential part whose components along Su and Sv are -2 N'·Su' - N·Su''. Along e,
+  /// the offset bends by e·S'' + d e·N'', whose first term the components along e of the patch's derivatives bound,
+  /// and the second their lengths and the angle between e and N.
+  static std::optional<double> basinBound(BezierPatch::DerivativeBounds const& bounds, Cell const& cell,
+                                          KOVAPoint2D const& at, ScaledFoot const& foot) {
+    std::array<double, 2> const& speed = foot.speed;
+    std::array<double, 2> scale{};
+    std::array<double, 2> farthest{};
+    for (int axis = 0; axis < 2; ++axis) {
+      scale[axis] = 1 / (speed[axis] * (cell[axis].high - cell[axis].low));
+      farthest[axis] = std::max(at[axis] - cell[axis].low, cell[axis].high - at[axis]) * speed[axis];
+    }
+    double const step = std::hypot(farthest[0], farthest[1]);
+    auto const factor = [&](int i, int j) { return std::pow(scale[0], i) * std::pow(scale[1], j); };
+    auto const length = [&](int i, int j) { return bounds.length[i][j] * factor(i, j); };
+    auto const along = [&](int i, int j) {
+      return std::max(std::abs(bounds.low[i][j]), std::abs(bounds.high[i][j])) * factor(i, j);
+    };
+    double const luu = length(2, 0);
+    double const luv = length(1, 1);
+    double const lvv = length(0, 2);
+    double const bend = std::sqrt(luu * luu + 2 * luv * luv + lvv * lvv);
+    double const netSingular = foot.netSingular - step * bend;
+    if (!(netSingular > step * bend)) return std::nullopt;
+    auto const normalPart = [&](int i, int j, double aside) { return along(i, j) + aside * length(i, j); };
+    double const shape =
+        std::sqrt(std::pow(normalPart(2, 0, foot.aside), 2) + 2 * std::pow(normalPart(1, 1, foot.aside), 2) +
+                  std::pow(normalPart(0, 2, foot.aside), 2));
+    double const turn = shape / (netSingular - step * bend);
+    double const aside = std::min(1.0, foot.aside + turn * step);
+    double const uThird = std::max(normalPart(3, 0, aside), normalPart(1, 2, aside)) + normalPart(2, 1, aside);
+    double const vThird = std::max(normalPart(2, 1, aside), normalPart(0, 3, aside)) + normalPart(1, 2, aside);
+    double const tangential =
+        std::hypot(2 * turn * std::hypot(luu, luv) + uThird, 2 * turn * std::hypot(luv, lvv) + vThird) / netSingular;
+    double const normalBend = turn * turn + tangential;
+    double const most = std::max(luu, lvv) + luv + foot.reach * normalBend;
+    // The second derivatives along e of the offset, entry by entry: those of the net's part lie in the ranges of the
+    // components along e of the patch's, and those of d e·N, where e·N_ab = -(e·N)(N_a·N_b) plus e's part across N
+    // times N_ab's part along the tangent plane, round the foot's -d (e·N)(N_a·N_b).
+    double const moved = std::sqrt(2.0) * normalBend * step;
+    // The entry of the derivatives along the axes `first` and `second`, each 0 for u or 1 for v.
+    auto const entry = [&](int first, int second) {
+      int const i = (first == 0) + (second == 0);
+      int const j = 2 - i;
+      std::array<double, 2> const& turnAt = foot.turn;
+      double const varied = moved * (turnAt[first] + turnAt[second]) + moved * moved;
+      double const low = bounds.low[i][j] * factor(i, j);
+      double const high = bounds.high[i][j] * factor(i, j);
+      double const middle = (low + high) / 2 - foot.signedReach * foot.cosine * foot.turns[first + second];
+      double const spread =
+          (high - low) / 2 + foot.reach * (turn * step * (turnAt[first] + moved) * (turnAt[second] + moved) +
+                                           std::abs(foot.cosine) * varied + aside * normalBend);
+      return std::pair(middle, spread);
+    };
+    auto const [uuMiddle, uuSpread] = entry(0, 0);
+    auto const [uvMiddle, uvSpread] = entry(0, 1);
+    auto const [vvMiddle, vvSpread] = entry(1, 1);
+    double const aa = foot.gram[0] + foot.height * uuMiddle;
+    double const ab = foot.gram[1] + foot.height * uvMiddle;
+    double const bb = foot.gram[2] + foot.height * vvMiddle;
+    double const leastEigenvalue = (aa + bb) / 2 - std::hypot((aa - bb) / 2, ab);
+    double const unsure = foot.height * std::sqrt(uuSpread * uuSpread + 2 * uvSpread * uvSpread + vvSpread * vvSpread);
+    double const spread = foot.norm * most * step;
+    double const size = std::abs(foot.gram[0]) + std::abs(foot.gram[2]) + unsure + spread;
+    double const convexity = leastEigenvalue - unsure - spread - 1e-9 * size;
+    if (!(convexity > 0) || !std::isfinite(convexity)) return std::nullopt;
+    return std::sqrt(std::max(0.0, foot.height * foot.height - (foot.slope * foot.slope) / convexity));
+  }
+
+  /// The bounds of the net's derivatives over `cell`. On a frame of its own, so that the patch takes no room on the
+  /// stack while the search evaluates the offset.
+  [[gnu::noinline]] std::optional<BezierPatch::DerivativeBounds> derivativeBoundsOver(
+      Cell const& cell, KOVAPoint3D const& direction) const {
+    BezierPatch patch(_net);
+    patch.extract(cell, View());
+    return patch.derivativeBounds(direction);
+  }
+
+  /// The cell of the single span each way that holds `uv`, if there is one and `uv` lies on no knot within the net.
+  std::optional<Cell> spanOf(KOVAPoint2D const& uv) const {
+    Cell cell;
+    for (int axis = 0; axis < 2; ++axis) {
+      Stretch stretch = Stretch::of(_net.knotsAlong(axis));
+      Stretch const whole = stretch;
+      if (!stretch.holds(uv[axis])) return std::nullopt;
+      while (stretch.spanCount() > 1) {
+        std::array<Stretch, 2> const parts = stretch.halves(_net.knotsAlong(axis));
+        stretch = parts[0].holds(uv[axis]) ? parts[0] : parts[1];
+      }
+      // At a knot the derivatives of the two spans differ, and the frame belongs to either.
+      if ((uv[axis] == stretch.low && stretch.low != whole.low) ||
+          (uv[axis] == stretch.high && stretch.high != whole.high))
+        return std::nullopt;
+      cell[axis] = stretch;
+    }
+    return cell;
   }
 
   /// The parameters of the spans of `cell`, in the offset's, as a rectangle that does not fold.
@@ -530,6 +826,9 @@ class OffsetSearch {
   int _pieceBudget = maxPieces;  ///< The pieces that the search may halve.
   int _descents = 0;
   bool _mayBeOnIt;
+  std::array<Basin, maxBasins> _basins{};
+  int _basinCount = 0;
+  int _nextBasin = 0;
 };
 
 /// The search on a frame of its own, so that its queue takes no room on the stack while the reference is inverted.

@@ -1,0 +1,101 @@
+#include "surfaces/bspline/net_cell.h"
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/cox_de_boor.h"
+#include "support/nets.h"
+
+using namespace kova;
+
+namespace {
+
+struct Shape {
+  std::string name;
+  int uDegree;
+  int vDegree;
+  std::function<KOVAPoint3D(double, double)> points;
+  std::function<double(double, double)> weights;
+};
+
+KOVAPoint3D wavy(double s, double t) {
+  return {3 * s + 0.4 * std::sin(7 * t), 2 * t + 0.3 * std::cos(5 * s), std::sin(4 * s) * std::cos(3 * t)};
+}
+
+/// Far from the origin, where the coordinates' own rounding weighs on the differences.
+KOVAPoint3D farOff(double s, double t) { return wavy(s, t) * 0.01 + KOVAPoint3D(400, -250, 90); }
+
+double alike(double, double) { return 1; }
+double varied(double s, double t) { return 0.4 + 1.6 * std::pow(std::sin(3 * s + 2 * t), 2); }
+
+}  // namespace
+
+// Every derivative of the patch of a cell, up to the third order, lies within the bounds that its control points set,
+// and so does its component along a direction; they hold on rational patches too, whose weights vary.
+TEST(BezierPatch, BoundsTheDerivativesOfItsCellUpToTheThirdOrder) {
+  Shape const shapes[] = {{"bicubic", 3, 3, wavy, alike},
+                          {"quadratic by quintic", 2, 5, wavy, alike},
+                          {"rational bicubic", 3, 3, wavy, varied},
+                          {"rational biquadratic", 2, 2, wavy, varied},
+                          {"far off, rational", 4, 3, farOff, varied}};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> share(0, 1);
+  std::normal_distribution<double> gauss;
+  for (Shape const& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    KOVABSplineNetDef3D const net = netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, shape.weights);
+    for (int round = 0; round < 20; ++round) {
+      Cell cell;
+      std::array<Gk_Partition const*, 2> const knots{&net.uKnots(), &net.vKnots()};
+      for (int axis = 0; axis < 2; ++axis) {
+        Stretch const whole = Stretch::of(*knots[axis]);
+        int const span = whole.firstSpan + static_cast<int>(share(random) * whole.spanCount()) % whole.spanCount();
+        Stretch stretch = Stretch::of(*knots[axis], span, span);
+        double const a = stretch.low + share(random) * (stretch.high - stretch.low);
+        double const b = stretch.low + share(random) * (stretch.high - stretch.low);
+        stretch.low = std::min(a, b);
+        stretch.high = std::max(a, b);
+        cell[axis] = stretch;
+      }
+      KOVAPoint3D const direction = KOVAPoint3D(gauss(random), gauss(random), gauss(random)).Normalize();
+      BezierPatch patch(net);
+      patch.extract(cell, View());
+      std::optional<BezierPatch::DerivativeBounds> const bounds = patch.derivativeBounds(direction);
+      ASSERT_TRUE(bounds);
+      double const uStep = cell[0].high - cell[0].low;
+      double const vStep = cell[1].high - cell[1].low;
+      KOVAPoint3D const corner = oracle::point(net, {cell[0].low, cell[1].low});
+      for (int i = 0; i <= 6; ++i) {
+        for (int j = 0; j <= 6; ++j) {
+          KOVAPoint2D const uv(cell[0].low + uStep * i / 6, cell[1].low + vStep * j / 6);
+          oracle::Quotients const exact = oracle::cartesian(net, uv, 3);
+          EXPECT_LE((exact.derivatives.elem(0, 0) - corner).Length(), bounds->length[0][0] * (1 + 1e-9) + 1e-12);
+          for (int a = 0; a <= 3; ++a) {
+            for (int b = 0; a + b <= 3; ++b) {
+              if (a + b == 0) continue;
+              // In the patch's own parameters over the unit square.
+              KOVAPoint3D const derivative = exact.derivatives.elem(a, b) * (std::pow(uStep, a) * std::pow(vStep, b));
+              double const rounding = 1e-9 * (bounds->length[a][b] + 1);
+              EXPECT_LE(derivative.Length(), bounds->length[a][b] + rounding) << a << b << " at " << i << j;
+              EXPECT_GE(derivative * direction, bounds->low[a][b] - rounding) << a << b << " at " << i << j;
+              EXPECT_LE(derivative * direction, bounds->high[a][b] + rounding) << a << b << " at " << i << j;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A patch whose weights change sign has no such bounds.
+TEST(BezierPatch, HasNoDerivativeBoundsWhereItsWeightsChangeSign) {
+  KOVABSplineNetDef3D const net =
+      netOf(even(2, 1), even(2, 1), wavy, [](double s, double t) { return s + t < 0.5 ? -1.0 : 1.0; });
+  BezierPatch patch(net);
+  patch.extract({Stretch::of(net.uKnots()), Stretch::of(net.vKnots())}, View());
+  EXPECT_FALSE(patch.derivativeBounds({0, 0, 1}));
+}
