@@ -249,20 +249,52 @@ void BezierPatch::extract(Cell const& cell, View const& view) {
   for (int axis = 0; axis < 2; ++axis) narrow(axis, cell[axis]);
 }
 
-// De Casteljau's construction at the middle, on every line along `axis`.
+// De Casteljau's construction at the middle, on every line along `axis`, all lines a level at a time.
 void BezierPatch::halve(int axis, BezierPatch& upper) {
   upper._view = _view;
   int const p = _counts[axis] - 1;
-  for (int line = 0; line < _counts[1 - axis]; ++line) {
-    for (int level = 1; level <= p; ++level) {
-      upper._points[indexOf(axis, line, p - level + 1)] = _points[indexOf(axis, line, p)];
-      for (int k = p; k >= level; --k) {
-        Homogeneous<3>& point = _points[indexOf(axis, line, k)];
-        Homogeneous<3> const& before = _points[indexOf(axis, line, k - 1)];
-        for (int c = 0; c < 4; ++c) point[c] = (point[c] + before[c]) / 2;
-      }
+  int const lines = _counts[1 - axis];
+  int const itemStride = axis == 0 ? _counts[1] : 1;
+  int const lineStride = axis == 0 ? 1 : _counts[1];
+  Homogeneous<3>* const points = _points.data();
+  Homogeneous<3>* const uppers = upper._points.data();
+  auto const copyLast = [&](int k) {
+    for (int line = 0; line < lines; ++line)
+      uppers[k * itemStride + line * lineStride] = points[p * itemStride + line * lineStride];
+  };
+  for (int level = 1; level <= p; ++level) {
+    copyLast(p - level + 1);
+    for (int k = p; k >= level; --k) {
+      Homogeneous<3>* point = points + k * itemStride;
+      Homogeneous<3> const* before = point - itemStride;
+      for (int line = 0; line < lines; ++line, point += lineStride, before += lineStride)
+        for (int c = 0; c < 4; ++c) (*point)[c] = ((*point)[c] + (*before)[c]) / 2;
     }
-    upper._points[indexOf(axis, line, 0)] = _points[indexOf(axis, line, p)];
+  }
+  copyLast(0);
+}
+
+// Each point of the construction is the mean of the two of the level below, right one first, on either side: so the
+// half comes out as `halve` makes it.
+void BezierPatch::keepHalf(int axis, bool isUpper) {
+  int const p = _counts[axis] - 1;
+  int const lines = _counts[1 - axis];
+  int const itemStride = axis == 0 ? _counts[1] : 1;
+  int const lineStride = axis == 0 ? 1 : _counts[1];
+  Homogeneous<3>* const points = _points.data();
+  auto const meanOf = [&](int k, int right, int left) {
+    Homogeneous<3>* point = points + k * itemStride;
+    Homogeneous<3> const* first = points + right * itemStride;
+    Homogeneous<3> const* second = points + left * itemStride;
+    for (int line = 0; line < lines; ++line, point += lineStride, first += lineStride, second += lineStride)
+      for (int c = 0; c < 4; ++c) (*point)[c] = ((*first)[c] + (*second)[c]) / 2;
+  };
+  for (int level = 1; level <= p; ++level) {
+    if (isUpper) {
+      for (int k = 0; k + level <= p; ++k) meanOf(k, k + 1, k);
+    } else {
+      for (int k = p; k >= level; --k) meanOf(k, k, k - 1);
+    }
   }
 }
 
@@ -448,25 +480,28 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach) const {
   if (!box.holdsSurface()) return {0, std::numeric_limits<double>::infinity()};
   Homogeneous<3> const& first = _points[0];
   KOVAPoint3D const origin = cartesian(first);
-  auto const moved = [&](int i, int j) {
-    Homogeneous<3> point = _points[indexOf(1, i, j)];
-    for (int c = 0; c < 3; ++c) point[c] -= point[3] * origin[c];
-    return point;
+  // Each row is moved once, and serves as the next row of the one before.
+  KOVAScratch<Homogeneous<3>, 32> rows(2 * (q + 1));
+  Homogeneous<3>* here = rows.data();
+  Homogeneous<3>* next = here + (q + 1);
+  auto const move = [&](int i, Homogeneous<3>* row) {
+    for (int j = 0; j <= q; ++j) {
+      row[j] = _points[indexOf(1, i, j)];
+      for (int c = 0; c < 3; ++c) row[j][c] -= row[j][3] * origin[c];
+    }
   };
   std::array<Range, 4> g, gu, gv;
+  move(0, here);
   for (int i = 0; i <= p; ++i) {
+    if (i < p) move(i + 1, next);
     for (int j = 0; j <= q; ++j) {
-      Homogeneous<3> const here = moved(i, j);
-      for (int c = 0; c < 4; ++c) g[c].add(here[c]);
-      if (i < p) {
-        Homogeneous<3> const next = moved(i + 1, j);
-        for (int c = 0; c < 4; ++c) gu[c].add(p * (next[c] - here[c]));
-      }
-      if (j < q) {
-        Homogeneous<3> const next = moved(i, j + 1);
-        for (int c = 0; c < 4; ++c) gv[c].add(q * (next[c] - here[c]));
-      }
+      for (int c = 0; c < 4; ++c) g[c].add(here[j][c]);
+      if (i < p)
+        for (int c = 0; c < 4; ++c) gu[c].add(p * (next[j][c] - here[j][c]));
+      if (j < q)
+        for (int c = 0; c < 4; ++c) gv[c].add(q * (here[j + 1][c] - here[j][c]));
     }
+    std::swap(here, next);
   }
   return boundOfOffset(box, coneOf(g, gu, gv), reach);
 }
@@ -644,12 +679,17 @@ std::optional<BezierPatch::DerivativeBounds> BezierPatch::derivativeBounds(KOVAP
 }
 
 void BezierPatch::narrow(int axis, Stretch const& stretch) {
+  // Item i along `axis` is a row, its points side by side, where the axis is u, and a column, its points a row apart,
+  // where it is v: strides spare working out the index of each point.
+  int const lines = _counts[1 - axis];
+  int const itemStride = axis == 0 ? _counts[1] : 1;
+  int const lineStride = axis == 0 ? 1 : _counts[1];
+  Homogeneous<3>* const points = _points.data();
   auto const moveTowards = [&](int i, int neighbour, double ratio) {
-    for (int line = 0; line < _counts[1 - axis]; ++line) {
-      Homogeneous<3>& point = _points[indexOf(axis, line, i)];
-      Homogeneous<3> const other = _points[indexOf(axis, line, neighbour)];
-      for (int c = 0; c < 4; ++c) point[c] += ratio * (other[c] - point[c]);
-    }
+    Homogeneous<3>* point = points + i * itemStride;
+    Homogeneous<3> const* other = points + neighbour * itemStride;
+    for (int line = 0; line < lines; ++line, point += lineStride, other += lineStride)
+      for (int c = 0; c < 4; ++c) (*point)[c] += ratio * ((*other)[c] - (*point)[c]);
   };
   double const* const knot = _net.knotsAlong(axis).flatKnots().data() + stretch.firstSpan;
   cutToBezier(_counts[axis] - 1, knot, stretch.low, stretch.high, moveTowards);

@@ -152,6 +152,8 @@ class BezierPatch {
   void extract(Cell const& cell, View const& view);
   /// Becomes the half of itself below the middle of `axis`, and makes `upper` the other half.
   void halve(int axis, BezierPatch& upper);
+  /// Becomes the half of itself above the middle of `axis` if `isUpper`, else the one below, just as `halve` makes it.
+  void keepHalf(int axis, bool isUpper);
   /// Becomes a copy of `other`, a patch of the same net.
   void assign(BezierPatch const& other) {
     for (int i = 0; i < _points.size(); ++i) _points[i] = other._points[i];

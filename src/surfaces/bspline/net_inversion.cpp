@@ -548,6 +548,7 @@ class LocalSearch : NetSearch {
     if (!(foot.distance < _best.distance - Gk_Def::FuzzReal)) return;
     _best = foot;
     _view = viewOfBest();
+    ++_views;
   }
 
   /// Looks below the middle of a cell, whose point lies `gap` from the target: from that of a whole span while such
@@ -601,7 +602,8 @@ class LocalSearch : NetSearch {
 
   /// Searches the cells of one span, depth first, up to `cells` of them; returns how many are left, less than 0 where
   /// they ran out. The half of a cell whose middle lies nearer goes first, so that the cells close in on the target
-  /// before they run out.
+  /// before they run out. That half is cut from the patch of its cell, while the view is still the one that the patch
+  /// was taken in, which costs a fraction of taking it from the net again.
   int searchPatch(Cell const& span, int cells) {
     struct Entry {
       Cell cell;
@@ -612,13 +614,16 @@ class LocalSearch : NetSearch {
     std::array<Entry, maxDepth + 1> stack;
     int depth = 0;
     stack[depth++] = {span, 0, true, gapAt(span)};
+    bool isHeld = false;  // Whether the patch is that of the cell on top of the stack.
     while (depth > 0 && !isFound() && --cells >= 0) {
       auto const [cell, lastAxis, isSpan, gap] = stack[--depth];
-      _patch.extract(cell, _view);
+      if (!isHeld) _patch.extract(cell, _view);
+      isHeld = false;
       BezierPatch::Measures const measures = _patch.measures();
       Hull const& hull = measures.hull;
       if (measures.lowerBound > reach() || _patch.boundInModelAxes() > reach()) continue;
       bool const holdsBest = cell[0].holds(_best.uv[0]) && cell[1].holds(_best.uv[1]);
+      int const views = _views;
       weighMiddle({cell[0].middle(), cell[1].middle()}, gap, isSpan && !holdsBest);
       int const axis = hull.holdsSurface() ? measures.longerAxis : 1 - lastAxis;
       if (!cell[axis].isDivisible()) continue;
@@ -628,6 +633,10 @@ class LocalSearch : NetSearch {
       if (depth + 2 <= static_cast<int>(stack.size()))
         stack[depth++] = {parts[1 - first], axis, false, gaps[1 - first]};
       stack[depth++] = {parts[first], axis, false, gaps[first]};
+      if (views == _views) {
+        _patch.keepHalf(axis, first == 1);
+        isHeld = true;
+      }
     }
     return cells;
   }
@@ -638,6 +647,7 @@ class LocalSearch : NetSearch {
   int _cellsInASpan = maxCellsInASpan;
   int _spanDescents = 0;
   int _nearerDescents = 0;
+  int _views = 0;  ///< How often the view has moved.
 };
 
 /// Each search on a frame of its own, so that the stack holds only one at a time.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ranges>
+#include <type_traits>
+#include <typeinfo>
 
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_errmgr.h"
@@ -31,16 +33,24 @@ bool canBeAsked(Gk_OffsetSurface3Def const& offset, Gk_Flat3* frame = nullptr) {
 /// All offsets of one surface have the same normal, but only the innermost frame tells how that normal turns.
 double evalInnermost(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_Flat3& frame) {
   if (surface.GetGkSurfaceType3() == Gk_SurfaceType3::Offset) {
-    if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(&surface)) {
-      if (!canBeAsked(*offset, &frame)) return 0;
-      return offset->distance() + evalInnermost(*offset->ReferenceSurface(), uv, frame);
+    // Each of these classes is final, so its exact type tells it, at less than a cast's cost on every evaluation.
+    static_assert(std::is_final_v<Gk_OffsetSurface3> && std::is_final_v<Gk_BoundedSurface3> &&
+                  std::is_final_v<Gk_Surface3>);
+    std::type_info const& type = typeid(surface);
+    if (type == typeid(Gk_OffsetSurface3)) {
+      auto const& offset = static_cast<Gk_OffsetSurface3 const&>(surface);
+      if (!canBeAsked(offset, &frame)) return 0;
+      return offset.distance() + evalInnermost(*offset.ReferenceSurface(), uv, frame);
     }
-    if (auto const* bounded = dynamic_cast<Gk_BoundedSurface3 const*>(&surface))
-      return evalInnermost(*bounded->surface(), Gk_Span(bounded->uSpan(), bounded->vSpan()).stick(uv), frame);
-    if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(&surface)) {
-      double const distance = evalInnermost(*wrapper->surface(), wrapper->map().invert(uv), frame);
-      wrapper->express(frame);
-      return wrapper->isForward() == wrapper->map().isForward() ? distance : -distance;
+    if (type == typeid(Gk_BoundedSurface3)) {
+      auto const& bounded = static_cast<Gk_BoundedSurface3 const&>(surface);
+      return evalInnermost(*bounded.surface(), Gk_Span(bounded.uSpan(), bounded.vSpan()).stick(uv), frame);
+    }
+    if (type == typeid(Gk_Surface3)) {
+      auto const& wrapper = static_cast<Gk_Surface3 const&>(surface);
+      double const distance = evalInnermost(*wrapper.surface(), wrapper.map().invert(uv), frame);
+      wrapper.express(frame);
+      return wrapper.isForward() == wrapper.map().isForward() ? distance : -distance;
     }
   }
   surface.eval(uv, &frame);
