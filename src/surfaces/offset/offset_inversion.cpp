@@ -157,8 +157,8 @@ class MeteredSurface final : public SurfaceView {
 /// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
 /// X from an offset point S + dN differs from that of S by at most |d|, so a piece whose distances from X lie between
 /// lo and hi holds no point of the offset nearer than lo - |d| or |d| - hi. A piece is given up once that bound is no
-/// nearer than the best foot so far, less `margin`. The offset's point in the middle of every piece is a candidate, and
-/// the middles of the first pieces taken are the starts of descents on the offset.
+/// nearer than the best foot so far, less `_margin`. The offset's point in the middle of every piece is a candidate,
+/// and the middles of the first pieces taken are the starts of descents on the offset.
 ///
 /// The bound is weakest where the pieces cross the sphere of radius |d| round X, along a curve of the parameters, and
 /// there the search may spend its budget before it proves the best foot nearest.
@@ -167,7 +167,9 @@ class OffsetSearch {
   /// `mayBeOnIt` tells whether the target may be a point of the offset.
   OffsetSearch(Gk_OffsetSurface3 const& offset, NetReference const& reference, KOVAPoint3D const& target,
                Foot const& start, bool mayBeOnIt)
-      : _offset(offset),
+      : _rounding(4 * std::numeric_limits<double>::epsilon() * (target.Length() + reference.reach)),
+        _margin(std::max(Gk_Def::FuzzPos / 2, _rounding)),
+        _offset(offset),
         _metered(offset, descentEvaluations),
         _reference(reference),
         _net(reference.surface.net()),
@@ -191,8 +193,8 @@ class OffsetSearch {
     // search never came to. Its bound is 0 however small the cell, and few other cells keep one that small: the cells
     // are searched once more for such a point alone, without descents, unless the best foot is already within its
     // rounding.
-    if (_mayBeOnIt && _queueSize > 0 && _best.distance > 2 * margin) {
-      _ceiling = margin;
+    if (_mayBeOnIt && _queueSize > 0 && _best.distance > 2 * _margin) {
+      _ceiling = _margin;
       _descents = maxDescents;
       _queueSize = 0;
       _pieces = 0;
@@ -234,8 +236,11 @@ class OffsetSearch {
   };
   Later later() const { return {this}; }
 
+  /// How far the offset's points are known: far from the origin, or at a distance that dwarfs the net, only to a few
+  /// units of their last place, and so is the distance of any of them from the target.
+  double const _rounding;
   /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up.
-  static constexpr double margin = Gk_Def::FuzzPos / 2;
+  double const _margin;
   /// The places of the queue. Where it is full, a new cell takes the place of a worse one, and so fewer places lose
   /// little; with these the queue takes 7 KB of the stack. A split adds 16 KB for two Bezier patches of up to degree
   /// 15 each way, and 6 KB for their Cartesian points while one is measured; a descent adds the evaluations of the
@@ -257,7 +262,7 @@ class OffsetSearch {
   /// The basins kept: the newest replace the oldest.
   static constexpr int maxBasins = 4;
 
-  bool isFound() const { return isFoundAt(_best, _target); }
+  bool isFound() const { return isFoundAt(_best, _target) || _best.distance <= _rounding; }
 
   /// The best foot may be the middle of a cell, which a few steps take to the foot nearby. Across a knot, or the seam
   /// of a periodic net, the offset may have a kink at which such steps stall; within the spans of the cell that the
@@ -293,7 +298,7 @@ class OffsetSearch {
       if (foot.distance < _best.distance) improve(foot, piece->cell);
     }
   }
-  bool isOpen(double bound) const { return !(bound > std::min(_best.distance - margin, _ceiling)); }
+  bool isOpen(double bound) const { return !(bound > std::min(_best.distance - _margin, _ceiling)); }
 
   /// Takes the cells of the queue in turn, descends from them and halves them, until the best foot is found or the
   /// budget of pieces is spent.
@@ -518,11 +523,8 @@ class OffsetSearch {
   /// positive, s the least singular value of J. The second derivatives of O = S + dN come from those of the net up to
   /// the third order, which the patch's control points bound, and from those of the normal, which only the net's
   /// parts along the normal turn.
-  ///
-  /// Through an offset of an offset the normal of the inner one turns over where it passes a focal point of the net,
-  /// and its points are no longer S + dN: there is no basin.
   void settleBasinOf(Foot const& foot) {
-    if (_reference.isChain || !std::isfinite(foot.distance) || foot.distance <= exactEnough) return;
+    if (!std::isfinite(foot.distance) || foot.distance <= exactEnough) return;
     KOVAPoint2D const at = _reference.isMapped ? _reference.map.invert(foot.uv) : foot.uv;
     std::optional<Cell> const span = spanOf(at);
     if (!span) return;
@@ -547,7 +549,7 @@ class OffsetSearch {
     std::optional<ScaledFoot> const byNet = scaledFoot(frame, d, gap, netSpeed);
     if (!byNet) return;
     std::optional<ScaledFoot> const byOffset = scaledFoot(frame, d, gap, byNet->offsetSpeed);
-    double const radius = std::max(0.0, _best.distance - margin);
+    double const radius = std::max(0.0, _best.distance - _margin);
     double const slack = 1e-12 * (_target.Length() + height + reach);
     // The rectangle 2^scale times the first one tried, as a basin, if the bounds prove it one; and whether it is
     // the largest share of the span that is tried.
