@@ -184,7 +184,7 @@ class OffsetSearch {
     _queue = queue.data();
     Cell const whole{Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())};
     _bestCell = whole;
-    settleBasinOf(_best);
+    _pendingBasin = _best;
     tryCornersOf(whole);
     pushSpans(whole);
     searchQueue();
@@ -261,6 +261,8 @@ class OffsetSearch {
   static constexpr int maxBasinHalvings = 6;
   /// The basins kept: the newest replace the oldest.
   static constexpr int maxBasins = 4;
+  /// The pieces after which a search for a target that may lie on the offset proves the basins of its feet.
+  static constexpr int piecesBeforeBasin = 64;
 
   bool isFound() const { return isFoundAt(_best, _target) || _best.distance <= _rounding; }
 
@@ -306,6 +308,12 @@ class OffsetSearch {
     while (_queueSize > 0 && !isFound() && _pieces < _pieceBudget) {
       std::pop_heap(_queue, _queue + _queueSize, later());
       Piece const piece = _queue[--_queueSize];
+      // A point of the offset that is the target mostly turns up within the first pieces, and its search then needs
+      // no basin.
+      if (_pendingBasin && (!_mayBeOnIt || _pieces >= piecesBeforeBasin)) {
+        settleBasinOf(*_pendingBasin);
+        _pendingBasin.reset();
+      }
       if (!isOpen(piece.bound) || !isOpen(basinBoundOf(piece.cell))) continue;
       descendFrom(piece.cell);
       if (isFound()) break;
@@ -480,7 +488,7 @@ class OffsetSearch {
     }
     if (foot.distance < _best.distance) {
       improve(foot, cell);
-      settleBasinOf(foot);
+      _pendingBasin = foot;
     }
   }
 
@@ -524,7 +532,7 @@ class OffsetSearch {
   /// the third order, which the patch's control points bound, and from those of the normal, which only the net's
   /// parts along the normal turn.
   void settleBasinOf(Foot const& foot) {
-    if (!std::isfinite(foot.distance) || foot.distance <= exactEnough) return;
+    if (!std::isfinite(foot.distance) || foot.isTarget()) return;
     KOVAPoint2D const at = _reference.isMapped ? _reference.map.invert(foot.uv) : foot.uv;
     std::optional<Cell> const span = spanOf(at);
     if (!span) return;
@@ -828,6 +836,7 @@ class OffsetSearch {
   int _pieceBudget = maxPieces;  ///< The pieces that the search may halve.
   int _descents = 0;
   bool _mayBeOnIt;
+  std::optional<Foot> _pendingBasin;  ///< A foot whose basin is yet to be proved.
   std::array<Basin, maxBasins> _basins{};
   int _basinCount = 0;
   int _nextBasin = 0;
