@@ -527,10 +527,10 @@ class OffsetSearch {
   ///   |O(x) - X|² >= |e|² + 2 e·J dx + |J dx|² + 2 e·R - 2 |J dx| |R|,
   ///
   /// where 2 e·R >= |e| b |dx|², b the least second derivative of the offset along e over a unit step, and
-  /// |R| <= M |dx|² / 2, M the largest. So it exceeds |e|² - |J'e|² / A where A = s² + |e| b - |J| M |dx| is
-  /// positive, s the least singular value of J. The second derivatives of O = S + dN come from those of the net up to
-  /// the third order, which the patch's control points bound, and from those of the normal, which only the net's
-  /// parts along the normal turn.
+  /// |R| <= M |dx|² / 2, M the largest. So it exceeds |e|² plus the least of 2 J'e·dx + A |dx|² over the rectangle,
+  /// where A = s² + |e| b - |J| M |dx| is positive, s the least singular value of J. The second derivatives of O = S +
+  /// dN come from those of the net up to the third order, which the patch's control points bound, and from those of the
+  /// normal, which only the net's parts along the normal turn.
   void settleBasinOf(Foot const& foot) {
     if (!std::isfinite(foot.distance) || foot.isTarget()) return;
     KOVAPoint2D const at = _reference.isMapped ? _reference.map.invert(foot.uv) : foot.uv;
@@ -749,7 +749,19 @@ class OffsetSearch {
     double const size = std::abs(foot.gram[0]) + std::abs(foot.gram[2]) + unsure + spread;
     double const convexity = leastEigenvalue - unsure - spread - 1e-9 * size;
     if (!(convexity > 0) || !std::isfinite(convexity)) return std::nullopt;
-    return std::sqrt(std::max(0.0, foot.height * foot.height - (foot.slope * foot.slope) / convexity));
+    return std::sqrt(std::max(0.0, foot.height * foot.height + lowestOver(cell, at, foot, convexity)));
+  }
+
+  /// The least of 2 J'e·dx + A |dx|² over the rectangle, axis by axis: at a foot on a side of the net, where J'e points
+  /// out of the rectangle, it is 0.
+  static double lowestOver(Cell const& cell, KOVAPoint2D const& at, ScaledFoot const& foot, double convexity) {
+    double lowest = 0;
+    for (int axis = 0; axis < 2; ++axis) {
+      double const step = std::clamp(-foot.slope[axis] / convexity, (cell[axis].low - at[axis]) * foot.speed[axis],
+                                     (cell[axis].high - at[axis]) * foot.speed[axis]);
+      lowest += step * (2 * foot.slope[axis] + convexity * step);
+    }
+    return std::min(0.0, lowest);
   }
 
   /// The bounds of the net's derivatives over `cell`. On a frame of its own, so that the patch takes no room on the
