@@ -97,6 +97,82 @@ struct Piece {
   }
 };
 
+/// The jets of a curve. Beyond its knots, by more than their tolerance, no knot moves to the parameter, so that the
+/// supports of the basis of an end span do not depend on it: their reciprocals are taken once for each end, where a
+/// parameter first lies beyond it.
+template <int Dim>
+class CurveJets {
+ public:
+  explicit CurveJets(KOVABSplineDefOf<Dim> const& curve) : _curve(curve) {}
+
+  /// The curve's jet at `t`, as `evalCartesian` gives it.
+  void evaluate(double t, Jet<Dim>& jet) const {
+    // Most parameters lie within the knots, and are told so first.
+    std::span<double const> const flat = _curve.knots().flatKnots();
+    bool const isOutside = !flat.empty() && (t < flat.front() || t > flat.back());
+    if (!isOutside || !evaluateBeyondKnots(t, jet)) _curve.evalCartesian(principalParam(_curve, t), jet);
+  }
+
+ private:
+  /// The jet of an end span's polynomial at `t`, as `evalCartesian` gives it, where `t` lies beyond the knots by more
+  /// than their tolerance. False where it does not lie there.
+  [[gnu::noinline]] bool evaluateBeyondKnots(double t, Jet<Dim>& jet) const {
+    int const p = _curve.degree();
+    Gk_Partition const& knots = _curve.knots();
+    std::span<double const> const flat = knots.flatKnots();
+    if (_curve.isPeriodic() || p < 1 || p > highestEndDegree || knots.n_knots() < 2 * p || flat.empty()) return false;
+    double const tolerance = knots.tolerance();
+    bool const isLow = t < flat.front() && !(flat.front() - t <= tolerance);
+    bool const isHigh = t > flat.back() && !(t - flat.back() <= tolerance);
+    if (!isLow && !isHigh) return false;
+    EndBasis& end = _ends[isHigh ? 1 : 0];
+    if (end.firstPoint < 0) {
+      // Beyond the knots every parameter has the same first point.
+      end.firstPoint = Basis<Fixed<0>>(knots, t, Fixed<0>()).firstPoint();
+      double const* const knot = flat.data() + end.firstPoint + p - 1;
+      for (int j = 1; j <= p; ++j)
+        for (int i = 1; i <= j; ++i) end.inverse[reciprocalAt(j, i)] = 1 / (knot[i] - knot[i - j]);
+    }
+    double const* const knot = flat.data() + end.firstPoint + p - 1;
+    Fixed<2> const order;
+    Basis<Fixed<2>> const basis(p, order, [&](double* values) {
+      withFixedDegree<highestEndDegree>(p, [&](auto degree) {
+        fillTriangleWith([knot](int i) { return knot[i]; },
+                         [&inverse = end.inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree,
+                         order, values);
+        return true;
+      });
+      return end.firstPoint;
+    });
+    Terms<Dim, roomFor<Fixed<2>>, Fixed<2>> sums(order + 1);
+    Origin<Dim> origin{};
+    if (basis.fitsInto(_curve.controlPoints().size())) {
+      origin = originAt(_curve.controlPoint(basis.firstPoint()));
+      writeBlend(&origin, _curve.controlPoints().data(), basis, order, sums.data());
+    } else {
+      std::fill(sums.begin(), sums.end(), Homogeneous<Dim>{});
+    }
+    curveQuotients(sums.data(), order, jet.data());
+    addOrigin(jet.front(), origin);
+    return true;
+  }
+
+  /// The place of the reciprocal of the support of function i − 1 at level j of the triangle.
+  static constexpr int reciprocalAt(int j, int i) { return j * (j - 1) / 2 + i - 1; }
+
+  /// The highest degree whose end spans are evaluated beyond the knots with reciprocals taken once.
+  static constexpr int highestEndDegree = 12;
+
+  /// The reciprocals of the supports of an end span's basis beyond the knots.
+  struct EndBasis {
+    int firstPoint = -1;  ///< Negative until they are taken.
+    std::array<double, reciprocalAt(highestEndDegree, highestEndDegree) + 1> inverse;
+  };
+
+  KOVABSplineDefOf<Dim> const& _curve;
+  mutable std::array<EndBasis, 2> _ends;  ///< Beyond the low and the high end of the knots.
+};
+
 /// Finds the nearest point of the curve by branch and bound, where the first foot missed the point or may not be the
 /// nearest one.
 ///
@@ -112,8 +188,9 @@ struct Piece {
 template <int Dim>
 class SpanSearch {
  public:
-  SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point)
+  SpanSearch(KOVABSplineDefOf<Dim> const& curve, CurveJets<Dim> const& jets, KOVAPointOf<Dim> const& point)
       : _curve(curve),
+        _jets(jets),
         _point(point),
         _domain(curve.domain()),
         _isPeriodic(curve.isPeriodic()),
@@ -401,10 +478,10 @@ class SpanSearch {
     for (int k = 1; k <= n; ++k) row[k] = row[k - 1] * (n - k + 1) / k;
   }
 
-  /// The terms of the piece that `hull` controls; false where a weight is not positive.
-  template <class Real>
-  bool gatherSlopeTerms(Hull<Dim> const& hull, SlopeTerms<Real>& terms) const {
-    int const p = terms.degree;
+  /// The terms of the piece that `hull` controls, of degree `p`, a `Fixed` one or the terms' own; false where a weight
+  /// is not positive.
+  template <class Real, class Degree>
+  bool gatherSlopeTerms(Hull<Dim> const& hull, SlopeTerms<Real>& terms, Degree p) const {
     double const pointSize = _point.Length();
     for (int i = 0; i <= p; ++i) {
       double const weight = hull[i].GetWeight();
@@ -442,26 +519,36 @@ class SpanSearch {
 
   /// Writes the Bernstein coefficients, times their binomials, of G = w (H · H′) − w′ |H|², or of H · H′ alone where
   /// the weights do not change, into `terms.slope`, and returns G's degree.
-  template <class Real>
-  static int slopeCoefficients(SlopeTerms<Real>& terms) {
-    int const p = terms.degree;
-    std::fill_n(terms.along, 2 * p, Real{0});
-    for (int c = 0; c < Dim; ++c)
+  template <class Real, class Degree>
+  static int slopeCoefficients(SlopeTerms<Real>& terms, Degree p) {
+    // The rows of the terms do not overlap.
+    Real* __restrict const along = terms.along;
+    Real* __restrict const squared = terms.squared;
+    Real* __restrict const slope = terms.slope;
+    std::fill_n(along, 2 * p, Real{0});
+    for (int c = 0; c < Dim; ++c) {
+      Real const* __restrict const h = terms.h[c];
+      Real const* __restrict const dh = terms.dh[c];
       for (int i = 0; i <= p; ++i)
-        for (int j = 0; j < p; ++j) terms.along[i + j] += terms.h[c][i] * terms.dh[c][j];
+        for (int j = 0; j < p; ++j) along[i + j] += h[i] * dh[j];
+    }
     if (terms.mostChange == 0) {
-      std::copy_n(terms.along, 2 * p, terms.slope);
+      std::copy_n(along, 2 * p, slope);
       return 2 * p - 1;
     }
-    std::fill_n(terms.squared, 2 * p + 1, Real{0});
-    for (int c = 0; c < Dim; ++c)
+    std::fill_n(squared, 2 * p + 1, Real{0});
+    for (int c = 0; c < Dim; ++c) {
+      Real const* __restrict const h = terms.h[c];
       for (int i = 0; i <= p; ++i)
-        for (int j = 0; j <= p; ++j) terms.squared[i + j] += terms.h[c][i] * terms.h[c][j];
-    std::fill_n(terms.slope, 3 * p, Real{0});
+        for (int j = 0; j <= p; ++j) squared[i + j] += h[i] * h[j];
+    }
+    std::fill_n(slope, 3 * p, Real{0});
+    Real const* __restrict const w = terms.w;
+    Real const* __restrict const dw = terms.dw;
     for (int i = 0; i <= p; ++i)
-      for (int k = 0; k < 2 * p; ++k) terms.slope[i + k] += terms.w[i] * terms.along[k];
+      for (int k = 0; k < 2 * p; ++k) slope[i + k] += w[i] * along[k];
     for (int j = 0; j < p; ++j)
-      for (int k = 0; k <= 2 * p; ++k) terms.slope[j + k] -= terms.dw[j] * terms.squared[k];
+      for (int k = 0; k <= 2 * p; ++k) slope[j + k] -= dw[j] * squared[k];
     return 3 * p - 1;
   }
 
@@ -504,21 +591,27 @@ class SpanSearch {
     int const p = static_cast<int>(hull.size()) - 1;
     if (p > maxSettledDegree || p < 1) return unsettledSlopes;
     if (p <= maxStackSlopeDegree) {
+      // With a degree that the compiler knows, the products are unrolled.
       std::array<double, slopeRoom(maxStackSlopeDegree)> room;
-      return slopesWith(hull, SlopeTerms<double>(p, room.data()));
+      Slopes slopes;
+      withFixedDegree<maxStackSlopeDegree>(p, [&](auto degree) {
+        slopes = slopesWith(hull, SlopeTerms<double>(p, room.data()), degree);
+        return true;
+      });
+      return slopes;
     }
     if (p <= maxDoubleSlopeDegree) {
       std::vector<double> room(slopeRoom(p));
-      return slopesWith(hull, SlopeTerms<double>(p, room.data()));
+      return slopesWith(hull, SlopeTerms<double>(p, room.data()), p);
     }
     std::vector<long double> room(slopeRoom(p));
-    return slopesWith(hull, SlopeTerms<long double>(p, room.data()));
+    return slopesWith(hull, SlopeTerms<long double>(p, room.data()), p);
   }
 
-  template <class Real>
-  Slopes slopesWith(Hull<Dim> hull, SlopeTerms<Real>&& terms) const {
-    if (!gatherSlopeTerms(hull, terms)) return unsettledSlopes;
-    int const degree = slopeCoefficients(terms);
+  template <class Real, class Degree>
+  Slopes slopesWith(Hull<Dim> hull, SlopeTerms<Real>&& terms, Degree p) const {
+    if (!gatherSlopeTerms(hull, terms, p)) return unsettledSlopes;
+    int const degree = slopeCoefficients(terms, p);
     Real const* row = terms.spareRow;
     if (terms.hasTable())
       row = tableRow<Real>(degree);
@@ -940,65 +1033,7 @@ class SpanSearch {
   }
 
   /// The curve's jet at `t`, as `evalCartesian` gives it.
-  void evaluateAt(double t, Jet<Dim>& jet) const {
-    if (!evaluateBeyondKnots(t, jet)) _curve.evalCartesian(principalParam(_curve, t), jet);
-  }
-
-  /// The jet of an end span's polynomial at `t`, as `evalCartesian` gives it, where `t` lies beyond the knots by more
-  /// than their tolerance, so that no knot moves to it: there the supports of the basis do not depend on `t`, and
-  /// their reciprocals are taken once for each end. False where it does not lie there.
-  bool evaluateBeyondKnots(double t, Jet<Dim>& jet) const {
-    int const p = _curve.degree();
-    Gk_Partition const& knots = _curve.knots();
-    std::span<double const> const flat = knots.flatKnots();
-    if (_isPeriodic || p < 1 || p > highestEndDegree || knots.n_knots() < 2 * p || flat.empty()) return false;
-    double const tolerance = knots.tolerance();
-    bool const isLow = t < flat.front() && !(flat.front() - t <= tolerance);
-    bool const isHigh = t > flat.back() && !(t - flat.back() <= tolerance);
-    if (!isLow && !isHigh) return false;
-    EndBasis& end = _ends[isHigh ? 1 : 0];
-    if (end.firstPoint < 0) {
-      // Beyond the knots every parameter has the same first point.
-      end.firstPoint = Basis<Fixed<0>>(knots, t, Fixed<0>()).firstPoint();
-      double const* const knot = flat.data() + end.firstPoint + p - 1;
-      for (int j = 1; j <= p; ++j)
-        for (int i = 1; i <= j; ++i) end.inverse[reciprocalAt(j, i)] = 1 / (knot[i] - knot[i - j]);
-    }
-    double const* const knot = flat.data() + end.firstPoint + p - 1;
-    Fixed<2> const order;
-    Basis<Fixed<2>> const basis(p, order, [&](double* values) {
-      withFixedDegree<highestEndDegree>(p, [&](auto degree) {
-        fillTriangleWith([knot](int i) { return knot[i]; },
-                         [&inverse = end.inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree,
-                         order, values);
-        return true;
-      });
-      return end.firstPoint;
-    });
-    Terms<Dim, roomFor<Fixed<2>>, Fixed<2>> sums(order + 1);
-    Origin<Dim> origin{};
-    if (basis.fitsInto(_curve.controlPoints().size())) {
-      origin = originAt(_curve.controlPoint(basis.firstPoint()));
-      writeBlend(&origin, _curve.controlPoints().data(), basis, order, sums.data());
-    } else {
-      std::fill(sums.begin(), sums.end(), Homogeneous<Dim>{});
-    }
-    curveQuotients(sums.data(), order, jet.data());
-    addOrigin(jet.front(), origin);
-    return true;
-  }
-
-  /// The place of the reciprocal of the support of function i − 1 at level j of the triangle.
-  static constexpr int reciprocalAt(int j, int i) { return j * (j - 1) / 2 + i - 1; }
-
-  /// The highest degree whose end spans are evaluated beyond the knots with reciprocals taken once.
-  static constexpr int highestEndDegree = 12;
-
-  /// The reciprocals of the supports of an end span's basis beyond the knots.
-  struct EndBasis {
-    int firstPoint = -1;  ///< Negative until they are taken.
-    std::array<double, reciprocalAt(highestEndDegree, highestEndDegree) + 1> inverse;
-  };
+  void evaluateAt(double t, Jet<Dim>& jet) const { _jets.evaluate(t, jet); }
 
   /// A run of Newton's iteration from a start of the search, and what it cost: a first part, and a second one without
   /// a least step where the first one ended with a step that was cut short.
@@ -1033,6 +1068,7 @@ class SpanSearch {
   static constexpr int maxNewtonSteps = 50;
 
   KOVABSplineDefOf<Dim> const& _curve;
+  CurveJets<Dim> const& _jets;
   KOVAPointOf<Dim> const& _point;
   Gk_Domain const _domain;  ///< The curve's.
   bool const _isPeriodic;
@@ -1055,7 +1091,6 @@ class SpanSearch {
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _span;  ///< The Bezier points of the end span at `_continued`.
   int _continued = -1;
   LocalRun<Dim> const* _initial = nullptr;  ///< The run from the first guess.
-  mutable std::array<EndBasis, 2> _ends;    ///< Beyond the low and the high end of the knots.
 };
 
 }  // namespace
@@ -1064,11 +1099,18 @@ template <int Dim>
 CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
   if (curve.controlPoints().size() == 0) return {};
   double const start = KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr);
-  LocalRun<Dim> const initial = localRun(curve, point, start);
+  CurveJets<Dim> const jets(curve);
+  LocalRun<Dim> initial;
+  initial.start = start;
+  auto const evaluate = [&](double t, Jet<Dim>& jet) {
+    jets.evaluate(t, jet);
+    ++initial.evaluations;
+  };
+  initial.foot = newtonFoot(point, start, evaluate);
   CurveFoot<Dim> const& foot = initial.foot;
   if (point.DistanceTo(foot.jet[0]) <= Gk_Def::FuzzPos && isOnDomain(curve, foot.t)) return foot;
   // No plane would separate a piece from a point that is not finite.
-  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, point).run(initial) : foot;
+  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, jets, point).run(initial) : foot;
 }
 
 template CurveFoot<2> nearestFoot(KOVABSplineDef2D const&, KOVAPoint2D const&);
