@@ -126,12 +126,23 @@ class CurveJets {
     bool const isHigh = t > flat.back() && !(t - flat.back() <= tolerance);
     if (!isLow && !isHigh) return false;
     EndBasis& end = _ends[isHigh ? 1 : 0];
+    // Near the curve a run seldom goes beyond an end more than once, which is not worth taking the reciprocals.
+    if (end.firstPoint < 0 && !end.isVisited) {
+      end.isVisited = true;
+      return false;
+    }
     if (end.firstPoint < 0) {
-      // Beyond the knots every parameter has the same first point.
+      // Beyond the knots every parameter has the same first point, and so the same origin and terms.
       end.firstPoint = Basis<Fixed<0>>(knots, t, Fixed<0>()).firstPoint();
       double const* const knot = flat.data() + end.firstPoint + p - 1;
       for (int j = 1; j <= p; ++j)
         for (int i = 1; i <= j; ++i) end.inverse[reciprocalAt(j, i)] = 1 / (knot[i] - knot[i - j]);
+      end.fits = end.firstPoint + p + 1 <= _curve.controlPoints().size();
+      if (end.fits) {
+        end.origin = originAt(_curve.controlPoint(end.firstPoint));
+        for (int i = 0; i <= p; ++i)
+          end.terms[i] = movedBy<Dim>(end.origin, _curve.controlPoints()[end.firstPoint + i]);
+      }
     }
     double const* const knot = flat.data() + end.firstPoint + p - 1;
     Fixed<2> const order;
@@ -145,15 +156,16 @@ class CurveJets {
       return end.firstPoint;
     });
     Terms<Dim, roomFor<Fixed<2>>, Fixed<2>> sums(order + 1);
-    Origin<Dim> origin{};
-    if (basis.fitsInto(_curve.controlPoints().size())) {
-      origin = originAt(_curve.controlPoint(basis.firstPoint()));
-      writeBlend(&origin, _curve.controlPoints().data(), basis, order, sums.data());
+    if (end.fits) {
+      // The sums as `writeBlend` makes them, the first term in place of a zero.
+      for (int k = 0; k <= order; ++k) assign(sums[k], basis(k, 0), end.terms[0]);
+      for (int i = 1; i <= p; ++i)
+        for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), end.terms[i]);
     } else {
       std::fill(sums.begin(), sums.end(), Homogeneous<Dim>{});
     }
     curveQuotients(sums.data(), order, jet.data());
-    addOrigin(jet.front(), origin);
+    addOrigin(jet.front(), end.fits ? end.origin : Origin<Dim>{});
     return true;
   }
 
@@ -163,10 +175,15 @@ class CurveJets {
   /// The highest degree whose end spans are evaluated beyond the knots with reciprocals taken once.
   static constexpr int highestEndDegree = 12;
 
-  /// The reciprocals of the supports of an end span's basis beyond the knots.
+  /// The reciprocals of the supports of an end span's basis beyond the knots; with the origin that its points are
+  /// measured from and those points as terms of the sums, where the curve has them all.
   struct EndBasis {
-    int firstPoint = -1;  ///< Negative until they are taken.
+    int firstPoint = -1;     ///< Negative until they are taken.
+    bool isVisited = false;  ///< Whether a parameter beyond the end has been evaluated.
+    bool fits = false;
     std::array<double, reciprocalAt(highestEndDegree, highestEndDegree) + 1> inverse;
+    Origin<Dim> origin;
+    std::array<Homogeneous<Dim>, highestEndDegree + 1> terms;
   };
 
   KOVABSplineDefOf<Dim> const& _curve;
@@ -1093,10 +1110,18 @@ class SpanSearch {
   LocalRun<Dim> const* _initial = nullptr;  ///< The run from the first guess.
 };
 
+/// `SpanSearch::run`, in a frame of its own: the search's room on the stack is only taken where the first foot does
+/// not settle the answer.
+template <int Dim>
+[[gnu::noinline]] CurveFoot<Dim> searchSpans(KOVABSplineDefOf<Dim> const& curve, CurveJets<Dim> const& jets,
+                                             KOVAPointOf<Dim> const& point, LocalRun<Dim> const& initial) {
+  return SpanSearch<Dim>(curve, jets, point).run(initial);
+}
+
 }  // namespace
 
 template <int Dim>
-CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
+[[gnu::flatten]] CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
   if (curve.controlPoints().size() == 0) return {};
   double const start = KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr);
   CurveJets<Dim> const jets(curve);
@@ -1110,7 +1135,7 @@ CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> 
   CurveFoot<Dim> const& foot = initial.foot;
   if (point.DistanceTo(foot.jet[0]) <= Gk_Def::FuzzPos && isOnDomain(curve, foot.t)) return foot;
   // No plane would separate a piece from a point that is not finite.
-  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, jets, point).run(initial) : foot;
+  return std::isfinite(point.squaredLength()) ? searchSpans(curve, jets, point, initial) : foot;
 }
 
 template CurveFoot<2> nearestFoot(KOVABSplineDef2D const&, KOVAPoint2D const&);
