@@ -97,9 +97,9 @@ struct Piece {
   }
 };
 
-/// The jets of a curve. Beyond its knots, by more than their tolerance, no knot moves to the parameter, so that the
-/// supports of the basis of an end span do not depend on it: their reciprocals are taken once for each end, where a
-/// parameter first lies beyond it.
+/// The jets and points of a curve, as its evaluations give them. Beyond its knots, by more than their tolerance, no
+/// knot moves to the parameter, so that the supports of the basis of an end span do not depend on it: their
+/// reciprocals are taken once for each end, where parameters lie beyond it.
 template <int Dim>
 class CurveJets {
  public:
@@ -107,29 +107,39 @@ class CurveJets {
 
   /// The curve's jet at `t`, as `evalCartesian` gives it.
   void evaluate(double t, Jet<Dim>& jet) const {
-    // Most parameters lie within the knots, and are told so first.
-    std::span<double const> const flat = _curve.knots().flatKnots();
-    bool const isOutside = !flat.empty() && (t < flat.front() || t > flat.back());
-    if (!isOutside || !evaluateBeyondKnots(t, jet)) _curve.evalCartesian(principalParam(_curve, t), jet);
+    if (!isOutside(t) || !evaluateBeyondKnots(t, jet)) _curve.evalCartesian(principalParam(_curve, t), jet);
+  }
+
+  /// The curve's point alone at `t`, as `evalCartesian` gives it without derivatives: from the coordinates as they
+  /// stand.
+  void evaluatePoint(double t, KOVAPointOf<Dim>& point) const {
+    if (!isOutside(t) || !evaluatePointBeyondKnots(t, point)) _curve.evalCartesian(t, std::span(&point, 1));
   }
 
  private:
-  /// The jet of an end span's polynomial at `t`, as `evalCartesian` gives it, where `t` lies beyond the knots by more
-  /// than their tolerance. False where it does not lie there.
-  [[gnu::noinline]] bool evaluateBeyondKnots(double t, Jet<Dim>& jet) const {
+  /// Whether `t` lies outside the knots. Most parameters lie within them, and are told so first.
+  bool isOutside(double t) const {
+    std::span<double const> const flat = _curve.knots().flatKnots();
+    return !flat.empty() && (t < flat.front() || t > flat.back());
+  }
+
+  /// The reciprocals and terms of the end beyond which `t` lies by more than the knots' tolerance, taken where they
+  /// are not yet; null where it does not lie there, or where they are not worth taking yet.
+  struct EndBasis;
+  EndBasis* endBeyond(double t) const {
     int const p = _curve.degree();
     Gk_Partition const& knots = _curve.knots();
     std::span<double const> const flat = knots.flatKnots();
-    if (_curve.isPeriodic() || p < 1 || p > highestEndDegree || knots.n_knots() < 2 * p || flat.empty()) return false;
+    if (_curve.isPeriodic() || p < 1 || p > highestEndDegree || knots.n_knots() < 2 * p || flat.empty()) return nullptr;
     double const tolerance = knots.tolerance();
     bool const isLow = t < flat.front() && !(flat.front() - t <= tolerance);
     bool const isHigh = t > flat.back() && !(t - flat.back() <= tolerance);
-    if (!isLow && !isHigh) return false;
+    if (!isLow && !isHigh) return nullptr;
     EndBasis& end = _ends[isHigh ? 1 : 0];
     // Near the curve a run seldom goes beyond an end more than once, which is not worth taking the reciprocals.
     if (end.firstPoint < 0 && !end.isVisited) {
       end.isVisited = true;
-      return false;
+      return nullptr;
     }
     if (end.firstPoint < 0) {
       // Beyond the knots every parameter has the same first point, and so the same origin and terms.
@@ -144,7 +154,42 @@ class CurveJets {
           end.terms[i] = movedBy<Dim>(end.origin, _curve.controlPoints()[end.firstPoint + i]);
       }
     }
-    double const* const knot = flat.data() + end.firstPoint + p - 1;
+    return &end;
+  }
+
+  /// The point alone of an end span's polynomial at `t`, where `t` lies beyond the knots by more than their
+  /// tolerance. False where it does not lie there.
+  [[gnu::noinline]] bool evaluatePointBeyondKnots(double t, KOVAPointOf<Dim>& point) const {
+    EndBasis const* const end = endBeyond(t);
+    if (!end) return false;
+    int const p = _curve.degree();
+    double const* const knot = _curve.knots().flatKnots().data() + end->firstPoint + p - 1;
+    std::array<double, highestEndDegree + 1> values;
+    withFixedDegree<highestEndDegree>(p, [&](auto degree) {
+      fillTriangleWith([knot](int i) { return knot[i]; },
+                       [&inverse = end->inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree,
+                       Fixed<0>(), values.data());
+      return true;
+    });
+    // The sum as `writeBlend` makes it of the bare components, the first term in place of a zero.
+    Homogeneous<Dim> sum{};
+    if (end->fits) {
+      KOVAWeightPointOf<Dim> const* const points = _curve.controlPoints().data() + end->firstPoint;
+      assign(sum, values[0], bare(points[0]));
+      for (int i = 1; i <= p; ++i) accumulate(sum, values[i], bare(points[i]));
+    }
+    curveQuotients(&sum, Fixed<0>(), &point);
+    return true;
+  }
+
+  /// The jet of an end span's polynomial at `t`, as `evalCartesian` gives it, where `t` lies beyond the knots by more
+  /// than their tolerance. False where it does not lie there.
+  [[gnu::noinline]] bool evaluateBeyondKnots(double t, Jet<Dim>& jet) const {
+    EndBasis const* const found = endBeyond(t);
+    if (!found) return false;
+    EndBasis const& end = *found;
+    int const p = _curve.degree();
+    double const* const knot = _curve.knots().flatKnots().data() + end.firstPoint + p - 1;
     Fixed<2> const order;
     Basis<Fixed<2>> const basis(p, order, [&](double* values) {
       withFixedDegree<highestEndDegree>(p, [&](auto degree) {
@@ -323,7 +368,7 @@ class SpanSearch {
       std::array<KOVAPointOf<Dim>, 3> alone;
       std::array<double, 3> const parameters = parametersAround(foot.t);
       for (int k = 0; k < 3; ++k) {
-        _curve.evalCartesian(parameters[k], std::span(&alone[k], 1));
+        _jets.evaluatePoint(parameters[k], alone[k]);
         gap = std::max(gap, _point.DistanceTo(alone[k]));
         if (!(gap < rival.gap)) return;
       }
