@@ -1056,15 +1056,30 @@ class SpanSearch {
         return;
       }
     }
-    Run& run = _runs[_runCount++ % rememberedRuns];
+    // Where the budget now stops the iteration sooner than before, it goes the same way as far as it goes: the
+    // parameters of that run tell where it ends.
+    int const room = std::min(maxNewtonSteps, _evaluationsLeft);
+    int cut = -1;
+    for (int k = 0; k < std::min(_runCount, rememberedRuns) && cut < 0; ++k)
+      if (_runs[k].start == start && _runs[k].leastStep == leastStep && room < _paths[k].length) cut = k;
+    int const slot = _runCount++ % rememberedRuns;
+    Path& path = _paths[slot];
+    if (cut >= 0 && cut != slot) {
+      std::copy_n(_paths[cut].parameters.begin(), room, path.parameters.begin());
+      path.start = _paths[cut].start;
+    }
+    path.length = cut >= 0 ? room : 0;
+    Run& run = _runs[slot];
     run = {start, leastStep, _evaluationsLeft};
     CurveFoot<Dim> first;
-    bool isFirst = true;
+    int evaluations = 0;
+    bool isRecorded = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
       --_evaluationsLeft;
       evaluateAt(t, jet);
-      if (isFirst) first = {t, jet};
-      isFirst = false;
+      if (evaluations == 0) first = {t, jet};
+      if (isRecorded) path.parameters[evaluations] = t;
+      ++evaluations;
     };
     // A halving often meets the parameter from which the inversion started, and the iteration from it then goes as
     // it went then, where the budget does not stop it sooner: only the cost is spent again.
@@ -1074,9 +1089,16 @@ class SpanSearch {
       foot = _initial->foot;
       first = footOf(start);
       _evaluationsLeft -= _initial->evaluations;
+    } else if (cut >= 0) {
+      first = path.start;
+      foot = footOf(path.parameters[room - 1]);
+      _evaluationsLeft -= room;
     } else {
-      foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
+      foot = newtonFoot(_point, start, evaluate, leastStep, room);
+      path.start = first;
+      path.length = evaluations;
     }
+    isRecorded = false;
     run.first = run.budget - _evaluationsLeft;
     run.isCutShort = leastStep > 0 && isCutShort(foot);
     if (run.isCutShort && _evaluationsLeft > 0)
@@ -1129,6 +1151,14 @@ class SpanSearch {
   /// The most evaluations of one run of Newton's iteration.
   static constexpr int maxNewtonSteps = 50;
 
+  /// Where the first part of a run went: the foot at its start, and the first `length` parameters that it evaluated,
+  /// in order.
+  struct Path {
+    CurveFoot<Dim> start;
+    int length = 0;
+    std::array<double, maxNewtonSteps> parameters;
+  };
+
   KOVABSplineDefOf<Dim> const& _curve;
   CurveJets<Dim> const& _jets;
   KOVAPointOf<Dim> const& _point;
@@ -1145,6 +1175,7 @@ class SpanSearch {
   int _evaluationsLeft = maxStartEvaluations;
   int _touchingLeft = maxTouchingPieces;
   std::array<Run, rememberedRuns> _runs;
+  std::array<Path, rememberedRuns> _paths;  ///< Of the runs.
   int _runCount = 0;
   /// How far beyond the low and the high end the weight is known to stay positive, and from where it is known not to.
   mutable std::array<double, 2> _weightKept{0, 0};
