@@ -583,34 +583,23 @@ class SpanSearch {
   /// the weights do not change, into `terms.slope`, and returns G's degree.
   template <class Real, class Degree>
   static int slopeCoefficients(SlopeTerms<Real>& terms, Degree p) {
-    // The rows of the terms do not overlap.
-    Real* __restrict const along = terms.along;
-    Real* __restrict const squared = terms.squared;
-    Real* __restrict const slope = terms.slope;
-    std::fill_n(along, 2 * p, Real{0});
-    for (int c = 0; c < Dim; ++c) {
-      Real const* __restrict const h = terms.h[c];
-      Real const* __restrict const dh = terms.dh[c];
+    std::fill_n(terms.along, 2 * p, Real{0});
+    for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
-        for (int j = 0; j < p; ++j) along[i + j] += h[i] * dh[j];
-    }
+        for (int j = 0; j < p; ++j) terms.along[i + j] += terms.h[c][i] * terms.dh[c][j];
     if (terms.mostChange == 0) {
-      std::copy_n(along, 2 * p, slope);
+      std::copy_n(terms.along, 2 * p, terms.slope);
       return 2 * p - 1;
     }
-    std::fill_n(squared, 2 * p + 1, Real{0});
-    for (int c = 0; c < Dim; ++c) {
-      Real const* __restrict const h = terms.h[c];
+    std::fill_n(terms.squared, 2 * p + 1, Real{0});
+    for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
-        for (int j = 0; j <= p; ++j) squared[i + j] += h[i] * h[j];
-    }
-    std::fill_n(slope, 3 * p, Real{0});
-    Real const* __restrict const w = terms.w;
-    Real const* __restrict const dw = terms.dw;
+        for (int j = 0; j <= p; ++j) terms.squared[i + j] += terms.h[c][i] * terms.h[c][j];
+    std::fill_n(terms.slope, 3 * p, Real{0});
     for (int i = 0; i <= p; ++i)
-      for (int k = 0; k < 2 * p; ++k) slope[i + k] += w[i] * along[k];
+      for (int k = 0; k < 2 * p; ++k) terms.slope[i + k] += terms.w[i] * terms.along[k];
     for (int j = 0; j < p; ++j)
-      for (int k = 0; k <= 2 * p; ++k) slope[j + k] -= dw[j] * squared[k];
+      for (int k = 0; k <= 2 * p; ++k) terms.slope[j + k] -= terms.dw[j] * terms.squared[k];
     return 3 * p - 1;
   }
 
