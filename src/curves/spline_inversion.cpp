@@ -97,6 +97,144 @@ struct Piece {
   }
 };
 
+/// The jets and points of a curve, as its evaluations give them. Beyond its knots, by more than their tolerance, no
+/// knot moves to the parameter, so that the supports of the basis of an end span do not depend on it: their
+/// reciprocals are taken once for each end, where parameters lie beyond it.
+template <int Dim>
+class CurveJets {
+ public:
+  explicit CurveJets(KOVABSplineDefOf<Dim> const& curve) : _curve(curve) {}
+
+  /// The curve's jet at `t`, as `evalCartesian` gives it.
+  void evaluate(double t, Jet<Dim>& jet) const {
+    if (!isOutside(t) || !evaluateBeyondKnots(t, jet)) _curve.evalCartesian(principalParam(_curve, t), jet);
+  }
+
+  /// The curve's point alone at `t`, as `evalCartesian` gives it without derivatives: from the coordinates as they
+  /// stand.
+  void evaluatePoint(double t, KOVAPointOf<Dim>& point) const {
+    if (!isOutside(t) || !evaluatePointBeyondKnots(t, point)) _curve.evalCartesian(t, std::span(&point, 1));
+  }
+
+ private:
+  /// Whether `t` lies outside the knots. Most parameters lie within them, and are told so first.
+  bool isOutside(double t) const {
+    std::span<double const> const flat = _curve.knots().flatKnots();
+    return !flat.empty() && (t < flat.front() || t > flat.back());
+  }
+
+  /// The reciprocals and terms of the end beyond which `t` lies by more than the knots' tolerance, taken where they
+  /// are not yet; null where it does not lie there, or where they are not worth taking yet.
+  struct EndBasis;
+  EndBasis* endBeyond(double t) const {
+    int const p = _curve.degree();
+    Gk_Partition const& knots = _curve.knots();
+    std::span<double const> const flat = knots.flatKnots();
+    if (_curve.isPeriodic() || p < 1 || p > highestEndDegree || knots.n_knots() < 2 * p || flat.empty()) return nullptr;
+    double const tolerance = knots.tolerance();
+    bool const isLow = t < flat.front() && !(flat.front() - t <= tolerance);
+    bool const isHigh = t > flat.back() && !(t - flat.back() <= tolerance);
+    if (!isLow && !isHigh) return nullptr;
+    EndBasis& end = _ends[isHigh ? 1 : 0];
+    // Near the curve a run seldom goes beyond an end more than once, which is not worth taking the reciprocals.
+    if (end.firstPoint < 0 && !end.isVisited) {
+      end.isVisited = true;
+      return nullptr;
+    }
+    if (end.firstPoint < 0) {
+      // Beyond the knots every parameter has the same first point, and so the same origin and terms.
+      end.firstPoint = Basis<Fixed<0>>(knots, t, Fixed<0>()).firstPoint();
+      double const* const knot = flat.data() + end.firstPoint + p - 1;
+      for (int j = 1; j <= p; ++j)
+        for (int i = 1; i <= j; ++i) end.inverse[reciprocalAt(j, i)] = 1 / (knot[i] - knot[i - j]);
+      end.fits = end.firstPoint + p + 1 <= _curve.controlPoints().size();
+      if (end.fits) {
+        end.origin = originAt(_curve.controlPoint(end.firstPoint));
+        for (int i = 0; i <= p; ++i)
+          end.terms[i] = movedBy<Dim>(end.origin, _curve.controlPoints()[end.firstPoint + i]);
+      }
+    }
+    return &end;
+  }
+
+  /// The point alone of an end span's polynomial at `t`, where `t` lies beyond the knots by more than their
+  /// tolerance. False where it does not lie there.
+  [[gnu::noinline]] bool evaluatePointBeyondKnots(double t, KOVAPointOf<Dim>& point) const {
+    EndBasis const* const end = endBeyond(t);
+    if (!end) return false;
+    int const p = _curve.degree();
+    double const* const knot = _curve.knots().flatKnots().data() + end->firstPoint + p - 1;
+    std::array<double, highestEndDegree + 1> values;
+    withFixedDegree<highestEndDegree>(p, [&](auto degree) {
+      fillTriangleWith([knot](int i) { return knot[i]; },
+                       [&inverse = end->inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree,
+                       Fixed<0>(), values.data());
+      return true;
+    });
+    // The sum as `writeBlend` makes it of the bare components, the first term in place of a zero.
+    Homogeneous<Dim> sum{};
+    if (end->fits) {
+      KOVAWeightPointOf<Dim> const* const points = _curve.controlPoints().data() + end->firstPoint;
+      assign(sum, values[0], bare(points[0]));
+      for (int i = 1; i <= p; ++i) accumulate(sum, values[i], bare(points[i]));
+    }
+    curveQuotients(&sum, Fixed<0>(), &point);
+    return true;
+  }
+
+  /// The jet of an end span's polynomial at `t`, as `evalCartesian` gives it, where `t` lies beyond the knots by more
+  /// than their tolerance. False where it does not lie there.
+  [[gnu::noinline]] bool evaluateBeyondKnots(double t, Jet<Dim>& jet) const {
+    EndBasis const* const found = endBeyond(t);
+    if (!found) return false;
+    EndBasis const& end = *found;
+    int const p = _curve.degree();
+    double const* const knot = _curve.knots().flatKnots().data() + end.firstPoint + p - 1;
+    Fixed<2> const order;
+    Basis<Fixed<2>> const basis(p, order, [&](double* values) {
+      withFixedDegree<highestEndDegree>(p, [&](auto degree) {
+        fillTriangleWith([knot](int i) { return knot[i]; },
+                         [&inverse = end.inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree,
+                         order, values);
+        return true;
+      });
+      return end.firstPoint;
+    });
+    Terms<Dim, roomFor<Fixed<2>>, Fixed<2>> sums(order + 1);
+    if (end.fits) {
+      // The sums as `writeBlend` makes them, the first term in place of a zero.
+      for (int k = 0; k <= order; ++k) assign(sums[k], basis(k, 0), end.terms[0]);
+      for (int i = 1; i <= p; ++i)
+        for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), end.terms[i]);
+    } else {
+      std::fill(sums.begin(), sums.end(), Homogeneous<Dim>{});
+    }
+    curveQuotients(sums.data(), order, jet.data());
+    addOrigin(jet.front(), end.fits ? end.origin : Origin<Dim>{});
+    return true;
+  }
+
+  /// The place of the reciprocal of the support of function i − 1 at level j of the triangle.
+  static constexpr int reciprocalAt(int j, int i) { return j * (j - 1) / 2 + i - 1; }
+
+  /// The highest degree whose end spans are evaluated beyond the knots with reciprocals taken once.
+  static constexpr int highestEndDegree = 12;
+
+  /// The reciprocals of the supports of an end span's basis beyond the knots; with the origin that its points are
+  /// measured from and those points as terms of the sums, where the curve has them all.
+  struct EndBasis {
+    int firstPoint = -1;     ///< Negative until they are taken.
+    bool isVisited = false;  ///< Whether a parameter beyond the end has been evaluated.
+    bool fits = false;
+    std::array<double, reciprocalAt(highestEndDegree, highestEndDegree) + 1> inverse;
+    Origin<Dim> origin;
+    std::array<Homogeneous<Dim>, highestEndDegree + 1> terms;
+  };
+
+  KOVABSplineDefOf<Dim> const& _curve;
+  mutable std::array<EndBasis, 2> _ends;  ///< Beyond the low and the high end of the knots.
+};
+
 /// Finds the nearest point of the curve by branch and bound, where the first foot missed the point or may not be the
 /// nearest one.
 ///
@@ -112,8 +250,9 @@ struct Piece {
 template <int Dim>
 class SpanSearch {
  public:
-  SpanSearch(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point)
+  SpanSearch(KOVABSplineDefOf<Dim> const& curve, CurveJets<Dim> const& jets, KOVAPointOf<Dim> const& point)
       : _curve(curve),
+        _jets(jets),
         _point(point),
         _domain(curve.domain()),
         _isPeriodic(curve.isPeriodic()),
@@ -229,7 +368,7 @@ class SpanSearch {
       std::array<KOVAPointOf<Dim>, 3> alone;
       std::array<double, 3> const parameters = parametersAround(foot.t);
       for (int k = 0; k < 3; ++k) {
-        _curve.evalCartesian(parameters[k], std::span(&alone[k], 1));
+        _jets.evaluatePoint(parameters[k], alone[k]);
         gap = std::max(gap, _point.DistanceTo(alone[k]));
         if (!(gap < rival.gap)) return;
       }
@@ -401,10 +540,10 @@ class SpanSearch {
     for (int k = 1; k <= n; ++k) row[k] = row[k - 1] * (n - k + 1) / k;
   }
 
-  /// The terms of the piece that `hull` controls; false where a weight is not positive.
-  template <class Real>
-  bool gatherSlopeTerms(Hull<Dim> const& hull, SlopeTerms<Real>& terms) const {
-    int const p = terms.degree;
+  /// The terms of the piece that `hull` controls, of degree `p`, a `Fixed` one or the terms' own; false where a weight
+  /// is not positive.
+  template <class Real, class Degree>
+  bool gatherSlopeTerms(Hull<Dim> const& hull, SlopeTerms<Real>& terms, Degree p) const {
     double const pointSize = _point.Length();
     for (int i = 0; i <= p; ++i) {
       double const weight = hull[i].GetWeight();
@@ -442,9 +581,8 @@ class SpanSearch {
 
   /// Writes the Bernstein coefficients, times their binomials, of G = w (H · H′) − w′ |H|², or of H · H′ alone where
   /// the weights do not change, into `terms.slope`, and returns G's degree.
-  template <class Real>
-  static int slopeCoefficients(SlopeTerms<Real>& terms) {
-    int const p = terms.degree;
+  template <class Real, class Degree>
+  static int slopeCoefficients(SlopeTerms<Real>& terms, Degree p) {
     std::fill_n(terms.along, 2 * p, Real{0});
     for (int c = 0; c < Dim; ++c)
       for (int i = 0; i <= p; ++i)
@@ -504,21 +642,27 @@ class SpanSearch {
     int const p = static_cast<int>(hull.size()) - 1;
     if (p > maxSettledDegree || p < 1) return unsettledSlopes;
     if (p <= maxStackSlopeDegree) {
+      // With a degree that the compiler knows, the products are unrolled.
       std::array<double, slopeRoom(maxStackSlopeDegree)> room;
-      return slopesWith(hull, SlopeTerms<double>(p, room.data()));
+      Slopes slopes;
+      withFixedDegree<maxStackSlopeDegree>(p, [&](auto degree) {
+        slopes = slopesWith(hull, SlopeTerms<double>(p, room.data()), degree);
+        return true;
+      });
+      return slopes;
     }
     if (p <= maxDoubleSlopeDegree) {
       std::vector<double> room(slopeRoom(p));
-      return slopesWith(hull, SlopeTerms<double>(p, room.data()));
+      return slopesWith(hull, SlopeTerms<double>(p, room.data()), p);
     }
     std::vector<long double> room(slopeRoom(p));
-    return slopesWith(hull, SlopeTerms<long double>(p, room.data()));
+    return slopesWith(hull, SlopeTerms<long double>(p, room.data()), p);
   }
 
-  template <class Real>
-  Slopes slopesWith(Hull<Dim> hull, SlopeTerms<Real>&& terms) const {
-    if (!gatherSlopeTerms(hull, terms)) return unsettledSlopes;
-    int const degree = slopeCoefficients(terms);
+  template <class Real, class Degree>
+  Slopes slopesWith(Hull<Dim> hull, SlopeTerms<Real>&& terms, Degree p) const {
+    if (!gatherSlopeTerms(hull, terms, p)) return unsettledSlopes;
+    int const degree = slopeCoefficients(terms, p);
     Real const* row = terms.spareRow;
     if (terms.hasTable())
       row = tableRow<Real>(degree);
@@ -901,15 +1045,30 @@ class SpanSearch {
         return;
       }
     }
-    Run& run = _runs[_runCount++ % rememberedRuns];
+    // Where the budget now stops the iteration sooner than before, it goes the same way as far as it goes: the
+    // parameters of that run tell where it ends.
+    int const room = std::min(maxNewtonSteps, _evaluationsLeft);
+    int cut = -1;
+    for (int k = 0; k < std::min(_runCount, rememberedRuns) && cut < 0; ++k)
+      if (_runs[k].start == start && _runs[k].leastStep == leastStep && room < _paths[k].length) cut = k;
+    int const slot = _runCount++ % rememberedRuns;
+    Path& path = _paths[slot];
+    if (cut >= 0 && cut != slot) {
+      std::copy_n(_paths[cut].parameters.begin(), room, path.parameters.begin());
+      path.start = _paths[cut].start;
+    }
+    path.length = cut >= 0 ? room : 0;
+    Run& run = _runs[slot];
     run = {start, leastStep, _evaluationsLeft};
     CurveFoot<Dim> first;
-    bool isFirst = true;
+    int evaluations = 0;
+    bool isRecorded = true;
     auto const evaluate = [&](double t, Jet<Dim>& jet) {
       --_evaluationsLeft;
       evaluateAt(t, jet);
-      if (isFirst) first = {t, jet};
-      isFirst = false;
+      if (evaluations == 0) first = {t, jet};
+      if (isRecorded) path.parameters[evaluations] = t;
+      ++evaluations;
     };
     // A halving often meets the parameter from which the inversion started, and the iteration from it then goes as
     // it went then, where the budget does not stop it sooner: only the cost is spent again.
@@ -919,9 +1078,16 @@ class SpanSearch {
       foot = _initial->foot;
       first = footOf(start);
       _evaluationsLeft -= _initial->evaluations;
+    } else if (cut >= 0) {
+      first = path.start;
+      foot = footOf(path.parameters[room - 1]);
+      _evaluationsLeft -= room;
     } else {
-      foot = newtonFoot(_point, start, evaluate, leastStep, std::min(maxNewtonSteps, _evaluationsLeft));
+      foot = newtonFoot(_point, start, evaluate, leastStep, room);
+      path.start = first;
+      path.length = evaluations;
     }
+    isRecorded = false;
     run.first = run.budget - _evaluationsLeft;
     run.isCutShort = leastStep > 0 && isCutShort(foot);
     if (run.isCutShort && _evaluationsLeft > 0)
@@ -940,65 +1106,7 @@ class SpanSearch {
   }
 
   /// The curve's jet at `t`, as `evalCartesian` gives it.
-  void evaluateAt(double t, Jet<Dim>& jet) const {
-    if (!evaluateBeyondKnots(t, jet)) _curve.evalCartesian(principalParam(_curve, t), jet);
-  }
-
-  /// The jet of an end span's polynomial at `t`, as `evalCartesian` gives it, where `t` lies beyond the knots by more
-  /// than their tolerance, so that no knot moves to it: there the supports of the basis do not depend on `t`, and
-  /// their reciprocals are taken once for each end. False where it does not lie there.
-  bool evaluateBeyondKnots(double t, Jet<Dim>& jet) const {
-    int const p = _curve.degree();
-    Gk_Partition const& knots = _curve.knots();
-    std::span<double const> const flat = knots.flatKnots();
-    if (_isPeriodic || p < 1 || p > highestEndDegree || knots.n_knots() < 2 * p || flat.empty()) return false;
-    double const tolerance = knots.tolerance();
-    bool const isLow = t < flat.front() && !(flat.front() - t <= tolerance);
-    bool const isHigh = t > flat.back() && !(t - flat.back() <= tolerance);
-    if (!isLow && !isHigh) return false;
-    EndBasis& end = _ends[isHigh ? 1 : 0];
-    if (end.firstPoint < 0) {
-      // Beyond the knots every parameter has the same first point.
-      end.firstPoint = Basis<Fixed<0>>(knots, t, Fixed<0>()).firstPoint();
-      double const* const knot = flat.data() + end.firstPoint + p - 1;
-      for (int j = 1; j <= p; ++j)
-        for (int i = 1; i <= j; ++i) end.inverse[reciprocalAt(j, i)] = 1 / (knot[i] - knot[i - j]);
-    }
-    double const* const knot = flat.data() + end.firstPoint + p - 1;
-    Fixed<2> const order;
-    Basis<Fixed<2>> const basis(p, order, [&](double* values) {
-      withFixedDegree<highestEndDegree>(p, [&](auto degree) {
-        fillTriangleWith([knot](int i) { return knot[i]; },
-                         [&inverse = end.inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree,
-                         order, values);
-        return true;
-      });
-      return end.firstPoint;
-    });
-    Terms<Dim, roomFor<Fixed<2>>, Fixed<2>> sums(order + 1);
-    Origin<Dim> origin{};
-    if (basis.fitsInto(_curve.controlPoints().size())) {
-      origin = originAt(_curve.controlPoint(basis.firstPoint()));
-      writeBlend(&origin, _curve.controlPoints().data(), basis, order, sums.data());
-    } else {
-      std::fill(sums.begin(), sums.end(), Homogeneous<Dim>{});
-    }
-    curveQuotients(sums.data(), order, jet.data());
-    addOrigin(jet.front(), origin);
-    return true;
-  }
-
-  /// The place of the reciprocal of the support of function i − 1 at level j of the triangle.
-  static constexpr int reciprocalAt(int j, int i) { return j * (j - 1) / 2 + i - 1; }
-
-  /// The highest degree whose end spans are evaluated beyond the knots with reciprocals taken once.
-  static constexpr int highestEndDegree = 12;
-
-  /// The reciprocals of the supports of an end span's basis beyond the knots.
-  struct EndBasis {
-    int firstPoint = -1;  ///< Negative until they are taken.
-    std::array<double, reciprocalAt(highestEndDegree, highestEndDegree) + 1> inverse;
-  };
+  void evaluateAt(double t, Jet<Dim>& jet) const { _jets.evaluate(t, jet); }
 
   /// A run of Newton's iteration from a start of the search, and what it cost: a first part, and a second one without
   /// a least step where the first one ended with a step that was cut short.
@@ -1032,7 +1140,16 @@ class SpanSearch {
   /// The most evaluations of one run of Newton's iteration.
   static constexpr int maxNewtonSteps = 50;
 
+  /// Where the first part of a run went: the foot at its start, and the first `length` parameters that it evaluated,
+  /// in order.
+  struct Path {
+    CurveFoot<Dim> start;
+    int length = 0;
+    std::array<double, maxNewtonSteps> parameters;
+  };
+
   KOVABSplineDefOf<Dim> const& _curve;
+  CurveJets<Dim> const& _jets;
   KOVAPointOf<Dim> const& _point;
   Gk_Domain const _domain;  ///< The curve's.
   bool const _isPeriodic;
@@ -1047,6 +1164,7 @@ class SpanSearch {
   int _evaluationsLeft = maxStartEvaluations;
   int _touchingLeft = maxTouchingPieces;
   std::array<Run, rememberedRuns> _runs;
+  std::array<Path, rememberedRuns> _paths;  ///< Of the runs.
   int _runCount = 0;
   /// How far beyond the low and the high end the weight is known to stay positive, and from where it is known not to.
   mutable std::array<double, 2> _weightKept{0, 0};
@@ -1055,20 +1173,34 @@ class SpanSearch {
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _span;  ///< The Bezier points of the end span at `_continued`.
   int _continued = -1;
   LocalRun<Dim> const* _initial = nullptr;  ///< The run from the first guess.
-  mutable std::array<EndBasis, 2> _ends;    ///< Beyond the low and the high end of the knots.
 };
+
+/// `SpanSearch::run`, in a frame of its own: the search's room on the stack is only taken where the first foot does
+/// not settle the answer.
+template <int Dim>
+[[gnu::noinline]] CurveFoot<Dim> searchSpans(KOVABSplineDefOf<Dim> const& curve, CurveJets<Dim> const& jets,
+                                             KOVAPointOf<Dim> const& point, LocalRun<Dim> const& initial) {
+  return SpanSearch<Dim>(curve, jets, point).run(initial);
+}
 
 }  // namespace
 
 template <int Dim>
-CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
+[[gnu::flatten]] CurveFoot<Dim> nearestFoot(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point) {
   if (curve.controlPoints().size() == 0) return {};
   double const start = KOVABSplineUtilOf<Dim>::guessKnotValue(curve, point, nullptr);
-  LocalRun<Dim> const initial = localRun(curve, point, start);
+  CurveJets<Dim> const jets(curve);
+  LocalRun<Dim> initial;
+  initial.start = start;
+  auto const evaluate = [&](double t, Jet<Dim>& jet) {
+    jets.evaluate(t, jet);
+    ++initial.evaluations;
+  };
+  initial.foot = newtonFoot(point, start, evaluate);
   CurveFoot<Dim> const& foot = initial.foot;
   if (point.DistanceTo(foot.jet[0]) <= Gk_Def::FuzzPos && isOnDomain(curve, foot.t)) return foot;
   // No plane would separate a piece from a point that is not finite.
-  return std::isfinite(point.squaredLength()) ? SpanSearch<Dim>(curve, point).run(initial) : foot;
+  return std::isfinite(point.squaredLength()) ? searchSpans(curve, jets, point, initial) : foot;
 }
 
 template CurveFoot<2> nearestFoot(KOVABSplineDef2D const&, KOVAPoint2D const&);

@@ -30,19 +30,6 @@ struct LocalRun {
   int evaluations = 0;
 };
 
-/// `localFoot` from `start`, with what it cost.
-template <int Dim>
-LocalRun<Dim> localRun(KOVABSplineDefOf<Dim> const& curve, KOVAPointOf<Dim> const& point, double start) {
-  LocalRun<Dim> run;
-  run.start = start;
-  auto const evaluate = [&](double t, Jet<Dim>& jet) {
-    curve.evalCartesian(principalParam(curve, t), jet);
-    ++run.evaluations;
-  };
-  run.foot = newtonFoot(point, start, evaluate);
-  return run;
-}
-
 /// The most pieces of spans that one inversion halves, besides one look at the control points of each span: the search
 /// for the nearest point then stops, with the nearest foot it has found. Each costs two cuts of a span into Bezier
 /// form and at most a few Newton iterations. A piece settles without halving once the slope of the squared distance
