@@ -253,23 +253,17 @@ void BezierPatch::extract(Cell const& cell, View const& view) {
 void BezierPatch::halve(int axis, BezierPatch& upper) {
   upper._view = _view;
   int const p = _counts[axis] - 1;
-  int const lines = _counts[1 - axis];
-  int const itemStride = axis == 0 ? _counts[1] : 1;
-  int const lineStride = axis == 0 ? 1 : _counts[1];
-  Homogeneous<3>* const points = _points.data();
+  Strides const strides = stridesAlong(axis);
+  Homogeneous<3> const* const points = _points.data();
   Homogeneous<3>* const uppers = upper._points.data();
   auto const copyLast = [&](int k) {
-    for (int line = 0; line < lines; ++line)
-      uppers[k * itemStride + line * lineStride] = points[p * itemStride + line * lineStride];
+    for (int line = 0; line < strides.lines; ++line)
+      uppers[k * strides.item + line * strides.line] = points[p * strides.item + line * strides.line];
   };
+  auto const mean = [](double a, double b) { return (a + b) / 2; };
   for (int level = 1; level <= p; ++level) {
     copyLast(p - level + 1);
-    for (int k = p; k >= level; --k) {
-      Homogeneous<3>* point = points + k * itemStride;
-      Homogeneous<3> const* before = point - itemStride;
-      for (int line = 0; line < lines; ++line, point += lineStride, before += lineStride)
-        for (int c = 0; c < 4; ++c) (*point)[c] = ((*point)[c] + (*before)[c]) / 2;
-    }
+    for (int k = p; k >= level; --k) combine(axis, k, k, k - 1, mean);
   }
   copyLast(0);
 }
@@ -278,22 +272,12 @@ void BezierPatch::halve(int axis, BezierPatch& upper) {
 // half comes out as `halve` makes it.
 void BezierPatch::keepHalf(int axis, bool isUpper) {
   int const p = _counts[axis] - 1;
-  int const lines = _counts[1 - axis];
-  int const itemStride = axis == 0 ? _counts[1] : 1;
-  int const lineStride = axis == 0 ? 1 : _counts[1];
-  Homogeneous<3>* const points = _points.data();
-  auto const meanOf = [&](int k, int right, int left) {
-    Homogeneous<3>* point = points + k * itemStride;
-    Homogeneous<3> const* first = points + right * itemStride;
-    Homogeneous<3> const* second = points + left * itemStride;
-    for (int line = 0; line < lines; ++line, point += lineStride, first += lineStride, second += lineStride)
-      for (int c = 0; c < 4; ++c) (*point)[c] = ((*first)[c] + (*second)[c]) / 2;
-  };
+  auto const mean = [](double a, double b) { return (a + b) / 2; };
   for (int level = 1; level <= p; ++level) {
     if (isUpper) {
-      for (int k = 0; k + level <= p; ++k) meanOf(k, k + 1, k);
+      for (int k = 0; k + level <= p; ++k) combine(axis, k, k + 1, k, mean);
     } else {
-      for (int k = p; k >= level; --k) meanOf(k, k, k - 1);
+      for (int k = p; k >= level; --k) combine(axis, k, k, k - 1, mean);
     }
   }
 }
@@ -679,17 +663,8 @@ std::optional<BezierPatch::DerivativeBounds> BezierPatch::derivativeBounds(KOVAP
 }
 
 void BezierPatch::narrow(int axis, Stretch const& stretch) {
-  // Item i along `axis` is a row, its points side by side, where the axis is u, and a column, its points a row apart,
-  // where it is v: strides spare working out the index of each point.
-  int const lines = _counts[1 - axis];
-  int const itemStride = axis == 0 ? _counts[1] : 1;
-  int const lineStride = axis == 0 ? 1 : _counts[1];
-  Homogeneous<3>* const points = _points.data();
   auto const moveTowards = [&](int i, int neighbour, double ratio) {
-    Homogeneous<3>* point = points + i * itemStride;
-    Homogeneous<3> const* other = points + neighbour * itemStride;
-    for (int line = 0; line < lines; ++line, point += lineStride, other += lineStride)
-      for (int c = 0; c < 4; ++c) (*point)[c] += ratio * ((*other)[c] - (*point)[c]);
+    combine(axis, i, i, neighbour, [ratio](double here, double there) { return here + ratio * (there - here); });
   };
   double const* const knot = _net.knotsAlong(axis).flatKnots().data() + stretch.firstSpan;
   cutToBezier(_counts[axis] - 1, knot, stretch.low, stretch.high, moveTowards);

@@ -212,6 +212,27 @@ class BezierPatch {
   /// The index of point `k` of a control polygon that runs along `axis`.
   int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }
   void narrow(int axis, Stretch const& stretch);
+  /// The steps between the points of a patch: item i along `axis` is a row, its points side by side, where the axis is
+  /// u, and a column, its points a row apart, where it is v. Strides spare working out the index of each point.
+  struct Strides {
+    int lines;  ///< The points of an item.
+    int item;   ///< From one item to the next.
+    int line;   ///< From one point of an item to the next.
+  };
+  Strides stridesAlong(int axis) const {
+    return {_counts[1 - axis], axis == 0 ? _counts[1] : 1, axis == 0 ? 1 : _counts[1]};
+  }
+  /// Sets each coordinate of item `k` along `axis` to `rule` of those of items `a` and `b`, line by line.
+  template <class Rule>
+  void combine(int axis, int k, int a, int b, Rule const& rule) {
+    Strides const strides = stridesAlong(axis);
+    Homogeneous<3>* point = _points.data() + k * strides.item;
+    Homogeneous<3> const* first = _points.data() + a * strides.item;
+    Homogeneous<3> const* second = _points.data() + b * strides.item;
+    for (int line = 0; line < strides.lines;
+         ++line, point += strides.line, first += strides.line, second += strides.line)
+      for (int c = 0; c < 4; ++c) (*point)[c] = rule((*first)[c], (*second)[c]);
+  }
   /// The difference of orders a along u and b along v of the control points from point (i, j) on, as a sum with the
   /// binomial coefficients and alternate signs.
   Homogeneous<3> differenceOf(int a, int b, int i, int j) const;
