@@ -191,9 +191,9 @@ class OffsetSearch {
     closeIn();
     // Where the budget ran out first, a point of the offset that is the target itself may lie over a cell that the
     // search never came to. Its bound is 0 however small the cell, and few other cells keep one that small: the cells
-    // are searched once more for such a point alone, without descents, unless the best foot is already within its
-    // rounding.
-    if (_mayBeOnIt && _queueSize > 0 && _best.distance > 2 * _margin) {
+    // are searched once more for such a point alone, without descents, unless the best foot is already within the
+    // margin.
+    if (_mayBeOnIt && _queueSize > 0 && !isFound()) {
       _ceiling = _margin;
       _descents = maxDescents;
       _queueSize = 0;
@@ -264,7 +264,9 @@ class OffsetSearch {
   /// The pieces after which a search for a target that may lie on the offset proves the basins of its feet.
   static constexpr int piecesBeforeBasin = 64;
 
-  bool isFound() const { return isFoundAt(_best, _target) || _best.distance <= _rounding; }
+  /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
+  /// the offset crosses itself, another sheet may pass that near the target, with a foot of its own.
+  bool isFound() const { return _best.distance <= _margin; }
 
   /// The best foot may be the middle of a cell, which a few steps take to the foot nearby. Across a knot, or the seam
   /// of a periodic net, the offset may have a kink at which such steps stall; within the spans of the cell that the

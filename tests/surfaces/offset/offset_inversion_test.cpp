@@ -454,11 +454,23 @@ TEST(OffsetInversion, NeedsNoMoreThan48KilobytesOfStack) {
 
 using CorpusOffsetInversion = CorpusTest;
 
+/// A point of the offset of a corpus net by `share` of its size.
+struct OwnPoint {
+  std::string shape;
+  double share;
+  KOVAPoint2D uv;
+};
+
 /// Points of offsets by 5e-2 of the size over a cluster of tiny spans, where the reference bends sharply and its offset
 /// sweeps round a wide arc; the foot on the net, and Newton's iteration from it, come to another sheet.
-std::vector<std::pair<std::string, KOVAPoint2D>> const sharpEdgePoints{
-    {"linkrods/s13", {-0.61607732634264045, 3.6044845059111097}},
-    {"linkrods/s18", {0.62422646493780776, 3.885758035124836}}};
+std::vector<OwnPoint> const sharpEdgePoints{{"linkrods/s13", 5e-2, {-0.61607732634264045, 3.6044845059111097}},
+                                            {"linkrods/s18", 5e-2, {0.62422646493780776, 3.885758035124836}}};
+
+/// Points of offsets that cross themselves: another sheet passes 6e-7 to 8e-7 from each, within `FuzzPos`, with a
+/// foot of its own there, to which Newton's iteration from the foot on the net comes.
+std::vector<OwnPoint> const crossingPoints{{"linkrods/s9", -2e-2, {0.284425926248, -0.144841938032}},
+                                           {"linkrods/s9", -5e-2, {0.270379726838, -0.0763188361529}},
+                                           {"propeller/s25", 5e-2, {0.242948952058, 0.0607254830145}}};
 
 TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
   for (double const share : {1e-3, -1e-3, 2e-2, -2e-2, 5e-2, -5e-2}) {
@@ -468,11 +480,12 @@ TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
       Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), share * record.size);
       std::mt19937 random(7);
       std::vector<KOVAPoint2D> parameters = randomParameters(net.span(), 8);
-      for (auto const& [name, at] : sharpEdgePoints)
-        if (record.name.ends_with(name) && share == 5e-2) parameters.push_back(at);
+      for (std::vector<OwnPoint> const* points : {&sharpEdgePoints, &crossingPoints})
+        for (auto const& [name, of, at] : *points)
+          if (record.name.ends_with(name) && share == of) parameters.push_back(at);
       for (KOVAPoint2D const& uv : parameters) {
         KOVAPoint3D const point = offset.eval(uv, nullptr);
-        EXPECT_THAT(offset.eval(offset.invert(point, nullptr), nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv;
+        EXPECT_THAT(offset.eval(offset.invert(point, nullptr), nullptr), IsNear(point, Gk_Def::FuzzPos / 2)) << uv;
         // A point off the offset mostly costs the search its whole budget: a few of them are enough.
         if (&uv - parameters.data() >= 2) continue;
         for (double const lift : {1e-4, 1e-2}) {
