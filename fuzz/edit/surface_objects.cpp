@@ -181,12 +181,32 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
     auto const angleTo = [&](Look const& look) {
       return std::atan2(cross(look.normal, frame.normal()).Length(), look.normal * frame.normal());
     };
+    // A net evaluates the parameters within the knot tolerance of its pole as the pole's own, and so hides the
+    // normals there. Where the coefficient that rules the normal at the pole gives way to the next within a few times
+    // that tolerance, the nearest normals that a side shows bend ever faster: each step turns them more than twice as
+    // far as the one before it. Their limit then lies beyond the nearest of them, but short of the limit that it and
+    // the next point to, and the normal must lie between the two: by how much it misses, the angle from the one and
+    // from the other exceeds that between them.
+    auto const angleBetween = [](KOVAPoint3D const& a, KOVAPoint3D const& b) {
+      return std::atan2(cross(a, b).Length(), a * b);
+    };
+    auto const missOfBend = [&](std::vector<Look> const& ladder) {
+      auto const first = std::ranges::find_if(ladder, &Look::isSeen);
+      if (ladder.end() - first < 3 || !first[1].isSeen || !first[2].isSeen) return Gk_Def::KOVAPI;
+      KOVAPoint3D const& nearer = first[0].normal;
+      KOVAPoint3D const& next = first[1].normal;
+      if (!((first[2].normal - next).Length() > 2 * (next - nearer).Length() + 1e-3)) return Gk_Def::KOVAPI;
+      KOVAPoint3D const pointed = (2 * nearer - next).Normalize();
+      return angleBetween(frame.normal(), nearer) + angleBetween(frame.normal(), pointed) -
+             angleBetween(nearer, pointed);
+    };
     double nearest = Gk_Def::KOVAPI;
     for (std::vector<Look> const& ladder : ladders) {
       if (!isJudged) break;
       for (std::size_t k = 0; k + 2 < ladder.size(); ++k)
         if (ladder[k].isSeen && ladder[k + 1].isSeen)
           nearest = std::min(nearest, std::abs(2 * angleTo(ladder[k]) - angleTo(ladder[k + 1])));
+      nearest = std::min(nearest, missOfBend(ladder));
     }
     // A frame whose own derivatives give its normal, as where the short one is still more than their rounding, has it
     // only as exactly as the rounding of the point lets the direction of that one be known.

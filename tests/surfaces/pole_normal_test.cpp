@@ -400,6 +400,79 @@ KOVABSplineNetDef3D fastTurningNet(double vSpan) {
                  true);
 }
 
+/// A bicubic net whose u ends in a pole beside two spans 5e-7 long, with its breaks spread `scale` times. Its points
+/// there are some 0.04 from the origin, but others within reach 1e7: along the pole the coefficient of the growth of
+/// Pu x Pv that rules the normal gives way to the next some 3e-10 of u in, where the normals turn over.
+KOVABSplineNetDef3D netTurningOverBesideItsPole(double scale) {
+  std::vector<double> breaks = {0, 0.875, 1.75, 1.7500005000000001, 1.7500009999999999};
+  for (double& knot : breaks) knot *= scale;
+  return netFrom(3, 3, 8, 8, breaks, {3, 1, 2, 1, 3}, breaks, {3, 1, 2, 1, 3},
+                 {-0.039726298790120643, -0.039219533480997985, -0.039101214775928421, 1,
+                  -0.039726298790120643, -0.039219533480997985, -0.039101214775928421, 1,
+                  -0.039726298790114523, -0.039219533481049028, -0.039101214775973316, 1,
+                  -0.03972629879013289,  -0.039219533480895907, -0.039101214775838625, 1,
+                  -0.039726298790120643, -0.039219533480997985, -0.039101214775928421, 1,
+                  -0.039726298790120643, -0.039219533480997985, -0.039101214775928421, 1,
+                  -0.039726298790120643, -0.039219533480997985, -0.039101214775928421, 1,
+                  -0.039726298790120643, -0.039219533480997985, -0.039101214775928421, 1,
+                  -0.039758167163759899, -0.039232549119094497, -0.039195401566019937, 1,
+                  -0.039745136612629954, -0.039228796428502466, -0.039182051957915631, 1,
+                  4.5280089766631768,    -3.8513991498373543,   -1.9023659634169676,   1,
+                  -9.1751915001612296,   7.5851329969931314,    3.6873015966129783,    1,
+                  -0.039717145004359654, -0.039223324330714529, -0.039108404274936143, 1,
+                  -0.039706704457767424, -0.039232037884529343, -0.0391126630310481,   1,
+                  -0.039696297959374634, -0.039252677733470555, -0.039106174409565042, 1,
+                  -0.039691100383139916, -0.039264985375244761, -0.039101138869935617, 1,
+                  17.032435802990914,    2.0939074938870439,    11.634542272565746,    1,
+                  24.837750568687131,    3.4788274874516683,    15.658029651271825,    1,
+                  -3023752.20921813,     9032459.0497231837,    -9641637.9303502999,   1,
+                  6047601.4797510412,    -18064910.41312274,    19283356.108323578,    1,
+                  20.514110768029116,    6.8967126572571349,    25.842061961038876,    1,
+                  13.602586702742263,    27.542341285508499,    3.8039607861114551,    1,
+                  10.237745721409473,    30.579656663888777,    -2.8547225158144713,   1,
+                  9.1464379262100852,    29.163598919709763,    -3.6208315282868377,   1,
+                  -34.184454364936045,   -4.3056385332278246,   -23.387581802940865,   1,
+                  -49.794993020720611,   -7.0754535034841295,   -31.434481970668124,   1,
+                  6047543.1971850293,    -18065069.408029318,   19283366.474137597,    1,
+                  -12095280.874462673,   36130123.090292215,    -38566893.797995612,   1,
+                  -41.146928998786365,   -13.911195277442932,   -51.801873149783191,   1,
+                  -27.323791957888357,   -55.20279811118963,    -7.7254634071512829,   1,
+                  -20.594036762563189,   -61.277706491402846,   5.5920677136684533,    1,
+                  -18.411387168741335,   -58.445718489608517,   7.1243608518941848,    1,
+                  -0.039951308372334675, -0.039316962404611751, -0.039810552731116937, 1,
+                  -0.03991666515698563,  -0.039309126133555888, -0.039798112938235569, 1,
+                  12.563795174540507,    -121.84642451810853,   88.988953757928158,    1,
+                  -25.246611296988913,   243.57508949208633,    -178.09704943676152,   1,
+                  -0.039277143683948072, -0.039304011656136402, -0.039481266114807075, 1,
+                  -0.039248335289715462, -0.039582428225143219, -0.039277771664000254, 1,
+                  -0.039230980721140563, -0.039753382304858934, -0.039153308079198458, 1,
+                  -0.039224212402996943, -0.039820948976225422, -0.03910424806389149,  1,
+                  -0.039912286066403277, -0.039312086606441789, -0.039783869552538896, 1,
+                  -0.039859802188220217, -0.039301084822252412, -0.039762233284171063, 1,
+                  5.6523286315302066,    -101.20076131665762,   66.950912902010344,    1,
+                  -11.423456084566538,   202.28378092330595,    -134.02078403172666,   1,
+                  -0.039230163490274132, -0.03928815805929288,  -0.039422109070187665, 1,
+                  -0.039217152940786697, -0.0395193845230613,   -0.039268987448089474, 1,
+                  -0.039207489504468888, -0.039683396042747947, -0.039159743763123582, 1,
+                  -0.039203215636337545, -0.039754199350436149, -0.039112434884656259, 1,
+                  -0.039378679491614207, -0.039245412997615463, -0.039418993126450939, 1,
+                  -0.039355901875844826, -0.039240695732943635, -0.039409418972476705, 1,
+                  1.5463678220614341,    -38.439261330332506,   24.553055161737262,    1,
+                  -3.2104859619171133,   76.760864562939133,    -49.224199586165099,   1,
+                  -0.039105034673230586, -0.039234743800000089, -0.039271041550177861, 1,
+                  -0.039101410236331936, -0.039322515379679852, -0.039214830179179962, 1,
+                  -0.039098313974262187, -0.039387425732230641, -0.039172654693666174, 1,
+                  -0.039096853871761657, -0.039416070718609232, -0.03915390625579146,  1,
+                  -0.039029445486340748, -0.03920177655729306,  -0.039180189367777604, 1,
+                  -0.039029445486340721, -0.039201776557293601, -0.039180189367778964, 1,
+                  -0.039029445486304541, -0.039201776557346794, -0.039180189367810106, 1,
+                  -0.039029445486407958, -0.03920177655716043,  -0.039180189367697078, 1,
+                  -0.039029445486340755, -0.03920177655729306,  -0.03918018936777759,  1,
+                  -0.039029445486340755, -0.03920177655729306,  -0.03918018936777759,  1,
+                  -0.039029445486340755, -0.039201776557293067, -0.039180189367777597, 1,
+                  -0.039029445486340755, -0.039201776557293067, -0.039180189367777597, 1});
+}
+
 struct PoleFixture {
   std::string name;
   std::function<Gk_BaseSurface3Handle()> make;
@@ -751,16 +824,37 @@ INSTANTIATE_TEST_SUITE_P(Causes, PoleFixtures, testing::ValuesIn(poleFixtures())
                          [](testing::TestParamInfo<PoleFixture> const& info) { return std::to_string(info.index); });
 
 TEST(PoleNormal, TurnsFastBesideAShortSpan) {
-  // A copy whose span of v is a thousand times as long shows the normals that the knot tolerance hides on the
-  // original: the limit that they point to from within it is the original's normal at the pole.
-  Gk_BSSurface3 const net(fastTurningNet(1e-7));
-  Gk_BSSurface3 const longer(fastTurningNet(1e-4));
-  KOVAPoint2D const pole(843.75, 0);
-  KOVAPoint3D const near = normalInside(longer, pole, 1, 1e-9);
-  KOVAPoint3D const limit = (2 * near - normalInside(longer, pole, 1, 2e-9)).Normalize();
-  EXPECT_GT(angleBetween(near, limit), 5e-4);
-  EXPECT_LT(angleBetween(frameAt(net, pole, 2).normal(), limit), 1e-5);
-  EXPECT_LT(angleBetween(frameAt(longer, pole, 2).normal(), limit), 1e-5);
+  // A copy whose spans are a thousand times as long shows the normals that the knot tolerance hides on the original:
+  // the limit that they point to from within it is the original's normal at the pole. On the first net, weights of 1
+  // and 30 turn the normals by 0.06 within the tolerance; on the second, they turn over some three times it in.
+  struct Hidden {
+    KOVABSplineNetDef3D net;
+    KOVABSplineNetDef3D longer;
+    KOVAPoint2D pole;        // On the original.
+    KOVAPoint2D longerPole;  // The same place on the copy.
+    int axis;
+    double inwards;
+    // How far in on the copy the pair of normals starts: a thousandth of the tolerance on the original, or two where
+    // the noise of the pole's points still throws the normals there.
+    double step;
+  };
+  for (Hidden const& hidden : {Hidden{fastTurningNet(1e-7), fastTurningNet(1e-4), {843.75, 0}, {843.75, 0}, 1, 1, 1e-9},
+                               Hidden{netTurningOverBesideItsPole(1),
+                                      netTurningOverBesideItsPole(1000),
+                                      {1.7500009999999999, 0.65625037499999994},
+                                      {1.7500009999999999 * 1000, 0.65625037499999994 * 1000},
+                                      0,
+                                      -1,
+                                      2e-9}}) {
+    Gk_BSSurface3 const net(hidden.net);
+    Gk_BSSurface3 const longer(hidden.longer);
+    double const step = hidden.inwards * hidden.step;
+    KOVAPoint3D const near = normalInside(longer, hidden.longerPole, hidden.axis, step);
+    KOVAPoint3D const limit = (2 * near - normalInside(longer, hidden.longerPole, hidden.axis, 2 * step)).Normalize();
+    EXPECT_GT(angleBetween(near, limit), 5e-4);
+    EXPECT_LT(angleBetween(frameAt(net, hidden.pole, 2).normal(), limit), 1e-5);
+    EXPECT_LT(angleBetween(frameAt(longer, hidden.longerPole, 2).normal(), limit), 1e-5);
+  }
 }
 
 using CorpusPoles = CorpusTest;

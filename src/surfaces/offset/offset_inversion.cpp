@@ -279,6 +279,47 @@ class OffsetSearch {
     if (_best.distance <= exactEnough) return;
     Foot const within = firstOrderFoot(_offset, _target, start.uv, spansOf(_bestCell), nullptr);
     if (within.distance < _best.distance) _best = within;
+    closeInOffPoles();
+  }
+  /// Within the knot tolerance of a pole of the net, the offset has the pole's frame, whose first derivatives are the
+  /// reference's: along the pole they all but vanish, though the offset's points move there with the pole's normal, so
+  /// that steps stall on it. Next to it the normals may turn so fast that the offset's points nearest the target lie
+  /// only just beyond the tolerance, where steps that aim at them from farther in land on the pole. So from a best foot
+  /// on a pole, the steps are taken once more from just beyond the tolerance, and kept there.
+  void closeInOffPoles() {
+    if (_best.distance <= exactEnough) return;
+    KOVAPoint2D const at = _reference.isMapped ? _reference.map.invert(_best.uv) : _best.uv;
+    ParameterLimits off = limitsOf(_net);
+    KOVAPoint2D start = at;
+    bool isOnPole = false;
+    for (int axis = 0; axis < 2; ++axis) {
+      if (off.isPeriodic[axis]) continue;
+      Gk_Domain const whole = off.span[axis];
+      double low = whole.low();
+      double high = whole.high();
+      // Just beyond the tolerance, whatever the rounding of the parameter there.
+      double const inset = Gk_Def::FuzzKnot + 8 * std::numeric_limits<double>::epsilon() * std::abs(at[axis]);
+      if (_net.hasPole(axis, Net::Pole::Start) && std::abs(at[axis] - low) <= Gk_Def::FuzzKnot) {
+        low += inset;
+        start[axis] = low;
+        isOnPole = true;
+      }
+      if (_net.hasPole(axis, Net::Pole::End) && std::abs(at[axis] - high) <= Gk_Def::FuzzKnot) {
+        high -= inset;
+        start[axis] = high;
+        isOnPole = true;
+      }
+      if (!(low < high)) return;
+      off.span[axis] = Gk_Domain(low, high);
+    }
+    if (!isOnPole) return;
+    ParameterLimits const limits = _reference.toOffset(off);
+    Foot foot = descendToFoot(_offset, _target, _reference.toOffset(start), limits);
+    if (!foot.isTarget()) {
+      Foot const onward = firstOrderFoot(_offset, _target, foot.uv, limits, nullptr);
+      if (onward.distance < foot.distance) foot = onward;
+    }
+    if (foot.distance < _best.distance) _best = foot;
   }
   /// Where the search for the target alone runs out, the best foot may lie on another stretch of the offset that
   /// passes near the target, round which the cells took the pieces, while the cells left over the target's own stretch

@@ -193,11 +193,12 @@ TEST(OffsetInversion, FindsItsOwnPointsOverASpeck) {
   }
 }
 
-/// A net of `count` rows of points whose coordinates are thousandths (k / 999) of `size`, and whose weights run from
-/// 1 to 30 by thousandths (1 + 29 k / 999): the form of the nets that the fuzzer makes.
+/// A net of `count` rows of points whose coordinates are thousandths (k / 999) of `size` from `origin`, and whose
+/// weights run from 1 to 30 by thousandths (1 + 29 k / 999): the form of the nets that the fuzzer makes.
 template <std::size_t Count, std::size_t Width>
 KOVABSplineNetDef3D netOfThousandths(std::array<std::array<int, Width>, Count> const& points, int rows, double size,
-                                     Gk_Partition const& u, Gk_Partition const& v, bool isPeriodic) {
+                                     Gk_Partition const& u, Gk_Partition const& v, bool isPeriodic,
+                                     KOVAPoint3D const& origin = {}) {
   KOVAPolygonNetWeight3D net;
   int const columns = static_cast<int>(Count) / rows;
   for (int i = 0; i < rows; ++i) {
@@ -205,7 +206,7 @@ KOVABSplineNetDef3D netOfThousandths(std::array<std::array<int, Width>, Count> c
     for (int j = 0; j < columns; ++j) {
       std::array<int, Width> const& p = points[i * columns + j];
       double const weight = Width > 3 ? 1 + 29 * (p[Width - 1] / 999.0) : 1;
-      row.add({KOVAPoint3D(p[0] / 999.0, p[1] / 999.0, p[2] / 999.0) * size, weight, true});
+      row.add({KOVAPoint3D(p[0] / 999.0, p[1] / 999.0, p[2] / 999.0) * size + origin, weight, true});
     }
     net.add(row);
   }
@@ -300,6 +301,22 @@ KOVABSplineNetDef3D tangledTorus() {
   return netOfThousandths(points, 14, 1, knots, knots, true);
 }
 
+/// A net of 3 by 8 points 1e-7 across, of degrees 2 and 5, all of whose sides count as poles, and whose side where v
+/// ends is collapsed to one point. Next to that side the normals turn over within a few times the knot tolerance: the
+/// offset's point just beyond the tolerance is where steps from farther in land on the pole, and stall there.
+KOVABSplineNetDef3D speckBesideACollapsedSide() {
+  static constexpr std::array<std::array<int, 3>, 24> points{{
+      {512, 286, 971}, {257, 202, 562}, {456, 573, 643}, {369, 519, 770}, {840, 688, 742}, {41, 491, 810},
+      {513, 568, 862}, {308, 216, 348}, {309, 765, 653}, {7, 231, 612},   {945, 397, 187}, {43, 807, 163},
+      {972, 201, 277}, {112, 317, 233}, {659, 476, 61},  {308, 216, 348}, {106, 541, 830}, {197, 910, 352},
+      {430, 829, 276}, {699, 711, 277}, {871, 853, 457}, {735, 538, 980}, {205, 775, 808}, {308, 216, 348},
+  }};
+  Gk_Partition const u(2, {{0, 2}, {0.125, 2}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(5, {{10, 5}, {10.000500000000001, 1}, {10.001000000000001, 1}, {10.001500000000002, 5}},
+                       Gk_Def::FuzzKnot);
+  return netOfThousandths(points, 3, 1e-7, u, v, false, {2, 2, 2});
+}
+
 /// A tangled bicubic net whose points lie on a grid of halves, periodic both ways, with a crease along v: its offset
 /// by 3.8 has a point just inside the side where v starts, which steps from inside never reach.
 KOVABSplineNetDef3D tangledBlock() {
@@ -324,8 +341,8 @@ KOVABSplineNetDef3D tangledBlock() {
   return {u, v, net, true, true};
 }
 
-/// Points of offsets of tangled nets far larger than the nets: the point over a corner of the rectangle, and one
-/// over the seam of a periodic net.
+/// Points of offsets of tangled nets far larger than the nets: the point over a corner of the rectangle, one just
+/// inside a pole, and one over the seam of a periodic net.
 TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
   struct Case {
     KOVABSplineNetDef3D net;
@@ -335,7 +352,8 @@ TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
   std::vector<Case> const cases{{tangledSpeck(), 4.56, {{0, 0}, {0, 0.001}, {0.001, 0}, {0.001, 0.001}}},
                                 {tangledTorus(), -3.96, {{1e7, 10002663.725490196}}},
                                 {tangledBlock(), 3.8, {{2.3647058823529408, 0.30000000009}}},
-                                {tangledNonic(), 2.6, {{0, 0.14705882352941177}}}};
+                                {tangledNonic(), 2.6, {{0, 0.14705882352941177}}},
+                                {speckBesideACollapsedSide(), -1.08, {{0.12499999981, 10.001499999810003}}}};
   for (Case const& one : cases) {
     Gk_OffsetSurface3 const offset(new Gk_BSSurface3(one.net), one.distance);
     for (KOVAPoint2D const& uv : one.uvs) {
