@@ -779,6 +779,25 @@ std::optional<BezierPatch::DerivativeBounds> BezierPatch::derivativeBounds(KOVAP
   return quotientBounds(bounds, weights, farthest, along);
 }
 
+void BezierPatch::DerivativeBounds::narrowSecondAround(KOVAPoint2D const& at, std::array<KOVAPoint3D, 3> const& second,
+                                                       KOVAPoint3D const& direction) {
+  double const uFarthest = std::max(at[0], 1 - at[0]);
+  double const vFarthest = std::max(at[1], 1 - at[1]);
+  for (int k = 0; k < 3; ++k) {
+    int const a = 2 - k;
+    int const b = k;
+    double const change = length[a + 1][b] * uFarthest + length[a][b + 1] * vFarthest;
+    double const size = second[k].Length();
+    // What the values at `at` and the products may have lost to rounding, generously.
+    double const reach = change * (1 + 1e-9) + 1e-9 * size;
+    double const along = second[k] * direction;
+    if (!std::isfinite(reach + size + along)) continue;
+    length[a][b] = std::min(length[a][b], size + reach);
+    low[a][b] = std::max(low[a][b], along - reach);
+    high[a][b] = std::min(high[a][b], along + reach);
+  }
+}
+
 void BezierPatch::narrow(int axis, Stretch const& stretch) {
   auto const moveTowards = [&](int i, int neighbour, double ratio) {
     combine(axis, i, i, neighbour, [ratio](double here, double there) { return here + ratio * (there - here); });

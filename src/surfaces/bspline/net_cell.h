@@ -209,6 +209,13 @@ class BezierPatch {
     std::array<std::array<double, 4>, 4> length{};
     std::array<std::array<double, 4>, 4> low{};
     std::array<std::array<double, 4>, 4> high{};
+
+    /// Narrows the bounds of the second derivatives by their values `second` (uu, uv, vv) at the parameters `at` of
+    /// the unit square, which must be the patch's there, with the same `direction`: along a path from `at` first
+    /// along u and then along v, each changes by no more than the bounds of the third derivatives times the steps.
+    /// Where the control points bound them loosely, as where the weights vary widely, that is the nearer bound.
+    void narrowSecondAround(KOVAPoint2D const& at, std::array<KOVAPoint3D, 3> const& second,
+                            KOVAPoint3D const& direction);
   };
   std::optional<DerivativeBounds> derivativeBounds(KOVAPoint3D const& direction) const;
 

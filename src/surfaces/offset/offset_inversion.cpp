@@ -650,7 +650,7 @@ class OffsetSearch {
         cell[axis].high = std::min((*span)[axis].high, at[axis] + extent);
         if (!(cell[axis].low < cell[axis].high)) return {std::nullopt, true};
       }
-      std::optional<BezierPatch::DerivativeBounds> const bounds = derivativeBoundsOver(cell, towards);
+      std::optional<BezierPatch::DerivativeBounds> const bounds = derivativeBoundsOver(cell, towards, at, frame);
       if (!bounds) return {std::nullopt, true};
       double proved = 0;
       for (ScaledFoot const* scaled : {&*byNet, byOffset ? &*byOffset : nullptr})
@@ -839,13 +839,25 @@ class OffsetSearch {
     return std::min(0.0, lowest);
   }
 
-  /// The bounds of the net's derivatives over `cell`. On a frame of its own, so that the patch takes no room on the
-  /// stack while the search evaluates the offset.
-  [[gnu::noinline]] std::optional<BezierPatch::DerivativeBounds> derivativeBoundsOver(
-      Cell const& cell, KOVAPoint3D const& direction) const {
+  /// The bounds of the net's derivatives over `cell`, those of the second order narrowed round their values in
+  /// `frame`, the net's at `at`. On a frame of its own, so that the patch takes no room on the stack while the search
+  /// evaluates the offset.
+  [[gnu::noinline]] std::optional<BezierPatch::DerivativeBounds> derivativeBoundsOver(Cell const& cell,
+                                                                                      KOVAPoint3D const& direction,
+                                                                                      KOVAPoint2D const& at,
+                                                                                      Gk_Flat3 const& frame) const {
     BezierPatch patch(_net);
     patch.extract(cell, View());
-    return patch.derivativeBounds(direction);
+    std::optional<BezierPatch::DerivativeBounds> bounds = patch.derivativeBounds(direction);
+    if (!bounds) return std::nullopt;
+    // In the parameters of the cell's unit square, as the bounds are.
+    double const uLength = cell[0].high - cell[0].low;
+    double const vLength = cell[1].high - cell[1].low;
+    bounds->narrowSecondAround(KOVAPoint2D((at[0] - cell[0].low) / uLength, (at[1] - cell[1].low) / vLength),
+                               {frame.elem(2, 0) * (uLength * uLength), frame.elem(1, 1) * (uLength * vLength),
+                                frame.elem(0, 2) * (vLength * vLength)},
+                               direction);
+    return bounds;
   }
 
   /// The cell of the single span each way that holds `uv`, if there is one and `uv` lies on no knot within the net.

@@ -33,17 +33,22 @@ KOVAPoint3D farOff(double s, double t) { return wavy(s, t) * 0.01 + KOVAPoint3D(
 
 double alike(double, double) { return 1; }
 double varied(double s, double t) { return 0.4 + 1.6 * std::pow(std::sin(3 * s + 2 * t), 2); }
+/// From a twentieth to five: the derivatives of the weights dwarf those of the points.
+double wide(double s, double t) { return 0.05 + 5 * std::pow(std::sin(2 * s - 3 * t), 2); }
 
 }  // namespace
 
 // Every derivative of the patch of a cell, up to the third order, lies within the bounds that its control points set,
-// and so does its component along a direction; they hold on rational patches too, whose weights vary.
+// and so does its component along a direction; they hold on rational patches too, whose weights vary. So do the second
+// derivatives within the bounds narrowed round their values at a point of the cell, which are nearer where the
+// weights vary widely.
 TEST(BezierPatch, BoundsTheDerivativesOfItsCellUpToTheThirdOrder) {
   Shape const shapes[] = {{"bicubic", 3, 3, wavy, alike},
                           {"quadratic by quintic", 2, 5, wavy, alike},
                           {"rational bicubic", 3, 3, wavy, varied},
                           {"rational biquadratic", 2, 2, wavy, varied},
-                          {"far off, rational", 4, 3, farOff, varied}};
+                          {"far off, rational", 4, 3, farOff, varied},
+                          {"rational, weights far from 1", 3, 4, wavy, wide}};
   std::mt19937 random(7);
   std::uniform_real_distribution<double> share(0, 1);
   std::normal_distribution<double> gauss;
@@ -70,21 +75,32 @@ TEST(BezierPatch, BoundsTheDerivativesOfItsCellUpToTheThirdOrder) {
       ASSERT_TRUE(bounds);
       double const uStep = cell[0].high - cell[0].low;
       double const vStep = cell[1].high - cell[1].low;
+      // In the patch's own parameters over the unit square.
+      auto const scaled = [&](oracle::Quotients const& exact, int a, int b) {
+        return exact.derivatives.elem(a, b) * (std::pow(uStep, a) * std::pow(vStep, b));
+      };
+      KOVAPoint2D const at(share(random), share(random));
+      oracle::Quotients const atExact =
+          oracle::cartesian(net, {cell[0].low + uStep * at[0], cell[1].low + vStep * at[1]}, 2);
+      BezierPatch::DerivativeBounds narrowed = *bounds;
+      narrowed.narrowSecondAround(at, {scaled(atExact, 2, 0), scaled(atExact, 1, 1), scaled(atExact, 0, 2)}, direction);
+      std::array<BezierPatch::DerivativeBounds const*, 2> const both{&*bounds, &narrowed};
       KOVAPoint3D const corner = oracle::point(net, {cell[0].low, cell[1].low});
       for (int i = 0; i <= 6; ++i) {
         for (int j = 0; j <= 6; ++j) {
           KOVAPoint2D const uv(cell[0].low + uStep * i / 6, cell[1].low + vStep * j / 6);
           oracle::Quotients const exact = oracle::cartesian(net, uv, 3);
           EXPECT_LE((exact.derivatives.elem(0, 0) - corner).Length(), bounds->length[0][0] * (1 + 1e-9) + 1e-12);
-          for (int a = 0; a <= 3; ++a) {
-            for (int b = 0; a + b <= 3; ++b) {
-              if (a + b == 0) continue;
-              // In the patch's own parameters over the unit square.
-              KOVAPoint3D const derivative = exact.derivatives.elem(a, b) * (std::pow(uStep, a) * std::pow(vStep, b));
-              double const rounding = 1e-9 * (bounds->length[a][b] + 1);
-              EXPECT_LE(derivative.Length(), bounds->length[a][b] + rounding) << a << b << " at " << i << j;
-              EXPECT_GE(derivative * direction, bounds->low[a][b] - rounding) << a << b << " at " << i << j;
-              EXPECT_LE(derivative * direction, bounds->high[a][b] + rounding) << a << b << " at " << i << j;
+          for (BezierPatch::DerivativeBounds const* tested : both) {
+            for (int a = 0; a <= 3; ++a) {
+              for (int b = 0; a + b <= 3; ++b) {
+                if (a + b == 0) continue;
+                KOVAPoint3D const derivative = scaled(exact, a, b);
+                double const rounding = 1e-9 * (tested->length[a][b] + 1);
+                EXPECT_LE(derivative.Length(), tested->length[a][b] + rounding) << a << b << " at " << i << j;
+                EXPECT_GE(derivative * direction, tested->low[a][b] - rounding) << a << b << " at " << i << j;
+                EXPECT_LE(derivative * direction, tested->high[a][b] + rounding) << a << b << " at " << i << j;
+              }
             }
           }
         }
