@@ -227,6 +227,8 @@ TEST(BezierPatch, BoundsTheOffsetOfACellNextToAPole) {
         }
       }
     }
-    if (each.narrows) EXPECT_GE(narrower, 10);
+    if (each.narrows) {
+      EXPECT_GE(narrower, 10);
+    }
   }
 }
