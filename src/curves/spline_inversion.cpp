@@ -277,9 +277,10 @@ class SpanSearch {
     } else if (!isFound() && isNearer(start)) {
       consider(footOf(start));
     }
+    // An end that is the start has been weighed with it.
     Gk_Domain const domain = _curve.domain();
     for (double const t : {domain.low(), domain.high()})
-      if (!isFound() && isNearer(t)) consider(footOf(t));
+      if (!isFound() && t != start && isNearer(t)) consider(footOf(t));
 
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
@@ -775,8 +776,15 @@ class SpanSearch {
     // The end point lies in the box of the span's control points.
     double const near = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
     if (!(low < high) || !(floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) <= near)) return;
+    // The point and tangent of a jet are those of an evaluation without the second derivative: where the first run
+    // started at the end, its first jet serves.
     std::array<KOVAPointOf<Dim>, 2> jet;
-    _curve.evalCartesian(end, jet);
+    if (end == _initial->start && _initial->evaluations > 0 && isOnDomain(_curve, end)) {
+      CurveFoot<Dim> const atStart = _initial->startFoot();
+      jet = {atStart.jet[0], atStart.jet[1]};
+    } else {
+      _curve.evalCartesian(end, jet);
+    }
     if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
     // Newton's iteration from the end mostly finds the foot, however far out, and has a budget of its own; the
     // pieces, a span long each, prove it.
