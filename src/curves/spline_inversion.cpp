@@ -270,9 +270,17 @@ class SpanSearch {
     double const start = initial.start;
     consider(first);
     if (!isFound() && isOnDomain(_curve, first.t) && isCutShort(first)) consider(localFoot(_curve, _point, first.t, 0));
+    // The start's jet is the run's first: where it is no nearer than the best foot, no point alone there counts.
+    if (!isFound() && initial.evaluations > 0 && isOnDomain(_curve, start)) {
+      CurveFoot<Dim> const atStart = initial.startFoot();
+      if (_point.DistanceTo(atStart.jet[0]) < _best.gap && isNearer(start)) consider(atStart);
+    } else if (!isFound() && isNearer(start)) {
+      consider(footOf(start));
+    }
+    // An end that is the start has been weighed with it.
     Gk_Domain const domain = _curve.domain();
-    for (double const t : {start, domain.low(), domain.high()})
-      if (!isFound() && isNearer(t)) consider(footOf(t));
+    for (double const t : {domain.low(), domain.high()})
+      if (!isFound() && t != start && isNearer(t)) consider(footOf(t));
 
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
@@ -362,8 +370,9 @@ class SpanSearch {
     if (!(gap < rival.gap)) return;
     if (!isOwn) {
       // A foot of a continuation counts only where it is clearly nearer than the best foot of the domain, and only as
-      // near as the farthest of the points alone round it.
-      if (!(gap < _best.gap - Gk_Def::FuzzPos)) return;
+      // near as the farthest of the points alone round it. The same foot again, as a run that repeats one leads to,
+      // has the same points and counts no nearer.
+      if (!(gap < _best.gap - Gk_Def::FuzzPos) || (std::isfinite(rival.gap) && foot.t == rival.foot.t)) return;
       // Each of those points is evaluated only while the foot still counts.
       std::array<KOVAPointOf<Dim>, 3> alone;
       std::array<double, 3> const parameters = parametersAround(foot.t);
@@ -767,8 +776,15 @@ class SpanSearch {
     // The end point lies in the box of the span's control points.
     double const near = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
     if (!(low < high) || !(floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) <= near)) return;
+    // The point and tangent of a jet are those of an evaluation without the second derivative: where the first run
+    // started at the end, its first jet serves.
     std::array<KOVAPointOf<Dim>, 2> jet;
-    _curve.evalCartesian(end, jet);
+    if (end == _initial->start && _initial->evaluations > 0 && isOnDomain(_curve, end)) {
+      CurveFoot<Dim> const atStart = _initial->startFoot();
+      jet = {atStart.jet[0], atStart.jet[1]};
+    } else {
+      _curve.evalCartesian(end, jet);
+    }
     if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
     // Newton's iteration from the end mostly finds the foot, however far out, and has a budget of its own; the
     // pieces, a span long each, prove it.
@@ -1076,7 +1092,7 @@ class SpanSearch {
     CurveFoot<Dim> foot;
     if (initial.isRepeatedBy(start, leastStep, _evaluationsLeft) && _initial->evaluations > 0) {
       foot = _initial->foot;
-      first = footOf(start);
+      first = isOnDomain(_curve, start) ? _initial->startFoot() : footOf(start);
       _evaluationsLeft -= _initial->evaluations;
     } else if (cut >= 0) {
       first = path.start;
@@ -1193,6 +1209,8 @@ template <int Dim>
   LocalRun<Dim> initial;
   initial.start = start;
   auto const evaluate = [&](double t, Jet<Dim>& jet) {
+    // The iteration evaluates in place: before the second evaluation the jet is the start's.
+    if (initial.evaluations == 1) initial.second = jet;
     jets.evaluate(t, jet);
     ++initial.evaluations;
   };

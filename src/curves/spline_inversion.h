@@ -28,6 +28,10 @@ struct LocalRun {
   CurveFoot<Dim> foot;
   double start = 0;
   int evaluations = 0;
+  Jet<Dim> second;  ///< The jet at the start, once a second evaluation has followed it.
+
+  /// The foot at the start, where the run made an evaluation.
+  CurveFoot<Dim> startFoot() const { return {start, evaluations > 1 ? second : foot.jet}; }
 };
 
 /// The most pieces of spans that one inversion halves, besides one look at the control points of each span: the search
