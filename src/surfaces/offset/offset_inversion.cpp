@@ -192,14 +192,21 @@ class OffsetSearch {
     // Where the budget ran out first, a point of the offset that is the target itself may lie over a cell that the
     // search never came to. Its bound is 0 however small the cell, and few other cells keep one that small: the cells
     // are searched once more for such a point alone, without descents, unless the best foot is already within the
-    // margin.
+    // margin. Where the queue lost none of them, the cells left hold every point of the offset that may be nearer,
+    // and the search goes on from them; where the net has a pole, the whole net touches it and is given up.
     if (_mayBeOnIt && _queueSize > 0 && !isFound()) {
       _ceiling = _margin;
       _descents = maxDescents;
-      _queueSize = 0;
       _pieces = 0;
       _pieceBudget = targetPieces;
-      pushSpans(whole);
+      if (touchesPole(whole)) {
+        _queueSize = 0;
+      } else if (_isQueueWhole) {
+        std::make_heap(_queue, _queue + _queueSize, later());
+      } else {
+        _queueSize = 0;
+        pushSpans(whole);
+      }
       searchQueue();
       closeInFromCellsLeft();
       closeIn();
@@ -450,22 +457,31 @@ class OffsetSearch {
     }
     int count = 0;
     for (int i = 0; i < 2; ++i) {
-      if (_pieces++ >= _pieceBudget || isFound()) break;
+      if (isFound()) break;
+      // Where the budget runs out, the parts left keep the piece's bound, and the queue still holds every cell that
+      // may hold a nearer point.
+      if (_pieces++ >= _pieceBudget) {
+        for (int j = i; j < 2; ++j) push({parts[j], piece.bound, infinity, piece.nextAxis, piece.extent});
+        break;
+      }
       Cell const& part = parts[i];
+      // The piece's bound holds for its parts as well.
       if (part[0].spanCount() > 1 || part[1].spanCount() > 1) {
-        pushSpans(part);
+        pushSpans(part, piece.bound);
         continue;
       }
       if (!isPatch) patches[i].extract(part, _view);
-      measured[count++] = measure(part, axis, patches[i]);
+      measured[count] = measure(part, axis, patches[i]);
+      measured[count].bound = std::max(measured[count].bound, piece.bound);
+      ++count;
     }
     return count;
   }
 
-  /// A cell of several spans keeps to the hull of the control points of its spans.
-  void pushSpans(Cell const& cell) {
+  /// A cell of several spans keeps to the hull of the control points of its spans; `least` is a bound known already.
+  void pushSpans(Cell const& cell, double least = 0) {
     Hull const hull = hullOfSpans(_net, cell, _view);
-    double const first = boundOf(cell, hull.lowerBound(), hull.upperBound());
+    double const first = std::max(least, boundOf(cell, hull.lowerBound(), hull.upperBound()));
     if (!isOpen(first)) return;
     OffsetMeasures const offset = offsetBoundOfSpans(_net, cell, _view, _reference.reach);
     double const bound = std::max(first, offset.bound);
@@ -912,6 +928,7 @@ class OffsetSearch {
     // The least promising piece is a leaf of the heap; the entries before a leaf make a heap of their own.
     Piece* const worst = std::max_element(_queue + _queueSize / 2, _queue + _queueSize,
                                           [&](Piece const& a, Piece const& b) { return isLater(b, a); });
+    _isQueueWhole = false;
     if (!isLater(*worst, piece)) return;
     *worst = piece;
     std::push_heap(_queue, worst + 1, later());
@@ -936,6 +953,7 @@ class OffsetSearch {
   int _descents = 0;
   bool _mayBeOnIt;
   std::optional<Foot> _pendingBasin;  ///< A foot whose basin is yet to be proved.
+  bool _isQueueWhole = true;          ///< Whether the queue has lost no cell for want of room.
   std::array<Basin, maxBasins> _basins{};
   int _basinCount = 0;
   int _nextBasin = 0;
