@@ -270,6 +270,10 @@ class OffsetSearch {
   static constexpr int maxBasins = 4;
   /// The pieces after which a search for a target that may lie on the offset proves the basins of its feet.
   static constexpr int piecesBeforeBasin = 64;
+  /// How many times its margin the best foot may lie from the target for the steps from near middles, and how often
+  /// they are taken.
+  static constexpr double nearlyFound = 64;
+  static constexpr int maxCloseIns = 8;
 
   /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
   /// the offset crosses itself, another sheet may pass that near the target, with a foot of its own.
@@ -520,9 +524,26 @@ class OffsetSearch {
     Cell const& cell = patch.cell;
     if (!isOpen(patch.bound)) return;
     double const middle = tryMiddleOf(cell);
+    if (middle < _closeInBelow && isNearlyFound()) closeInFromMiddleOf(cell, middle);
     if (!isOpen(patch.bound)) return;
     if (!(cell[0].isDivisible() || cell[1].isDivisible())) return;
     push({cell, patch.bound, middle, patch.axis, patch.extent});
+  }
+
+  /// Whether the search has no descents left while its best foot lies only a few times its margin from the target,
+  /// which may lie on the offset. There the offset may fold, as where its normal all but turns at a crease: the best
+  /// foot is another sheet's point that passes near the target, and the cells close in on the target itself only
+  /// slowly, as the sheets lie as near each other as the target. Steps from a middle that comes near lead to it.
+  bool isNearlyFound() const {
+    return _mayBeOnIt && _descents >= maxDescents && _closeIns < maxCloseIns && _best.distance <= nearlyFound * _margin;
+  }
+  /// Steps from the middle of `cell`, whose distance is `middle`; the next steps are taken from a middle that comes
+  /// several times nearer.
+  void closeInFromMiddleOf(Cell const& cell, double middle) {
+    ++_closeIns;
+    _closeInBelow = middle / 4;
+    Foot const foot = firstOrderFoot(_offset, _target, middleOf(cell), _limits, nullptr);
+    if (foot.distance < _best.distance) improve(foot, cell);
   }
 
   KOVAPoint2D middleOf(Cell const& cell) const { return _reference.toOffset({cell[0].middle(), cell[1].middle()}); }
@@ -954,6 +975,8 @@ class OffsetSearch {
   bool _mayBeOnIt;
   std::optional<Foot> _pendingBasin;  ///< A foot whose basin is yet to be proved.
   bool _isQueueWhole = true;          ///< Whether the queue has lost no cell for want of room.
+  int _closeIns = 0;                  ///< The steps taken from near middles.
+  double _closeInBelow = infinity;    ///< The distance below which a middle is near enough for them.
   std::array<Basin, maxBasins> _basins{};
   int _basinCount = 0;
   int _nextBasin = 0;
