@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <span>
 #include <utility>
@@ -54,21 +53,6 @@ struct Cone {
   double sine = 1;
 };
 
-/// The cone of the directions of the vectors in a box, if it keeps away from 0.
-Cone coneAround(Ranges const& box) {
-  KOVAPoint3D middle;
-  KOVAPoint3D half;
-  for (int k = 0; k < 3; ++k) {
-    middle[k] = (box[k].low + box[k].high) / 2;
-    half[k] = (box[k].high - box[k].low) / 2;
-  }
-  double const length = middle.Length();
-  // What the products that made the box may have lost to rounding, generously.
-  double const radius = half.Length() * (1 + 1e-9) + 1e-12 * length;
-  if (!(length > 0) || !std::isfinite(length) || !std::isfinite(radius) || !(radius < length)) return {};
-  return {middle * (1 / length), radius / length};
-}
-
 /// The cone of the directions of w Gu × Gv + wv G × Gu + wu Gv × G, from ranges of the homogeneous coordinates and of
 /// their derivatives, weights last.
 Cone coneOf(std::array<Range, 4> const& g, std::array<Range, 4> const& gu, std::array<Range, 4> const& gv) {
@@ -78,7 +62,18 @@ Cone coneOf(std::array<Range, 4> const& g, std::array<Range, 4> const& gu, std::
   Ranges const a = scaled(g[3], crossOf(Gu, Gv));
   Ranges const b = scaled(gv[3], crossOf(G, Gu));
   Ranges const c = scaled(gu[3], crossOf(Gv, G));
-  return coneAround({a[0] + b[0] + c[0], a[1] + b[1] + c[1], a[2] + b[2] + c[2]});
+  KOVAPoint3D middle;
+  KOVAPoint3D half;
+  for (int k = 0; k < 3; ++k) {
+    Range const n = a[k] + b[k] + c[k];
+    middle[k] = (n.low + n.high) / 2;
+    half[k] = (n.high - n.low) / 2;
+  }
+  double const length = middle.Length();
+  // What the products above may have lost to rounding, generously.
+  double const radius = half.Length() * (1 + 1e-9) + 1e-12 * length;
+  if (!(length > 0) || !std::isfinite(length) || !std::isfinite(radius) || !(radius < length)) return {};
+  return {middle * (1 / length), radius / length};
 }
 
 /// The distance from the origin of the box grown by `reach` times the box of the unit vectors within `cone`, or
@@ -108,72 +103,6 @@ OffsetMeasures boundOfOffset(Hull const& box, Cone const& cone, double reach) {
   double extent = 0;
   for (int k = 0; k < 3; ++k) extent += std::pow(box.high(k) - box.low(k) + reach * (high[k] - low[k]), 2);
   return {std::isfinite(least) ? least : 0, std::sqrt(extent)};
-}
-
-/// The ranges of the Bernstein coefficients of the factors of the normal next to a side that collapses to a point, as
-/// `BezierPatch::poleOffsetBound` splits it: with s along the side and t across from it, of degrees m and n, and G =
-/// w (P - C), C the side's first point, those of D, Ds and Dt, of G, Gt, H, Hs and Ht, and of w, ws and wt.
-struct PoleFactors {
-  Ranges d, ds, dt, g, gt, h, hs, ht;
-  Range w, ws, wt;
-};
-
-/// The factors of a patch whose point a along the side and k across from it is `at(a, k)`, each widened by what its
-/// coefficients may have lost to rounding as the patch was cut from the net and moved, generously: the spread of the
-/// side takes the rounding of its points.
-template <class At>
-PoleFactors poleFactorsOf(int m, int n, At const& at) {
-  KOVAPoint3D const pole = cartesian(at(0, 0));
-  auto const moved = [&](int a, int k) {
-    Homogeneous<3> const& point = at(a, k);
-    return KOVAPoint3D(point[0], point[1], point[2]) - pole * point[3];
-  };
-  auto const lifted = [&](int a, int k) { return moved(a, k + 1) * (static_cast<double>(n) / (k + 1)); };
-  PoleFactors f;
-  // D, Ds and Dt vanish off the side and the row next to it; H has no t derivative where its degree across is 0.
-  for (Ranges* ranges : {&f.d, &f.ds, &f.dt}) ranges->fill(Range{0, 0});
-  if (n == 1) f.ht.fill(Range{0, 0});
-  double largest = 0;
-  auto const add = [](Ranges& ranges, KOVAPoint3D const& value) {
-    for (int c = 0; c < 3; ++c) ranges[c].add(value[c]);
-  };
-  for (int a = 0; a <= m; ++a) {
-    add(f.d, moved(a, 0));
-    add(f.dt, moved(a, 0) * -n);
-    if (a < m) add(f.ds, (moved(a + 1, 0) - moved(a, 0)) * m);
-    for (int k = 0; k <= n; ++k) {
-      Homogeneous<3> const& point = at(a, k);
-      double const weight = point[3];
-      largest =
-          std::max(largest, KOVAPoint3D(point[0], point[1], point[2]).Length() + std::abs(weight) * pole.Length());
-      f.w.add(weight);
-      add(f.g, moved(a, k));
-      if (a < m) f.ws.add(m * (at(a + 1, k)[3] - weight));
-      if (k == n) continue;
-      f.wt.add(n * (at(a, k + 1)[3] - weight));
-      add(f.gt, (moved(a, k + 1) - moved(a, k)) * n);
-      add(f.h, lifted(a, k));
-      if (a < m) add(f.hs, (lifted(a + 1, k) - lifted(a, k)) * m);
-      if (k + 1 < n) add(f.ht, (lifted(a, k + 1) - lifted(a, k)) * (n - 1));
-    }
-  }
-  double const rounding = 1e-14 * (m + n + 1) * largest;
-  double const weightRounding = 1e-14 * (m + n + 1) * std::max(std::abs(f.w.low), std::abs(f.w.high));
-  auto const widen = [](Range& range, double by) { range = {range.low - by, range.high + by}; };
-  for (int c = 0; c < 3; ++c) {
-    widen(f.d[c], rounding);
-    widen(f.ds[c], 2 * m * rounding);
-    widen(f.dt[c], n * rounding);
-    widen(f.g[c], rounding);
-    widen(f.gt[c], 2 * n * rounding);
-    widen(f.h[c], n * rounding);
-    widen(f.hs[c], 2 * m * n * rounding);
-    widen(f.ht[c], 2 * n * n * rounding);
-  }
-  widen(f.w, weightRounding);
-  widen(f.ws, 2 * m * weightRounding);
-  widen(f.wt, 2 * n * weightRounding);
-  return f;
 }
 
 }  // namespace
@@ -559,52 +488,6 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach) const {
     std::swap(here, next);
   }
   return boundOfOffset(box, coneOf(g, gu, gv), reach);
-}
-
-// Along a side that collapses to the point C, with s running along it and t across from it, G = w (P - C) vanishes but
-// for the spread D of the side's own points, whose coefficients are those of G on the side and 0 elsewhere. Since
-// B_k(t) = t (n / k) B'_(k-1)(t), with B' those of degree n - 1, G = D + t H, where H has the coefficients n / (k + 1)
-// times those of G of row k + 1. Then Gs = Ds + t Hs, Gt = Dt + H + t Ht, and with t² Ht × H = t Ht × (G - D), the
-// bracket of the normal, w Gs × Gt + wt G × Gs + ws Gt × G, is t M + E, where
-//
-//   M = w Hs × Gt + wt G × Hs + ws Ht × G,
-//   E = w Ds × Gt + wt G × Ds + ws Gt × D + t ws (Dt × H - Ht × D).
-//
-// So where t > 0 the unit normal is that of M + E / t, or its opposite, as the sign of w says. Each factor lies within
-// the ranges of its Bernstein coefficients, and so M and E within the boxes that their products make. E / t grows
-// without bound towards the side, but the normal is taken from the derivatives only down to `limitShare` of the
-// patch, where E / t keeps within the box of E over that share. Nearer the side the evaluation takes the limit of the
-// normals of the side's collapsed line, that of M there plus at most what the derivative of E across adds, which its
-// degrees bound. So the box of M widened by both holds every normal.
-OffsetMeasures BezierPatch::poleOffsetBound(Hull const& box, double reach, int axis, bool atEnd,
-                                            double limitShare) const {
-  int const n = _counts[axis] - 1;
-  int const m = _counts[1 - axis] - 1;
-  if (!box.holdsSurface() || n < 1 || m < 1 || !(limitShare > 0)) return {0, std::numeric_limits<double>::infinity()};
-  // Point a along the side and k across from it.
-  auto const at = [&](int a, int k) -> Homogeneous<3> const& {
-    int const across = atEnd ? n - k : k;
-    return _points[axis == 1 ? indexOf(1, a, across) : indexOf(1, across, a)];
-  };
-  PoleFactors const f = poleFactorsOf(m, n, at);
-  auto const sum = [](std::initializer_list<Ranges> terms) {
-    Ranges total{Range{0, 0}, Range{0, 0}, Range{0, 0}};
-    for (Ranges const& term : terms)
-      for (int c = 0; c < 3; ++c) total[c] = total[c] + term[c];
-    return total;
-  };
-  Ranges const twist = sum({crossOf(f.dt, f.h), scaled(Range{-1, -1}, crossOf(f.ht, f.d))});
-  Ranges const spread = sum({scaled(f.w, crossOf(f.ds, f.gt)), scaled(f.wt, crossOf(f.g, f.ds)),
-                             scaled(f.ws, crossOf(f.gt, f.d)), scaled(Range{0, 1}, scaled(f.ws, twist))});
-  Ranges normal =
-      sum({scaled(f.w, crossOf(f.hs, f.gt)), scaled(f.wt, crossOf(f.g, f.hs)), scaled(f.ws, crossOf(f.ht, f.g))});
-  // E / t down to the share, and in the limit on the side, its derivative across, which its degrees bound.
-  double const factor = 1 / limitShare + 2 * (2 * n + m);
-  for (int c = 0; c < 3; ++c) {
-    double const most = factor * std::max(std::abs(spread[c].low), std::abs(spread[c].high));
-    normal[c] = {normal[c].low - most, normal[c].high + most};
-  }
-  return boundOfOffset(box, coneAround(normal), reach);
 }
 
 // With P = G / w, w taken positive, P · Pu = (P · Gu - |P|² wu) / w² and Pu = (Gu - P wu) / w, so that the weight

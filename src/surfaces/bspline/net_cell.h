@@ -185,13 +185,6 @@ class BezierPatch {
   /// unit vectors within a cone that holds the normals. Where the patch may have no normal, that box is the cube of
   /// side 2; where the weights do not have one sign, the bound is 0. `box` is the hull that `measures` gives.
   OffsetMeasures offsetBound(Hull const& box, double reach) const;
-  /// `offsetBound` for a patch one of whose sides collapses to a point, a pole, where the normal vanishes: the side
-  /// where the parameter `axis` is at its end if `atEnd`, at its start otherwise. It holds for the points of the patch
-  /// that have a normal: off the side, those of their derivatives, down to `limitShare` of the patch across from it;
-  /// nearer, the limit of the normals at the side's collapsed line, which the evaluation takes there. Where the side's
-  /// points spread, the normals close to it turn with the line that they make, however short, and the bound holds
-  /// only where that spread is small enough for the cone to keep away from the whole sphere.
-  OffsetMeasures poleOffsetBound(Hull const& box, double reach, int axis, bool atEnd, double limitShare) const;
   /// A distance from the origin that no point P + e N of the patch comes nearer than, for any e, N the unit normal:
   /// that of the part of P along the tangent plane, which adding e N leaves as it is, and which is at least
   /// |P · Pu| / |Pu| and |P · Pv| / |Pv|. It vanishes near the points whose normal passes through the origin, and is 0

@@ -395,9 +395,6 @@ class OffsetSearch {
       // There the bound never closes in, and the search for the target alone, which only adds to the first one,
       // gives such cells up.
       return infinity;
-    } else {
-      // The offset's points that have a normal lie |d| from the net's, and the others are the net's own.
-      bound = std::max(bound, std::min(reach - high, low));
     }
     return std::isfinite(bound) ? bound : 0;
   }
@@ -409,27 +406,6 @@ class OffsetSearch {
         return true;
     }
     return false;
-  }
-  /// A side of the net that collapses to a point: the axis whose parameter is at an end along it, or -1 for none, and
-  /// whether that is the end.
-  struct PoleSide {
-    int axis = -1;
-    bool atEnd = false;
-  };
-  /// The side of the net that collapses to a point and that `cell` touches, if there is one and no other: the only
-  /// side of a patch along which `BezierPatch::poleOffsetBound` bounds its normals.
-  PoleSide poleSideOf(Cell const& cell) const {
-    PoleSide side;
-    for (int axis = 0; axis < 2; ++axis) {
-      Stretch const whole = Stretch::of(_net.knotsAlong(axis));
-      for (bool const atEnd : {false, true}) {
-        if (!_net.hasPole(axis, atEnd ? Net::Pole::End : Net::Pole::Start)) continue;
-        if (atEnd ? cell[axis].high < whole.high : cell[axis].low > whole.low) continue;
-        if (side.axis >= 0) return {};
-        side = {axis, atEnd};
-      }
-    }
-    return side;
   }
 
   /// A cell within one span, with the bound of its patch, and the axis along which it is to be halved.
@@ -507,16 +483,8 @@ class OffsetSearch {
     if (!isOpen(bound)) return {cell, bound, axis, 0};
     bound = std::max(bound, patch.tangentBound(hull));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
-    PoleSide const pole = touchesPole(cell) ? poleSideOf(cell) : PoleSide{};
-    if (pole.axis < 0) {
-      OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach);
-      return {cell, std::max(bound, offset.bound), axis, offset.extent};
-    }
-    // Within `FuzzKnot` of the pole, the evaluation takes the limit of the normals there; the share is a quarter of
-    // that. The points that have no normal, as on the pole itself, are the net's own.
-    double const limitShare = Gk_Def::FuzzKnot / (4 * (cell[pole.axis].high - cell[pole.axis].low));
-    OffsetMeasures const offset = patch.poleOffsetBound(hull, _reference.reach, pole.axis, pole.atEnd, limitShare);
-    return {cell, std::max(bound, std::min(offset.bound, low)), axis, offset.extent};
+    OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach);
+    return {cell, std::max(bound, offset.bound), axis, offset.extent};
   }
 
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
