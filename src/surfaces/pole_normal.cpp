@@ -164,6 +164,9 @@ Inside insideOf(Gk_Domain const& range, double t) {
   if (range.isUnbounded()) return Inside::Around;
   Gk_Domain const bounds = orderedBounds(range);
   double const tolerance = std::max(bounds.tolerance(), Gk_Def::FuzzKnot);
+  // A range whose ends are not told apart has no inside: neither side is the one to come from, and a span that ends
+  // there is as much the one outside as the one in.
+  if (!(bounds.high() - bounds.low() > tolerance)) return Inside::Around;
   if (t <= bounds.low() + tolerance) return Inside::Above;
   if (t >= bounds.high() - tolerance) return Inside::Below;
   return Inside::Around;

@@ -161,7 +161,8 @@ void tabulatePole(PoleTable& table, Derivative const& derivative) {
 /// the domain lies around it.
 double towards(double t, Inside inside, Gk_Domain const& range);
 
-/// Where `t` lies in `range` of a direction that is not periodic.
+/// Where `t` lies in `range` of a direction that is not periodic: around it where the ends of `range` are within its
+/// tolerance (or `FuzzKnot`) of each other.
 Inside insideOf(Gk_Domain const& range, double t);
 
 }  // namespace kova

@@ -549,6 +549,25 @@ std::vector<PoleFixture> poleFixtures() {
        1,
        1e-6,
        1e-8},
+      // The stretch is a single parameter, where the profile turns a corner on the axis; it runs against its spline,
+      // so that there the derivatives are those of the span below. Neither side is inside, and the cones that the
+      // two spans sweep have no normal in common.
+      {"spun corner on the axis over a stretch of a single parameter",
+       [] {
+         double const corners[] = {-1.8, -0.9, 0, 0, 0, 0, 0, 0, 1.2};
+         double const breaks[] = {-1, 0, 1};
+         int const multiplicities[] = {1, 1, 1};
+         KOVABSplineDef3D const corner(1, 3, corners, 3, breaks, multiplicities, nullptr, false);
+         Gk_LinMap const backwards(-1, 0);
+         KOVAPoint3D const axis(-0.0093683237886557115, 0.26231306608235994, -0.96493735023153837);
+         KOVACurve3DHandle const profile = KOVACurve3D::Create(new KOVABSCurve3D(corner), &backwards);
+         return Gk_BaseSurface3Handle(
+             new Gk_SpunSurface3(profile, {0, 0, 0}, axis, axis.Orthogonalize(), Gk_Domain(0, 0)));
+       },
+       {0, 3 * pi / 4},
+       0,
+       1,
+       0},
       // Over a short stretch the series of the normals turns within 3e-4 of the pole, and so it does over one that
       // winds round the ellipse three times.
       {"slender ellipse spun about an axis through its vertex, within a turn",

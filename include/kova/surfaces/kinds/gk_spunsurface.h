@@ -57,7 +57,8 @@ class Gk_SpunSurface3 final : public Gk_BaseSurface3, public Gk_SpunSurface3Def 
 
   /// Writes every entry of a frame. Where the profile meets the axis, v has no derivative: one no longer than the
   /// rounding, 64·ε·(|P| + |Pu|·range of u)/2π in largest components, counts as none, and the normal is that met along
-  /// the profile from inside its stretch, or none where the stretch goes on past the axis.
+  /// the profile from inside its stretch, or none where the stretch goes on past the axis, or is no longer than the
+  /// knot tolerance.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// Turns `point` to the profile and ends with `invertNewton`. The angle is not folded into the principal range.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
