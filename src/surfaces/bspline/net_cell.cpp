@@ -127,6 +127,24 @@ std::array<Stretch, 2> Stretch::halves(Gk_Partition const& knots) const {
   return {of(knots, firstSpan, cut - 1), of(knots, cut, lastSpan)};
 }
 
+std::optional<Cell> spanOfDerivatives(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv) {
+  Cell cell;
+  for (int axis = 0; axis < 2; ++axis) {
+    Gk_Partition const& knots = net.knotsAlong(axis);
+    double const t = uv[axis];
+    Stretch stretch = Stretch::of(knots);
+    if (!stretch.holds(t)) return std::nullopt;
+    while (stretch.spanCount() > 1) {
+      std::array<Stretch, 2> const parts = stretch.halves(knots);
+      double const knot = parts[1].low;
+      if (t != knot && std::abs(t - knot) <= knots.tolerance()) return std::nullopt;
+      stretch = t < knot ? parts[0] : parts[1];
+    }
+    cell[axis] = stretch;
+  }
+  return cell;
+}
+
 View::View(KOVAPoint3D const& target, Gk_Flat3 const& frame)
     : _origin(target), _z((frame.elem(0, 0) - target).Normalize()), _isHeadOn(std::abs(_z * frame.normal()) > steep) {
   // At a pole the u derivative may vanish even where the normal has a limit; then it cannot set the x axis.

@@ -54,6 +54,12 @@ struct Stretch {
 /// A rectangle of a net's parameters: a stretch of u and one of v.
 using Cell = std::array<Stretch, 2>;
 
+/// The cell of one span each way whose polynomials give the net's derivatives at `uv`, if there is one. On a knot
+/// inside the rectangle they are those of the span that starts there. Within the knot tolerance of such a knot, but
+/// not on it, they are those of neither span, since the evaluation moves the knot to the parameter; there, and outside
+/// the rectangle, there is none.
+std::optional<Cell> spanOfDerivatives(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv);
+
 /// Cartesian coordinates that have a target at their origin, and look along their z axis at a point of a surface.
 /// Where that is a foot of the target, the boxes of the cells nearby are thin.
 class View {

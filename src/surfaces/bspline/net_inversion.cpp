@@ -255,8 +255,9 @@ class NearestSearch : NetSearch {
     _slope = KOVAPoint2D(2 * (gap * frame.elem(1, 0)), 2 * (gap * frame.elem(0, 1)));
     _hasBasin = false;
     _isSettled = isMinimum(frame);
-    // The basin is sought as a rectangle round the foot, so that the cells next to it lie apart from the foot.
-    std::optional<Cell> const span = spanOf(_best.uv);
+    // The basin is sought as a rectangle round the foot, so that the cells next to it lie apart from the foot, and
+    // within the span whose polynomials gave the slope.
+    std::optional<Cell> const span = spanOfDerivatives(_net, _best.uv);
     if (!span) return;
     for (double share = firstBasinShare; !_hasBasin && share > firstBasinShare / (2 << maxBasinHalvings); share /= 2) {
       Cell cell = *span;
@@ -295,21 +296,6 @@ class NearestSearch : NetSearch {
     double const least = (a * c - b * b) / largest;
     double const sliding = std::hypot(gap * du, gap * dv) / std::sqrt(largest);
     return largest > 0 && least > conditioning * largest && sliding <= margin;
-  }
-
-  /// The cell of the single span each way that holds `uv`, if there is one.
-  std::optional<Cell> spanOf(KOVAPoint2D const& uv) const {
-    Cell cell;
-    for (int axis = 0; axis < 2; ++axis) {
-      Stretch stretch = Stretch::of(_net.knotsAlong(axis));
-      if (!stretch.holds(uv[axis])) return std::nullopt;
-      while (stretch.spanCount() > 1) {
-        std::array<Stretch, 2> const parts = stretch.halves(_net.knotsAlong(axis));
-        stretch = parts[0].holds(uv[axis]) ? parts[0] : parts[1];
-      }
-      cell[axis] = stretch;
-    }
-    return cell;
   }
 
   /// Whether `cell` lies within the basin, where |G|² - r² w² is convex, with r the best distance less the margin:

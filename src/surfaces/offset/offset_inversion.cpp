@@ -614,7 +614,7 @@ class OffsetSearch {
   void settleBasinOf(Foot const& foot) {
     if (!std::isfinite(foot.distance) || foot.isTarget()) return;
     KOVAPoint2D const at = _reference.isMapped ? _reference.map.invert(foot.uv) : foot.uv;
-    std::optional<Cell> const span = spanOf(at);
+    std::optional<Cell> const span = spanOfDerivatives(_net, at);
     if (!span) return;
     Gk_Flat3 frame(3);
     _reference.surface.eval(at, &frame);
@@ -863,26 +863,6 @@ class OffsetSearch {
                                 frame.elem(0, 2) * (vLength * vLength)},
                                direction);
     return bounds;
-  }
-
-  /// The cell of the single span each way that holds `uv`, if there is one and `uv` lies on no knot within the net.
-  std::optional<Cell> spanOf(KOVAPoint2D const& uv) const {
-    Cell cell;
-    for (int axis = 0; axis < 2; ++axis) {
-      Stretch stretch = Stretch::of(_net.knotsAlong(axis));
-      Stretch const whole = stretch;
-      if (!stretch.holds(uv[axis])) return std::nullopt;
-      while (stretch.spanCount() > 1) {
-        std::array<Stretch, 2> const parts = stretch.halves(_net.knotsAlong(axis));
-        stretch = parts[0].holds(uv[axis]) ? parts[0] : parts[1];
-      }
-      // At a knot the derivatives of the two spans differ, and the frame belongs to either.
-      if ((uv[axis] == stretch.low && stretch.low != whole.low) ||
-          (uv[axis] == stretch.high && stretch.high != whole.high))
-        return std::nullopt;
-      cell[axis] = stretch;
-    }
-    return cell;
   }
 
   /// The parameters of the spans of `cell`, in the offset's, as a rectangle that does not fold.

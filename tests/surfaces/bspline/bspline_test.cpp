@@ -592,6 +592,46 @@ TEST(BSplineInversion, AnswersAPlaceOfTheSurfaceWhereItsWeightsPassThroughZero) 
   EXPECT_LE(onSurface.DistanceTo(point), local * (1 + 1e-12));
 }
 
+/// A net of degree 2 by 1 with a crease along v = 1.5, where its last row turns from a slanted segment to a single
+/// point: at the knot the evaluation gives the derivatives of the span above it, along which the row does not move.
+Net netCreasedAlongAKnot() {
+  std::vector<std::vector<std::array<double, 3>>> const rows{
+      {{1, 0, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}},
+      {{1, 0, 1}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}},
+      {{1, 0, 0}, {0, 1, 1}, {0, 0, 1}, {0, 1, 1}},
+      {{1, 0, 1}, {1, 1, 0}, {0, 1, 1}, {0, 1, 1}},
+  };
+  KOVAPolygonNetWeight3D net;
+  for (auto const& points : rows) {
+    KOVAPolygonWeight3D row;
+    for (auto const& [x, y, z] : points) row.add({{x, y, z}, 1, false});
+    net.add(row);
+  }
+  return {Gk_Partition(2, {{-0.001, 2}, {0.001, 1}, {0.003, 2}}, Gk_Def::FuzzKnot),
+          Gk_Partition(1, {{0, 1}, {0.75, 1}, {1.5, 1}, {2.25, 1}}, Gk_Def::FuzzKnot), net, false, false};
+}
+
+// The descent from the control net stops on the crease, at the corner of the last row's slanted segment, whose
+// derivatives there are those of the span where the row stands still. The nearest point lies on the segment, just
+// below the knot, where the span's own derivatives slope toward it; the slope of the frame must not rule it out. With
+// v reversed, the span that gives the derivatives on the knot is the one that holds the nearest point.
+TEST(BSplineInversion, FindsTheNearestPointBesideAFootOnACrease) {
+  KOVAPoint3D const point(6.5863436218595951e-12, 1.0000000012340862, 0.94803847577293365);
+  // The point's distance from the slanted segment (1 - s, 1, s), where it is least.
+  double const across = 1 - point[0] - point[2];
+  double const nearest = std::sqrt(across * across / 2 + (1 - point[1]) * (1 - point[1]));
+  Net reversed = netCreasedAlongAKnot().Copy();
+  reversed.reverseV();
+  for (Net const& net : {netCreasedAlongAKnot(), reversed}) {
+    SCOPED_TRACE(net.vKnots().value(0));
+    Gk_BSSurface3 const surface(net);
+    double const found = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
+    EXPECT_NEAR(found, nearest, 1e-12);
+    double const local = surface.eval(kova::localFootOnNet(surface, point), nullptr).DistanceTo(point);
+    EXPECT_LE(found, local + Gk_Def::FuzzPos / 2);
+  }
+}
+
 /// A surface that counts its evaluations.
 class CountedSurface final : public kova::SurfaceView {
  public:
