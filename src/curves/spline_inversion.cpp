@@ -697,7 +697,10 @@ class SpanSearch {
 
   /// Whether `piece`, which `hull` controls, holds no point nearer than those that are now tried: where the slope of
   /// the squared distance changes its sign at most once over it, the piece's nearest point is one of its ends, or the
-  /// one place where the slope turns from falling to rising.
+  /// one place where the slope turns from falling to rising. Where rounding leaves the sign at an end open, the slope
+  /// may fall from the start or rise to the end all the same, and the piece may hold that place: far from the point
+  /// the slope near a foot is lost in the rounding of terms that grow with the square of the distance, while the
+  /// point there may still lie nearer by far more than rounding.
   bool isSettled(Hull<Dim> hull, Piece const& piece) {
     Slopes const slopes = slopesOver(hull);
     if (slopes.changes > 1) return false;
@@ -706,14 +709,14 @@ class SpanSearch {
     auto const tryEnd = [&](double t) { isBeyond(piece) ? tryFrom(t) : consider(footOf(t)); };
     if (_point.DistanceTo(hull.front().GetCoords()) < bestGapFor(piece)) tryEnd(piece.low);
     if (_point.DistanceTo(hull.back().GetCoords()) < bestGapFor(piece)) tryEnd(piece.high);
-    if (slopes.atLow < 0 && slopes.atHigh > 0 && !holdsItsValley(piece)) consider(valleyFoot(piece));
+    if (slopes.atLow <= 0 && slopes.atHigh >= 0 && !holdsItsValley(piece)) consider(valleyFoot(piece));
     return true;
   }
 
   /// Whether the best foot on the side of `piece` lies inside it, where Newton's iteration has come to rest: then it
   /// is the one place in the piece where the slope of the squared distance changes its sign. That place lies within
-  /// the piece, for the slope has a sign at each end; a foot at an end, as where Newton's iteration stops at a knot
-  /// across which the curve bends, is not it.
+  /// the piece, for the slope falls at its start and rises at its end, or may where rounding leaves a sign open; a foot
+  /// at an end, as where Newton's iteration stops at a knot across which the curve bends, is not it.
   bool holdsItsValley(Piece const& piece) const {
     CurveFoot<Dim> const& foot = (isBeyond(piece) ? _beyond : _best).foot;
     double const t = principalParam(_curve, foot.t);
@@ -721,10 +724,12 @@ class SpanSearch {
     return piece.low < t && t < piece.high && foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(foot);
   }
 
-  /// The foot in `piece` where the slope of the squared distance, which falls at its start and rises at its end,
-  /// changes its sign once: Newton's iteration, kept within the bracket round it by halving it where a step leaves it,
-  /// until the next step would bring the point no nearer than rounding tells. Where the curve nearly stops, a step
-  /// that moves the point by little may still bring it nearer by more than that.
+  /// The foot in `piece` where the slope of the squared distance, which falls at its start and rises at its end, or
+  /// may where rounding leaves a sign open, changes its sign once: Newton's iteration, kept within the bracket round it
+  /// by halving it where a step leaves it, until the next step would bring the point no nearer than rounding tells.
+  /// Where the curve nearly stops, a step that moves the point by little may still bring it nearer by more than that.
+  /// Where the slope at an open end has the sign of the other, there is no such place, and the iteration closes in on
+  /// that end.
   CurveFoot<Dim> valleyFoot(Piece const& piece) {
     double low = piece.low;
     double high = piece.high;

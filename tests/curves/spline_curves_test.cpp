@@ -404,7 +404,9 @@ TEST(SplineInversion, FindsAContinuationFootWhenTheOtherEndRunsIntoPoles) {
 // the weight does not vanish; where pieces past a place where the weight vanishes would use up the search, or a foot
 // beyond one end that is hard to close in on would leave none for the other end, or the first piece beyond the end
 // holds such a place; and where the speed is below `FuzzReal`, so that Newton's iteration stands still. Off the
-// domain: a point 2e13 away, known only to rounding.
+// domain: a point 2e13 away, known only to rounding; and a point 3e9 away from a rational nonic whose domain starts
+// inside its knots, where the slope of the distance at that start is lost in rounding and the nearest point lies
+// 1e-4 nearer, just after it.
 TEST(SplineInversion, FindsTheNearestFootWhereTheSearchOnceMissedIt) {
   struct Case {
     char const* name;
@@ -553,6 +555,20 @@ TEST(SplineInversion, FindsTheNearestFootWhereTheSearchOnceMissedIt) {
         {0.8758758758758759, 0.34734734734734735, 0.81381381381381379, 1},
         {0.7877877877877878, 0.094094094094094097, 0.93693693693693691, 1}},
        {5928189183600.582, 21322257194648.742, -8105651626454.7334}},
+      {"a point 3e9 away beside a slow start",
+       9,
+       {{-1, 8}, {0, 1}, {0.5, 9}},
+       {{5.2874816758700636, 15.491735980224467, 17.286748209671131, 19.491491491491491},
+        {0.64268873478082689, 10.706253801348899, 2.5237289341393447, 15.659659659659662},
+        {4.8480732985237482, 5.8303168032897759, 2.6029452876299723, 7.0090090090090085},
+        {8.1062143224305387, 1.616902187472758, 9.9075952829706591, 10.840840840840841},
+        {3.6449121794467141, 2.9866463059656252, 3.0957303649996342, 3.7577577577577577},
+        {1.3128083037992946, 0.65287509731954174, 2.046851656461266, 3.5255255255255253},
+        {3.2422843263684102, 14.862442021601181, 7.809881954026098, 23.642642642642642},
+        {12.368349330311291, 4.904933962992021, 11.491963434906378, 14.121121121121121},
+        {9.1806060314568825, 1.0965399834268703, 10.918738558378198, 11.653653653653654},
+        {18.822570318065811, 20.219222225228229, 0.58014771528285036, 21.465465465465464}},
+       {-2999999999.5395522, 4.2654321107363664, 3.2462696473645147}},
   };
   for (Case const& c : cases) {
     KOVAPolygonWeight3D points;
