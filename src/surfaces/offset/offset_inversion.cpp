@@ -47,14 +47,26 @@ struct NetReference {
   }
 };
 
-// An offset of an offset is the offset of the innermost surface by the sum of the distances, each taken along the
-// normal of the innermost surface as the wrappers between turn it over.
+/// The sum of the distances of the offsets within `surface`, each taken along the normal of the innermost surface as
+/// the wrappers between turn it over, and added up in the order in which an evaluation adds them: from the innermost
+/// outward. Where the distances are large and of both signs, another order rounds to another sum, and the search would
+/// bound points that lie elsewhere than those that the offset gives.
+double distanceWithin(Gk_BaseSurface3 const* surface) {
+  if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(surface)) {
+    double const within = distanceWithin(wrapper->surface().get());
+    return wrapper->isForward() == wrapper->map().isForward() ? within : -within;
+  }
+  if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(surface))
+    return offset->distance() + distanceWithin(offset->ReferenceSurface().get());
+  return 0;
+}
+
+// An offset of an offset is the offset of the innermost surface by the sum of the distances.
 std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   Gk_BiLinMap map;
   bool isMapped = false;
   bool isChain = false;
-  double total = offset.distance();
-  double side = 1;
+  double const total = offset.distance() + distanceWithin(offset.ReferenceSurface().get());
   // An empty handle on the way ends it with no net.
   Gk_BaseSurface3 const* inner = offset.ReferenceSurface().get();
   while (true) {
@@ -62,10 +74,8 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
       // The map of an inner wrapper acts first.
       if (wrapper->isMapped()) map.compose(wrapper->map(), false);
       isMapped = isMapped || wrapper->isMapped();
-      if (wrapper->isForward() != wrapper->map().isForward()) side = -side;
       inner = wrapper->surface().get();
     } else if (auto const* within = dynamic_cast<Gk_OffsetSurface3 const*>(inner)) {
-      total += side * within->distance();
       isChain = true;
       inner = within->ReferenceSurface().get();
     } else {

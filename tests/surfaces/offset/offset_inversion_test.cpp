@@ -389,6 +389,30 @@ TEST(OffsetInversion, AnswersForAnOffsetOfAnOffsetAsForTheOffsetOfItsNet) {
   }
 }
 
+/// Distances that cancel as a chain's evaluation adds them up, from the innermost outward, leave its points those of
+/// the outermost offset alone, however large they are: in the other order the sum rounds to another distance.
+TEST(OffsetInversion, AddsUpTheDistancesOfAChainAsItsPointsDo) {
+  KOVABSplineNetDef3D const net = hairpin();
+  std::mt19937 random(4);
+  for (double const distance : {0.3, -0.15}) {
+    SCOPED_TRACE(distance);
+    Gk_BaseSurface3Handle const innermost = new Gk_OffsetSurface3(Gk_OffsetSurface3Def(new Gk_BSSurface3(net), -1e160));
+    Gk_BaseSurface3Handle const inner = new Gk_OffsetSurface3(Gk_OffsetSurface3Def(innermost, 1e160));
+    Gk_OffsetSurface3 const chain(Gk_OffsetSurface3Def(inner, distance));
+    Gk_OffsetSurface3 const single(new Gk_BSSurface3(net), distance);
+    for (KOVAPoint2D const& uv : gridOver(net.span(), 6)) {
+      KOVAPoint3D const point = single.eval(uv, nullptr);
+      ASSERT_THAT(chain.eval(uv, nullptr), IsNear(point, 1e-12));
+      for (double const lift : {1e-3, 5e-2}) {
+        KOVAPoint3D const target = point + lift * randomDirection(random);
+        double const found = chain.eval(chain.invert(target, nullptr), nullptr).DistanceTo(target);
+        double const expected = single.eval(single.invert(target, nullptr), nullptr).DistanceTo(target);
+        EXPECT_NEAR(found, expected, Gk_Def::FuzzPos / 2) << target;
+      }
+    }
+  }
+}
+
 TEST(OffsetInversion, FindsTheNearestPointOfAFoldingOffset) {
   KOVABSplineNetDef3D const net = hairpin();
   std::vector<double> const us = DenseNearest::samplesBetween({0, 1, 2, 3}, 60);
