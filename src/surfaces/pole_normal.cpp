@@ -125,6 +125,12 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
       if (double const next = growths.terms[k].Length(); next > 0)
         reign = std::min(reign, std::pow(length / next, 1.0 / (k - m)));
     if (std::isfinite(reign)) {
+      // Where the next ones overtake it so near the pole that the evaluation gives the pole's own frame all the way,
+      // the normals that it rules are met nowhere.
+      if (reign <= scale.hidden[1 - axis]) {
+        noise[m] = std::max(noise[m], length);
+        continue;
+      }
       auto const isRoundingAt = [&](double delta) {
         KOVAPoint3D grown;
         double power = 1;

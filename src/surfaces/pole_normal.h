@@ -34,7 +34,10 @@
 /// still rounding as far in as C_m rules, as where a profile meets the axis again that soon: there the normals one
 /// meets are those of the next coefficient; nor where the next coefficients overtake C_m before it outgrows the
 /// rounding of those before it, and the product at the pole, for it rules no normals then: those one meets pass from
-/// the rounding's to the next coefficient's, and C_m counts with the rounding that they must outgrow. Nor is there a
+/// the rounding's to the next coefficient's, and C_m counts with the rounding that they must outgrow. Nor where the
+/// next coefficients overtake C_m within the distance at which the evaluation still gives the pole's own frame, as
+/// within the knot tolerance of a net's knot: the normals that it rules are met nowhere, and those met nearest the
+/// pole are the next coefficient's, with C_m counted as rounding as before. Nor is there a
 /// limit where C_m outgrows the rounding of the coefficients before it, and the product at the pole, only farther in
 /// than `poleSpread` of a step (see `limitNormal`).
 
@@ -69,6 +72,9 @@ struct PoleScale {
   std::array<double, 2> at{0, 0};
   /// The size of the numbers that the evaluation rounds, where that is more than the size of the point; 0 for none.
   double size = 0;
+  /// How far from the place each parameter may lie and still be evaluated as the place's own, as within the knot
+  /// tolerance of a knot of a net; 0 for none.
+  std::array<double, 2> hidden{0, 0};
 };
 
 namespace pole_detail {
