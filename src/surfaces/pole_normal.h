@@ -34,9 +34,13 @@
 /// still rounding as far in as C_m rules, as where a profile meets the axis again that soon: there the normals one
 /// meets are those of the next coefficient; nor where the next coefficients overtake C_m before it outgrows the
 /// rounding of those before it, and the product at the pole, for it rules no normals then: those one meets pass from
-/// the rounding's to the next coefficient's, and C_m counts with the rounding that they must outgrow. Nor is there a
+/// the rounding's to the next coefficient's, and C_m counts with the rounding that they must outgrow. Nor is C_m the
 /// limit where C_m outgrows the rounding of the coefficients before it, and the product at the pole, only farther in
-/// than `poleSpread` of a step (see `limitNormal`).
+/// than `poleSpread` of a step: the normals nearest the pole are then the product's, where the derivative that counts
+/// as none is well more than its rounding, as on a recorded pole whose points lie apart by a little (see
+/// `isCollapsed`), and the normals that it rules are met; elsewhere there is no limit. They are the product's too where
+/// they never settle on C_m: where nowhere before the next coefficients overtake it do those and the product leave them
+/// within `poleSettle` of it (see `limitNormal`).
 
 namespace kova {
 
@@ -60,6 +64,9 @@ enum class Vanishing : int { Neither = -1, Du = 0, Dv = 1, Both = 2 };
 /// The small part of a step within which the normals at a pole must be those of its limit, and of what the lines
 /// gain across it that a recorded pole's line may spread and still be taken as collapsed.
 inline constexpr double poleSpread = 1e-4;
+/// How near, as an angle, the normals coming in to a pole must somewhere settle on the direction of the coefficient
+/// that rules them, for that direction to be their limit.
+inline constexpr double poleSettle = 1e-3;
 
 /// The scales of the rounding at a place of a surface, by the rule above.
 struct PoleScale {
