@@ -10,6 +10,12 @@ namespace kova {
 
 namespace {
 
+/// A little more than parameters at `t` are told apart: 4·`FuzzKnot`, or 4 units in the last place of `t` where that
+/// is more.
+double apart(double t) {
+  return std::max(4 * Gk_Def::FuzzKnot, 4 * (std::nextafter(std::abs(t), HUGE_VAL) - std::abs(t)));
+}
+
 double factorial(int n) {
   double value = 1;
   for (int k = 2; k <= n; ++k) value *= k;
@@ -90,6 +96,43 @@ Growths growthsOf(PoleSeries const& series) {
   return growths;
 }
 
+/// How far in the coefficients after the one of order m overtake it; infinite where there are none.
+double reignOf(Growths const& growths, int m) {
+  double const length = growths.terms[m].Length();
+  double reign = HUGE_VAL;
+  for (int k = m + 1; k < poleOrder; ++k)
+    if (double const next = growths.terms[k].Length(); next > 0)
+      reign = std::min(reign, std::pow(length / next, 1.0 / (k - m)));
+  return reign;
+}
+
+/// The unit normal of the product of the first derivatives at the place of `table`, where the one along `axis`, which
+/// counts as none there, is still more than its rounding, `noneBelow`: its direction is as uncertain as that rounding
+/// is a part of the derivative, a part that must be within the square root of `poleSettle`, as the turn that
+/// `limitNormal` leaves the normals it rules. Zero elsewhere.
+KOVAPoint3D productAtPole(PoleTable const& table, int axis, double noneBelow) {
+  KOVAPoint3D const& du = table[poleOrder + 1];
+  KOVAPoint3D const& dv = table[1];
+  if (!(std::sqrt(poleSettle) * pole_detail::largestOf(axis == 0 ? du : dv) > noneBelow) ||
+      !Gk_Flat3::hasNormal(du, dv))
+    return {};
+  return lengthAndDirection(cross(du, dv)).second;
+}
+
+/// Whether the normals ruled by a coefficient of `length` and order m settle on it before the next ones overtake it,
+/// `reign` in, where the product at the pole, of length `stirAtPole`, stirs them. The limit that normals turning in
+/// proportion to the distance point to leaves out the first turn of the next ones, but not the rest, (δ/reign)², nor
+/// the part of the coefficient that the product still stirs: somewhere the two must come to less than `poleSettle`.
+bool settles(double stirAtPole, double length, int m, double reign) {
+  if (!std::isfinite(reign)) return true;
+  // The stir only grows on the way in, and the turn only shrinks.
+  for (double delta = reign / 2;; delta /= 2) {
+    double const stir = stirAtPole / (length * std::pow(delta, m));
+    if (!(stir <= poleSettle)) return false;
+    if (stir + (delta / reign) * (delta / reign) <= poleSettle) return true;
+  }
+}
+
 }  // namespace
 
 KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleScale const& scale) {
@@ -104,6 +147,15 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
                              scale.steps[1 - axis], scale.at[1 - axis]) /
       usable(scale.steps[axis]);
   double const near = poleSpread * usable(scale.steps[1 - axis]);
+  // On a recorded pole whose points lie apart by a little, the normals nearest the pole are the product's.
+  KOVAPoint3D const product = productAtPole(table, axis, noneBelow);
+  // Its normals are met past the parameters told apart from the pole's own, and show it as their limit where the
+  // coefficient of `length` and order m after it turns them there by no more than the square root of `poleSettle`.
+  double const firstMet = apart(scale.at[1 - axis]);
+  auto const productOver = [&](double length, int m) {
+    bool const isMet = length * std::pow(firstMet, m) <= std::sqrt(poleSettle) * growths.noise[0];
+    return isMet ? product : KOVAPoint3D();
+  };
   // What stirs the normals besides the coefficient that rules them: the rounding of each coefficient, or all of one
   // that rules none.
   std::array<double, poleOrder> noise = growths.noise;
@@ -120,10 +172,7 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
     // still rounding all the way in, the normals that it rules are those of points that lie on the pole up to their
     // rounding, as where a profile meets the axis again that soon: those that one meets are the next one's. Where
     // the profile meets the axis again farther off, the derivative grows on the way, though it is none again there.
-    double reign = HUGE_VAL;
-    for (int k = m + 1; k < poleOrder; ++k)
-      if (double const next = growths.terms[k].Length(); next > 0)
-        reign = std::min(reign, std::pow(length / next, 1.0 / (k - m)));
+    double const reign = reignOf(growths, m);
     if (std::isfinite(reign)) {
       // Where the next ones overtake it so near the pole that the evaluation gives the pole's own frame all the way,
       // the normals that it rules are met nowhere.
@@ -148,20 +197,25 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
       }
     }
     // It decides the normals nearest the pole only if, within `poleSpread` of a step, it outgrows the rounding of
-    // those before it, and the product at the pole: where it does not, the normals there are the rounding's.
-    if (!outgrows(length, m, near)) return {};
+    // those before it, and the product at the pole: where it does not, the normals there are the product's, or the
+    // rounding's.
+    if (!outgrows(length, m, near)) return productOver(length, m);
+    // Nor does it where the normals never settle on it before the next ones overtake it, stirred by a product at the
+    // pole whose normals are met: those nearest the pole are then the product's.
+    if (KOVAPoint3D const own = productOver(length, m); own.Length() > 0 && !settles(noise[0], length, m, reign))
+      return own;
     // An odd one turns them over with the side of the pole.
     bool const isOdd = m % 2 == 1;
     if (inside == Inside::Around && isOdd) return {};
     double const sign = inside == Inside::Below && isOdd ? -1 : 1;
     return sign * lengthAndDirection(growths.terms[m]).second;
   }
-  return {};
+  return product;
 }
 
 double towards(double t, Inside inside, Gk_Domain const& range) {
   if (inside == Inside::Around || !std::isfinite(t)) return t;
-  double const step = std::max(4 * Gk_Def::FuzzKnot, 4 * (std::nextafter(std::abs(t), HUGE_VAL) - std::abs(t)));
+  double const step = apart(t);
   double const middle = range.isFinite() ? range.locate(0.5) : t + static_cast<int>(inside) * step;
   return inside == Inside::Above ? std::min(t + step, std::max(middle, t)) : std::max(t - step, std::min(middle, t));
 }

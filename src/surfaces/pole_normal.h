@@ -37,9 +37,13 @@
 /// the rounding's to the next coefficient's, and C_m counts with the rounding that they must outgrow. Nor where the
 /// next coefficients overtake C_m within the distance at which the evaluation still gives the pole's own frame, as
 /// within the knot tolerance of a net's knot: the normals that it rules are met nowhere, and those met nearest the
-/// pole are the next coefficient's, with C_m counted as rounding as before. Nor is there a
+/// pole are the next coefficient's, with C_m counted as rounding as before. Nor is C_m the
 /// limit where C_m outgrows the rounding of the coefficients before it, and the product at the pole, only farther in
-/// than `poleSpread` of a step (see `limitNormal`).
+/// than `poleSpread` of a step: the normals nearest the pole are then the product's, where the derivative that counts
+/// as none is well more than its rounding, as on a recorded pole whose points lie apart by a little (see
+/// `isCollapsed`), and the normals that it rules are met; elsewhere there is no limit. They are the product's too where
+/// they never settle on C_m: where nowhere before the next coefficients overtake it do those and the product leave them
+/// within `poleSettle` of it (see `limitNormal`).
 
 namespace kova {
 
@@ -63,6 +67,9 @@ enum class Vanishing : int { Neither = -1, Du = 0, Dv = 1, Both = 2 };
 /// The small part of a step within which the normals at a pole must be those of its limit, and of what the lines
 /// gain across it that a recorded pole's line may spread and still be taken as collapsed.
 inline constexpr double poleSpread = 1e-4;
+/// How near, as an angle, the normals coming in to a pole must somewhere settle on the direction of the coefficient
+/// that rules them, for that direction to be their limit.
+inline constexpr double poleSettle = 1e-3;
 
 /// The scales of the rounding at a place of a surface, by the rule above.
 struct PoleScale {

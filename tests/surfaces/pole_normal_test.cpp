@@ -842,6 +842,23 @@ std::vector<PoleFixture> poleFixtures() {
        -1,
        1e-4,
        1e-3},
+      // Its pole row spreads by 6e-9, and its next row lies 1e-3 from the pole: the spread rules the normals some
+      // 1e-6 in, and the coefficient that would rule them beyond gives way to the next some 1e-4 in, so that the
+      // normals never come within 0.08 of it. The limit is the spread's.
+      {"dome whose pole row spreads by a little beside a row close to the pole",
+       [] {
+         KOVAPoint3D const far(3e3, -2e3, 1e3);
+         return Gk_BaseSurface3Handle(new Gk_BSSurface3(netOf(even(3, 2), even(3, 3), [=](int i, int j) {
+           double const radius = i == 1 ? 1e-3 : 0.6 * i;
+           KOVAPoint3D const ring(radius * std::cos(1.7 * j), radius * std::sin(1.7 * j), 2 - 0.15 * i * (i - 1));
+           return far + ring + (i == 0 ? scatter(i, j, 6e-9) : KOVAPoint3D());
+         })));
+       },
+       {0, 0.3},
+       0,
+       1,
+       1e-9,
+       1e-5},
   };
 }
 
