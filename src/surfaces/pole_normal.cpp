@@ -133,6 +133,18 @@ bool settles(double stirAtPole, double length, int m, double reign) {
   }
 }
 
+/// Whether the derivative that counts as none at the pole, which grows along the way in by the series `vanishing`,
+/// `way` the sign of the steps in, is still no more than its rounding, `noneBelow`, all the way to `reach`.
+bool staysRounding(std::array<KOVAPoint3D, poleOrder> const& vanishing, double way, double noneBelow, double reach) {
+  auto const isRoundingAt = [&](double delta) {
+    KOVAPoint3D grown;
+    double power = 1;
+    for (int k = 1; k < poleOrder; ++k) grown += (power *= way * delta) * vanishing[k];
+    return pole_detail::largestOf(grown) <= noneBelow;
+  };
+  return isRoundingAt(reach / 4) && isRoundingAt(reach / 2) && isRoundingAt(3 * reach / 4) && isRoundingAt(reach);
+}
+
 }  // namespace
 
 KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleScale const& scale) {
@@ -180,14 +192,7 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
         noise[m] = std::max(noise[m], length);
         continue;
       }
-      auto const isRoundingAt = [&](double delta) {
-        KOVAPoint3D grown;
-        double power = 1;
-        for (int k = 1; k < poleOrder; ++k) grown += (power *= way * delta) * vanishing[k];
-        return pole_detail::largestOf(grown) <= noneBelow;
-      };
-      if (isRoundingAt(reign / 4) && isRoundingAt(reign / 2) && isRoundingAt(3 * reign / 4) && isRoundingAt(reign))
-        continue;
+      if (staysRounding(vanishing, way, noneBelow, reign)) continue;
       // Where the next ones overtake it before it outgrows the rounding of those before it, and the product at the
       // pole, it rules no normals: those met coming in pass from the rounding's to the next one's, which it only
       // stirs.
