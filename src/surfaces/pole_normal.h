@@ -143,9 +143,9 @@ inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, KOVAPoint3D c
 
 /// Where a first derivative of the filled `frame`, with the scales of `scale`, counts as none, sets the frame's pole
 /// normal. `recorded` is a first derivative that counts as none whatever its length, along a line that `isCollapsed`
-/// finds collapsed, or `Neither`. Only there are `fill(PoleTable&, axis)`, which writes the derivatives up to
-/// `poleOrder` for the limit along `axis`, and `insideAlong(axis)`, which tells where the domain lies along that axis,
-/// called.
+/// finds collapsed, or `Neither`. Only there are `fill(PoleTable&, axis, PoleScale&)`, which writes the derivatives up
+/// to `poleOrder` for the limit along `axis` and may add to a copy of the scales what the evaluation hides there, and
+/// `insideAlong(axis)`, which tells where the domain lies along that axis, called.
 template <class Fill, class InsideAlong>
 void settlePole(Gk_Flat3& frame, PoleScale const& scale, Vanishing recorded, Fill const& fill,
                 InsideAlong const& insideAlong) {
@@ -157,8 +157,9 @@ void settlePole(Gk_Flat3& frame, PoleScale const& scale, Vanishing recorded, Fil
   if (vanishing == Vanishing::Both) return frame.setPoleNormal({});
   int const axis = static_cast<int>(vanishing);
   PoleTable table;
-  fill(table, 1 - axis);
-  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), scale));
+  PoleScale atPole = scale;
+  fill(table, 1 - axis, atPole);
+  frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), atPole));
 }
 
 /// Fills `table` with `derivative(i, j)` for i + j up to `poleOrder`.

@@ -74,14 +74,16 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
   auto const insideAlong = [&](int axis) {
     return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
   };
-  kova::PoleScale scale{{stepOf(net, 0), stepOf(net, 1)}, {uv[0], uv[1]}};
-  // Within the tolerance of a knot the evaluation moves the knot to the parameter, and so gives the knot's own frame.
-  for (int const axis : {0, 1})
-    if (net.knotsAlong(axis).find(uv[axis])) scale.hidden[axis] = net.knotsAlong(axis).tolerance();
   kova::settlePole(
-      frame, scale, recordedPoleAt(net, uv, frame),
-      // At an end of the domain the evaluation takes the span inside.
-      [&](kova::PoleTable& table, int) { net.evalCartesian(uv, kova::poleOrder, table); }, insideAlong);
+      frame, kova::PoleScale{{stepOf(net, 0), stepOf(net, 1)}, {uv[0], uv[1]}}, recordedPoleAt(net, uv, frame),
+      [&](kova::PoleTable& table, int, kova::PoleScale& scale) {
+        // At an end of the domain the evaluation takes the span inside. Within the tolerance of a knot it moves the
+        // knot to the parameter, and so gives the knot's own frame.
+        net.evalCartesian(uv, kova::poleOrder, table);
+        for (int const axis : {0, 1})
+          if (net.knotsAlong(axis).find(uv[axis])) scale.hidden[axis] = net.knotsAlong(axis).tolerance();
+      },
+      insideAlong);
 }
 
 /// Whether the surface has points to give. Where it has none, reports it and leaves `frame` with zeros and no normal.

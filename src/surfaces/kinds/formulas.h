@@ -29,7 +29,7 @@ KOVAPoint3D evalEveryOrder(Gk_Flat3* frame, Derivative const& derivative, double
   if (frame)
     settlePole(
         *frame, PoleScale{{uStep, vStep}}, Vanishing::Neither,
-        [&](PoleTable& table, int) { tabulatePole(table, derivative); }, insideAlong);
+        [&](PoleTable& table, int, PoleScale&) { tabulatePole(table, derivative); }, insideAlong);
   return point;
 }
 

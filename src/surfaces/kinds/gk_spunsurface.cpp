@@ -204,7 +204,7 @@ KOVAPoint3D Gk_SpunSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const 
   };
   kova::settlePole(
       *frame, scale, kova::Vanishing::Neither,
-      [&](kova::PoleTable& table, int) {
+      [&](kova::PoleTable& table, int, kova::PoleScale&) {
         // At a knot of the profile the derivatives are those of one span: take those of the span inside, a little
         // inside, and carry them back by their Taylor series.
         double const from = kova::towards(uv[0], insideAlong(0), stretch);
