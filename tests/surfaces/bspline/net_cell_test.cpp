@@ -115,3 +115,64 @@ TEST(BezierPatch, HasNoDerivativeBoundsWhereItsWeightsChangeSign) {
   patch.extract({Stretch::of(net.uKnots()), Stretch::of(net.vKnots())}, View());
   EXPECT_FALSE(patch.derivativeBounds({0, 0, 1}));
 }
+
+namespace {
+
+/// A quarter of a cone round the z axis, its apex a pole at t = 0, moved off the origin: its normals turn by a right
+/// angle round the pole however near it.
+KOVAPoint3D cone(double s, double t) {
+  double const angle = 1.5 * s;
+  return KOVAPoint3D(std::cos(angle) + 0.2 * s * s, std::sin(angle), 1.0) * (2 * t) + KOVAPoint3D(0.3, -0.2, 0.4);
+}
+
+/// The least distance from the origin of the points S + e N of `cell`, e at either end of [-reach, reach], on a dense
+/// grid, where the net has a normal.
+double nearestOffsetPoint(KOVABSplineNetDef3D const& net, Cell const& cell, double reach) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= 40; ++i) {
+    for (int j = 0; j <= 40; ++j) {
+      KOVAPoint2D const uv(cell[0].low + (cell[0].high - cell[0].low) * i / 40,
+                           cell[1].low + (cell[1].high - cell[1].low) * j / 40);
+      oracle::Quotients const exact = oracle::cartesian(net, uv, 1);
+      KOVAPoint3D const normal = cross(exact.derivatives.elem(1, 0), exact.derivatives.elem(0, 1));
+      if (!(normal.Length() > 0)) continue;
+      KOVAPoint3D const unit = normal * (1 / normal.Length());
+      for (double const e : {-reach, reach})
+        nearest = std::min(nearest, (exact.derivatives.elem(0, 0) + unit * e).Length());
+    }
+  }
+  return nearest;
+}
+
+}  // namespace
+
+// No point of the offset of a patch by up to the reach either way comes nearer the origin than the patch's offset
+// bound, on smooth patches, rational ones, and cells next to a pole, where the normals turn fast and the derivatives
+// keep their directions while their lengths vary widely. There, and on a cell that holds the pole, the bound stays
+// near the true distance, where one from the ranges of the coordinates of the derivatives falls well below it.
+TEST(BezierPatch, BoundsItsOffsetsAndStaysNearThemNextToAPole) {
+  struct Case {
+    std::string name;
+    KOVABSplineNetDef3D net;
+    std::array<double, 2> v;
+    double reach;
+    double tightness;  ///< The least share of the true distance that the bound must reach; 0 for none.
+  };
+  Case const cases[] = {{"bicubic", netOf(even(3, 1), even(3, 1), farOff), {0.2, 0.7}, 0.3, 0},
+                        {"rational bicubic", netOf(even(3, 1), even(3, 1), wavy, varied), {0.1, 0.4}, 0.2, 0},
+                        {"cone beside its pole", netOf(even(3, 1), even(1, 1), cone), {1e-6, 2e-6}, 0.2, 0.75},
+                        {"cone far from its pole", netOf(even(3, 1), even(1, 1), cone), {0.5, 1}, 0.05, 0.5},
+                        {"cone with its pole", netOf(even(3, 1), even(1, 1), cone), {0, 0.01}, 0.2, 0.75}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cell cell{Stretch::of(c.net.uKnots()), Stretch::of(c.net.vKnots())};
+    cell[1].low = c.v[0];
+    cell[1].high = c.v[1];
+    BezierPatch patch(c.net);
+    patch.extract(cell, View());
+    OffsetMeasures const offset = patch.offsetBound(patch.measures().hull, c.reach);
+    double const nearest = nearestOffsetPoint(c.net, cell, c.reach);
+    EXPECT_LE(offset.bound, nearest * (1 + 1e-9));
+    EXPECT_GE(offset.bound, c.tightness * nearest);
+  }
+}
