@@ -147,9 +147,13 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
     double const near = t + k * 1e-3 * spanLength;
     KOVAPointOf<Dim> const there = object.eval(near, nullptr);
     if (!(there.DistanceTo(oracle::carefulPoint(curve, near)) <= Gk_Def::FuzzPos / 64)) return;
-    // Nor may the points at the next parameters stray from where the speed takes them.
+    // Nor may the points at the next parameters stray from where the speed takes them, nor from the careful ones
+    // there: a whole number of span lengths from the end, the basis values are exact, and the point alone there shows
+    // none of the rounding that its neighbours have.
     double const next = std::nextafter(std::nextafter(near, HUGE_VAL), HUGE_VAL);
-    if (!(object.eval(next, nullptr).DistanceTo(there) <= 2 * std::abs(next - near) * speed + Gk_Def::FuzzPos / 64))
+    KOVAPointOf<Dim> const after = object.eval(next, nullptr);
+    if (!(after.DistanceTo(there) <= 2 * std::abs(next - near) * speed + Gk_Def::FuzzPos / 64) ||
+        !(after.DistanceTo(oracle::carefulPoint(curve, next)) <= Gk_Def::FuzzPos / 64))
       return;
   }
   constexpr int weightProbes = 32;
