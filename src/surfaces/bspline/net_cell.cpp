@@ -17,14 +17,6 @@ constexpr double steep = 0.9;
 /// What the test of convexity keeps back for rounding.
 constexpr double bowlSafety = 1e-6;
 constexpr double far = std::numeric_limits<double>::infinity();
-/// The sine of the half angle of a cone of normals from ranges of coordinates beyond which the cone from the products
-/// of the derivatives' coefficients is sought as well; below it, the first is near enough.
-constexpr double wideCone = 0.25;
-/// The most products of those coefficients that are worth the search: as many as the points of a patch of degree 5
-/// each way times 25, about what halving the patch costs.
-constexpr int mostSlopeProducts = 1024;
-/// Room on the stack for the coefficients of one first derivative of a patch within that many products.
-constexpr int mostSlopes = 32;
 
 KOVAPoint3D cartesian(Homogeneous<3> const& point) {
   return KOVAPoint3D(point[0], point[1], point[2]) * (1 / point[3]);
@@ -82,46 +74,6 @@ Cone coneOf(std::array<Range, 4> const& g, std::array<Range, 4> const& gu, std::
   double const radius = half.Length() * (1 + 1e-9) + 1e-12 * length;
   if (!(length > 0) || !std::isfinite(length) || !std::isfinite(radius) || !(radius < length)) return {};
   return {middle * (1 / length), radius / length};
-}
-
-/// A cone that holds the directions of Su x Sv over a patch of degrees `p` and `q` whose weights are one number, from
-/// its control points, row by row along u: Su x Sv is a sum, with weights of one sign, of the products of the
-/// differences of the points along u and along v, and lies in any cone that holds them all. Products that vanish, as
-/// along a row of points that are one, count for none. Unlike a cone from ranges of coordinates, it stays narrow where
-/// the derivatives keep their directions and vary in length, as next to a pole. The whole sphere where it cannot tell.
-Cone coneOfProducts(Homogeneous<3> const* points, int p, int q) {
-  auto const position = [&](int i, int j) {
-    Homogeneous<3> const& point = points[i * (q + 1) + j];
-    return KOVAPoint3D(point[0], point[1], point[2]);
-  };
-  KOVAScratch<KOVAPoint3D, mostSlopes> uSlopes(p * (q + 1));
-  KOVAScratch<KOVAPoint3D, mostSlopes> vSlopes((p + 1) * q);
-  KOVAPoint3D uSum;
-  KOVAPoint3D vSum;
-  for (int i = 0; i <= p; ++i) {
-    for (int j = 0; j <= q; ++j) {
-      if (i < p) uSum = uSum + (uSlopes[i * (q + 1) + j] = position(i + 1, j) - position(i, j));
-      if (j < q) vSum = vSum + (vSlopes[i * q + j] = position(i, j + 1) - position(i, j));
-    }
-  }
-  // The sum of the products, which the normal's direction never leaves by a right angle.
-  KOVAPoint3D const axis = cross(uSum, vSum);
-  double const length = axis.Length();
-  if (!(length > 0) || !std::isfinite(length)) return {};
-  KOVAPoint3D const unit = axis * (1 / length);
-  double leastCosine = 1;
-  for (KOVAPoint3D const& a : uSlopes) {
-    for (KOVAPoint3D const& b : vSlopes) {
-      KOVAPoint3D const product = cross(a, b);
-      double const size = product.Length();
-      if (size > 0) leastCosine = std::min(leastCosine, product * unit / size);
-    }
-  }
-  if (!(leastCosine > 1e-6)) return {};
-  // What the products and their cosines may have lost to rounding, generously.
-  double const sine = std::sqrt(std::max(0.0, 1 - leastCosine * leastCosine)) + 1e-9;
-  if (!(sine < 1)) return {};
-  return {unit, sine};
 }
 
 /// The distance from the origin of the box grown by `reach` times the box of the unit vectors within `cone`, or
@@ -553,14 +505,7 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach) const {
     }
     std::swap(here, next);
   }
-  Cone cone = coneOf(g, gu, gv);
-  bool const isPolynomial = std::all_of(&_points[0], &_points[0] + _points.size(),
-                                        [&](Homogeneous<3> const& point) { return point[3] == first[3]; });
-  if (cone.sine > wideCone && isPolynomial && p >= 1 && q >= 1 && p * (q + 1) * (p + 1) * q <= mostSlopeProducts) {
-    Cone const products = coneOfProducts(&_points[0], p, q);
-    if (products.sine < cone.sine) cone = products;
-  }
-  return boundOfOffset(box, cone, reach);
+  return boundOfOffset(box, coneOf(g, gu, gv), reach);
 }
 
 // With P = G / w, w taken positive, P · Pu = (P · Gu - |P|² wu) / w² and Pu = (Gu - P wu) / w, so that the weight
