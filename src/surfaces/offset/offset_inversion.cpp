@@ -284,6 +284,11 @@ class OffsetSearch {
   /// they are taken.
   static constexpr double nearlyFound = 64;
   static constexpr int maxCloseIns = 8;
+  /// The places along a pole at which the offset is looked at, and the golden sections that close in on the nearest.
+  static constexpr int poleSamples = 64;
+  static constexpr int goldenSections = 64;
+  /// How near a pole, as a share of the net's parameters across it, a best foot counts as next to it.
+  static constexpr double poleReach = 1.0 / 64;
 
   /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
   /// the offset crosses itself, another sheet may pass that near the target, with a foot of its own.
@@ -301,6 +306,7 @@ class OffsetSearch {
     Foot const within = firstOrderFoot(_offset, _target, start.uv, spansOf(_bestCell), nullptr);
     if (within.distance < _best.distance) _best = within;
     closeInOffPoles();
+    closeInAlongPoles();
   }
   /// Within the knot tolerance of a pole of the net, the offset has the pole's frame, whose first derivatives are the
   /// reference's: along the pole they all but vanish, though the offset's points move there with the pole's normal, so
@@ -341,6 +347,69 @@ class OffsetSearch {
       if (onward.distance < foot.distance) foot = onward;
     }
     if (foot.distance < _best.distance) _best = foot;
+  }
+  /// On a pole the offset's points move with the pole's normal, while its first derivatives along the pole, the
+  /// reference's, all but vanish: no step leads along it, and where the pole's points lie apart by a little, the cells
+  /// along it are never given up, nor do steps from next to it come back to it. So from a best foot on a pole, and
+  /// from one within a few times the margin of a target that may be a point of the offset, or next to a pole, the line
+  /// of each such pole is searched by itself: the offset's points at even places along it, and round the nearest of
+  /// them, golden sections.
+  void closeInAlongPoles() {
+    if (isFound()) return;
+    bool const isNearly = _mayBeOnIt && _best.distance <= nearlyFound * _margin;
+    KOVAPoint2D const at = _reference.isMapped ? _reference.map.invert(_best.uv) : _best.uv;
+    ParameterLimits const whole = limitsOf(_net);
+    for (int axis = 0; axis < 2; ++axis) {
+      if (whole.isPeriodic[axis]) continue;
+      for (Net::Pole const end : {Net::Pole::Start, Net::Pole::End}) {
+        double const pole = end == Net::Pole::Start ? whole.span[axis].low() : whole.span[axis].high();
+        double const apart = std::abs(at[axis] - pole);
+        bool const isNear = _mayBeOnIt && apart <= poleReach * (whole.span[axis].high() - whole.span[axis].low());
+        if (_net.hasPole(axis, end) && (isNearly || isNear || apart <= Gk_Def::FuzzKnot))
+          searchAlongPole(axis, pole, whole.span[1 - axis]);
+      }
+    }
+  }
+  void searchAlongPole(int axis, double pole, Gk_Domain const& along) {
+    auto const footAt = [&](double t) {
+      KOVAPoint2D const uv = _reference.toOffset(axis == 0 ? KOVAPoint2D(pole, t) : KOVAPoint2D(t, pole));
+      return Foot{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
+    };
+    double const step = (along.high() - along.low()) / poleSamples;
+    Foot nearest{_best.uv, infinity};
+    int place = 0;
+    for (int k = 0; k <= poleSamples; ++k) {
+      Foot const foot = footAt(along.low() + step * k);
+      if (foot.distance < nearest.distance) {
+        nearest = foot;
+        place = k;
+      }
+    }
+    // The distance along the pole falls to a valley next to the nearest place, between its neighbours.
+    double low = along.low() + step * std::max(0, place - 1);
+    double high = along.low() + step * std::min(poleSamples, place + 1);
+    constexpr double golden = 0.6180339887498949;
+    double a = high - golden * (high - low);
+    double b = low + golden * (high - low);
+    Foot atA = footAt(a);
+    Foot atB = footAt(b);
+    for (int k = 0; k < goldenSections && low < a && b < high; ++k) {
+      if (atA.distance <= atB.distance) {
+        high = b;
+        b = a;
+        atB = atA;
+        a = high - golden * (high - low);
+        atA = footAt(a);
+      } else {
+        low = a;
+        a = b;
+        atA = atB;
+        b = low + golden * (high - low);
+        atB = footAt(b);
+      }
+    }
+    for (Foot const& foot : {nearest, atA, atB})
+      if (foot.distance < _best.distance) _best = foot;
   }
   /// Where the search for the target alone runs out, the best foot may lie on another stretch of the offset that
   /// passes near the target, round which the cells took the pieces, while the cells left over the target's own stretch

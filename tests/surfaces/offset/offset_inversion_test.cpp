@@ -364,6 +364,46 @@ TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
   }
 }
 
+/// A bicubic dome 50 across, a quarter of a turn round its apex, where the side at which v starts collapses: its rows
+/// climb to the apex at slopes that differ by row with `phase`, so that the apex is the tip of a cone, round which the
+/// normals turn. Its points there lie apart by up to `spread`, as a model's often do.
+KOVABSplineNetDef3D dome(double phase, double spread) {
+  static constexpr std::array<std::array<double, 3>, 4> aside{
+      {{0.8397, 0.1220, -0.3846}, {0.0769, -0.1882, -0.8102}, {0.6827, -0.3801, 0.2991}, {0.3578, 0.4075, -0.0067}}};
+  KOVAPolygonNetWeight3D net;
+  for (int i = 0; i < 4; ++i) {
+    KOVAPolygonWeight3D row;
+    double const angle = i * (M_PI / 2) / 3;
+    double const bend = 0.6 + 0.1 * std::sin(3.0 * i + phase);
+    for (int j = 0; j < 4; ++j) {
+      double const r = j / 3.0;
+      KOVAPoint3D point = KOVAPoint3D(r * std::cos(angle), r * std::sin(angle), 1 - r * r * bend) * 50;
+      if (j == 0) point = point + KOVAPoint3D(aside[i][0], aside[i][1], aside[i][2]) * spread;
+      row.add({point, 1.0, true});
+    }
+    net.add(row);
+  }
+  Gk_Partition const knots(3, {{0, 3}, {1, 3}}, Gk_Def::FuzzKnot);
+  return {knots, knots, net, false, false};
+}
+
+/// Points of offsets of domes on their apex: the offset's points there move with the apex's normals along the side,
+/// where no step leads, and steps from elsewhere stop next to it.
+TEST(OffsetInversion, FindsItsOwnPointsOnAPole) {
+  for (auto const& [phase, spread] : {std::pair(18.0, 0.0), std::pair(12.0, 5e-7)}) {
+    for (double const distance : {-5.0, 1.0, 3.5}) {
+      Gk_OffsetSurface3 const offset(new Gk_BSSurface3(dome(phase, spread)), distance);
+      for (int k = 0; k < 9; ++k) {
+        KOVAPoint2D const uv((k + 0.37) / 9, 0);
+        KOVAPoint3D const point = offset.eval(uv, nullptr);
+        KOVAPoint2D const found = offset.invert(point, nullptr);
+        EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos / 2))
+            << "spread " << spread << ", distance " << distance << ": " << uv << " gives " << found;
+      }
+    }
+  }
+}
+
 /// An offset of an offset is the offset of the innermost net by the sum of the distances, and answers as that does.
 TEST(OffsetInversion, AnswersForAnOffsetOfAnOffsetAsForTheOffsetOfItsNet) {
   KOVABSplineNetDef3D const net = hairpin();
