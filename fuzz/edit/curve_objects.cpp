@@ -92,6 +92,14 @@ void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, do
       std::min(curve.eval(range.low(), nullptr).DistanceTo(point), curve.eval(range.high(), nullptr).DistanceTo(point));
   // An answer at an end is the inner curve's, mapped with the rounding of the wrapper's parameter.
   slack += std::max(roundingAt(range.low()), roundingAt(range.high()));
+  // One within the play of an end counts as that end, as the domain's law above lets it, and lies as far from it as
+  // the curve moves over the play.
+  for (double const end : {range.low(), range.high()}) {
+    if (!(std::abs(foot - end) <= play)) continue;
+    KOVACurveDerivativesOf<Dim> record(2);
+    curve.eval(end, &record);
+    slack += play * record[1].Length();
+  }
   requireWithin(gap, nearerEnd + slack, "a point inverts no farther than the ends");
 }
 
