@@ -1,5 +1,9 @@
 #include "kova/surfaces/gk_surface.h"
 
+#include <array>
+#include <cmath>
+#include <utility>
+
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/surfaces/gk_surfacecallback.h"
 
@@ -52,10 +56,53 @@ KOVAPoint3D Gk_Surface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
   return point;
 }
 
+namespace {
+
+/// The parameters at or next to `uv` that `map` takes back nearest to `inner`, the answer of `surface`, which the map
+/// takes to `uv` with the rounding of its sums. Those that it takes back within the principal ranges of `surface`
+/// wherever `inner` lies within them go first: past the end of a period the surface folds over to its start, and
+/// across a seam that is not smooth a place a unit of the last place off stands for another point.
+KOVAPoint2D standingFor(Gk_BiLinMap const& map, KOVAPoint2D uv, KOVAPoint2D const& inner,
+                        Gk_BaseSurface3 const& surface) {
+  if (map.invert(uv) == inner) return uv;
+  std::array<Gk_Domain, 2> const ranges{surface.uPrincipalRange(), surface.vPrincipalRange()};
+  auto const isWithin = [&](int axis, double t) {
+    return ranges[axis].isUnbounded() || (ranges[axis].low() <= t && t <= ranges[axis].high());
+  };
+  // How many ranges the place leaves that the answer keeps to, and how far it lies from the answer.
+  auto const stray = [&](KOVAPoint2D const& at) {
+    KOVAPoint2D const held = map.invert(at);
+    int leaves = 0;
+    for (int const axis : {0, 1}) leaves += isWithin(axis, inner[axis]) && !isWithin(axis, held[axis]);
+    return std::pair(leaves, std::hypot(held[0] - inner[0], held[1] - inner[1]));
+  };
+  constexpr int mostSteps = 4;
+  auto nearest = stray(uv);
+  for (int step = 0; step < mostSteps && nearest.second > 0; ++step) {
+    KOVAPoint2D best = uv;
+    for (int const axis : {0, 1}) {
+      for (double const toward : {-HUGE_VAL, HUGE_VAL}) {
+        KOVAPoint2D next = uv;
+        next[axis] = std::nextafter(uv[axis], toward);
+        if (auto const there = stray(next); there < nearest) {
+          nearest = there;
+          best = next;
+        }
+      }
+    }
+    if (best == uv) break;
+    uv = best;
+  }
+  return uv;
+}
+
+}  // namespace
+
 KOVAPoint2D Gk_Surface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   KOVAPoint2D const inner = _surface->invert(point, frame);
   KOVAPoint2D uv = _map.apply(inner);
   for (int const axis : {0, 1}) uv[axis] = kova::keptFinite(uv[axis]);
+  if (_isMapped && std::isfinite(uv[0]) && std::isfinite(uv[1])) uv = standingFor(_map, uv, inner, *_surface);
   if (!frame) return uv;
   // Where the map rounds the answer away, as a large shift does to a small change, the frame is that of the place
   // that the answer stands for.

@@ -1,10 +1,12 @@
 // The surfaces that present another one: the oriented wrapper and the bounded surface.
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_boundedsurface.h"
 #include "kova/surfaces/gk_surfacecallback.h"
 #include "kova/surfaces/kinds/gk_plane.h"
@@ -313,6 +315,42 @@ TEST(SurfaceWrapper, FillsTheFrameOfTheParameterThatItsMapRounds) {
   Gk_Flat3 const expected = frameAt(*wrapper, uv, 2);
   EXPECT_EQ(frame.elem(0, 0), expected.elem(0, 0));
   EXPECT_THAT(frame.normal(), IsNear(expected.normal(), 1e-14));
+}
+
+// A net periodic along v whose knots are doubled at both ends of the period is only C0 across its seam, and its offset
+// turns over there. A shift of the parameters takes the inner answer at the end of the period back a unit of the last
+// place past it, where the net folds over to the start of the period: the wrapper answers with a place that its map
+// takes back within the period, which stands for the same point.
+TEST(SurfaceWrapper, AnswersWithAPlaceThatStandsForTheInnerAnswerAcrossASeam) {
+  static constexpr std::array<std::array<double, 3>, 12> points{{{2.5, 3, 2.5},
+                                                                 {3, 2.5, 3},
+                                                                 {2.5, 3, 2.5},
+                                                                 {3, 2, 3},
+                                                                 {3, 2.5, 2},
+                                                                 {3, 2, 3},
+                                                                 {2, 2, 2.5},
+                                                                 {2.5, 2.5, 2.5},
+                                                                 {2, 2, 2.5},
+                                                                 {2.5, 2, 3},
+                                                                 {2, 2.5, 3},
+                                                                 {2.5, 2, 3}}};
+  KOVAPolygonNetWeight3D rows;
+  for (int i = 0; i < 4; ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < 3; ++j)
+      row.add({KOVAPoint3D(points[i * 3 + j][0], points[i * 3 + j][1], points[i * 3 + j][2]), 1.0, false});
+    rows.add(row);
+  }
+  KOVABSplineNetDef3D const net(
+      Gk_Partition(3, {{-2000, 1}, {-1000, 1}, {0, 1}, {750, 1}, {1750, 1}, {2750, 1}}, Gk_Def::FuzzKnot),
+      Gk_Partition(2, {{0.03, 2}, {0.18000000000000002, 2}}, Gk_Def::FuzzKnot), rows, false, true);
+  Gk_BaseSurface3Handle const offset = new Gk_OffsetSurface3(new Gk_BSSurface3(net), -1.12);
+  Gk_Surface3Handle const wrapper =
+      Gk_Surface3::Create(offset, false, Gk_BiLinMap({1, 0, -2.7000000000000002}, {0, 1, -2.7000000000000002}));
+  KOVAPoint2D const uv(-2.6999999998900002, -2.6700000000000004);
+  KOVAPoint3D const point = wrapper->eval(uv, nullptr);
+  KOVAPoint2D const found = wrapper->invert(point, nullptr);
+  EXPECT_THAT(wrapper->eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv << " gives " << found;
 }
 
 TEST(BoundedSurface, TakesBoundsThatHoldNoFiniteValueForNone) {
