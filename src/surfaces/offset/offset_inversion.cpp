@@ -477,6 +477,21 @@ class OffsetSearch {
     }
     return std::isfinite(bound) ? bound : 0;
   }
+  /// The bound on the offset's distance of a piece whose reference lies between `low` and `high` from the target, with
+  /// a part along its tangent plane of at least `tangent`. With R the distance of a point S of the reference, T that
+  /// part and t the rest, along the normal, the offset's point S + dN lies (t - d)² + T² = R² + d² - 2 d t from the
+  /// target: for T fixed least where t = |d| if it may, and for R fixed where T is least.
+  double boundAcross(Cell const& cell, double low, double high, double tangent) const {
+    double const first = boundOf(cell, low, high);
+    if (touchesPole(cell)) return first;
+    double const reach = _reference.reach;
+    double const least = std::max(low, tangent);
+    if (!(least <= high)) return first;
+    double const distance = std::clamp(std::hypot(reach, tangent), least, high);
+    double const along = std::sqrt(std::max(0.0, distance * distance - tangent * tangent));
+    double const bound = std::hypot(along - reach, tangent);
+    return std::isfinite(bound) ? std::max(first, bound) : first;
+  }
   bool touchesPole(Cell const& cell) const {
     for (int axis = 0; axis < 2; ++axis) {
       Stretch const whole = Stretch::of(_net.knotsAlong(axis));
@@ -560,10 +575,12 @@ class OffsetSearch {
     // gives up, `settle` drops, and it needs neither the others nor the size of its piece of the offset.
     double bound = std::max(boundOf(cell, low, hull.upperBound()), basinBoundOf(cell));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
-    bound = std::max(bound, patch.tangentBound(hull));
+    double const tangent = patch.tangentBound(hull);
+    bound = std::max({bound, tangent, boundAcross(cell, low, hull.upperBound(), tangent)});
     if (!isOpen(bound)) return {cell, bound, axis, 0};
     OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach);
-    return {cell, std::max(bound, offset.bound), axis, offset.extent};
+    bound = std::max(bound, offset.bound);
+    return {cell, bound, axis, offset.extent};
   }
 
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
