@@ -289,6 +289,10 @@ class OffsetSearch {
   static constexpr int goldenSections = 64;
   /// How near a pole, as a share of the net's parameters across it, a best foot counts as next to it.
   static constexpr double poleReach = 1.0 / 64;
+  /// The places along a pole on each line beside it, and the most lines: fourfold steps from the knot tolerance to
+  /// half a span of some 1e8.
+  static constexpr int fanSamples = 32;
+  static constexpr int maxFanLevels = 14;
 
   /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
   /// the offset crosses itself, another sheet may pass that near the target, with a foot of its own.
@@ -307,6 +311,7 @@ class OffsetSearch {
     if (within.distance < _best.distance) _best = within;
     closeInOffPoles();
     closeInAlongPoles();
+    closeInBesidePoles();
   }
   /// Within the knot tolerance of a pole of the net, the offset has the pole's frame, whose first derivatives are the
   /// reference's: along the pole they all but vanish, though the offset's points move there with the pole's normal, so
@@ -385,9 +390,109 @@ class OffsetSearch {
         place = k;
       }
     }
+    if (nearest.distance < _best.distance) _best = nearest;
     // The distance along the pole falls to a valley next to the nearest place, between its neighbours.
-    double low = along.low() + step * std::max(0, place - 1);
-    double high = along.low() + step * std::min(poleSamples, place + 1);
+    goldenSection(along.low() + step * std::max(0, place - 1), along.low() + step * std::min(poleSamples, place + 1),
+                  footAt);
+  }
+  /// Beside a pole the normals turn from the pole's to those inside over a stretch of the parameters across it that may
+  /// be many times smaller than its span, as where its points lie only a little apart: there the offset fans out round
+  /// the pole, with its points a distance |d| from it, and halving cells comes to that stretch only after dozens of
+  /// halvings. Where the end span along the pole may hold a nearer point, the offset is looked at along lines at
+  /// distances from the pole that grow fourfold from just beyond the knot tolerance, and round the nearest place,
+  /// golden sections along the pole and across it, on a scale of the logarithm of the distance, close in.
+  void closeInBesidePoles() {
+    if (isFound()) return;
+    ParameterLimits const whole = limitsOf(_net);
+    for (int axis = 0; axis < 2; ++axis) {
+      if (whole.isPeriodic[axis]) continue;
+      for (Net::Pole const end : {Net::Pole::Start, Net::Pole::End}) {
+        if (!_net.hasPole(axis, end)) continue;
+        bool const isStart = end == Net::Pole::Start;
+        Stretch const all = Stretch::of(_net.knotsAlong(axis));
+        Stretch const endSpan = Stretch::of(_net.knotsAlong(axis), isStart ? all.firstSpan : all.lastSpan,
+                                            isStart ? all.firstSpan : all.lastSpan);
+        double const pole = isStart ? all.low : all.high;
+        double const inset = Gk_Def::FuzzKnot + 8 * std::numeric_limits<double>::epsilon() * std::abs(pole);
+        int levels = 0;
+        while (levels < maxFanLevels && inset * std::exp2(2 * (levels + 1)) < (endSpan.high - endSpan.low) / 2)
+          ++levels;
+        double const extent = inset * std::exp2(2 * levels);
+        Stretch strip = endSpan;
+        if (isStart) {
+          strip.high = std::min(endSpan.high, pole + extent);
+        } else {
+          strip.low = std::max(endSpan.low, pole - extent);
+        }
+        std::optional<Gk_Domain> const open = openStretchBeside(axis, strip);
+        if (open) searchBesidePole(axis, pole, isStart ? 1 : -1, inset, levels, *open);
+      }
+    }
+  }
+  /// The stretch along a pole over which the strip `across` beside it may hold a point of the offset nearer than the
+  /// best foot, by the boxes of its patches, if there is one.
+  [[gnu::noinline]] std::optional<Gk_Domain> openStretchBeside(int axis, Stretch const& across) const {
+    Gk_Partition const& knots = _net.knotsAlong(1 - axis);
+    Stretch const all = Stretch::of(knots);
+    BezierPatch patch(_net);
+    std::optional<Gk_Domain> open;
+    for (int span = all.firstSpan; span <= all.lastSpan; ++span) {
+      Stretch const along = Stretch::of(knots, span, span);
+      if (!(along.low < along.high)) continue;
+      Cell cell;
+      cell[axis] = across;
+      cell[1 - axis] = along;
+      patch.extract(cell, _view);
+      Hull const hull = patch.measures().hull;
+      if (!hull.holdsSurface() || !isOpen(std::max(0.0, hull.lowerBound() - _reference.reach))) continue;
+      open = open ? Gk_Domain(open->low(), along.high) : Gk_Domain(along.low, along.high);
+    }
+    return open;
+  }
+  void searchBesidePole(int axis, double pole, double inward, double inset, int levels, Gk_Domain const& along) {
+    // The place at `level` of the logarithm, in steps of fourfold, from the pole, and `t` along it.
+    auto const footAt = [&](double level, double t) {
+      double const across = pole + inward * inset * std::exp2(2 * level);
+      KOVAPoint2D const uv = _reference.toOffset(axis == 0 ? KOVAPoint2D(across, t) : KOVAPoint2D(t, across));
+      return Foot{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
+    };
+    double const step = (along.high() - along.low()) / fanSamples;
+    Foot nearest{_best.uv, infinity};
+    int nearestLevel = 0;
+    int place = 0;
+    for (int level = 0; level <= levels; ++level) {
+      for (int k = 0; k <= fanSamples; ++k) {
+        Foot const foot = footAt(level, along.low() + step * k);
+        if (foot.distance < nearest.distance) {
+          nearest = foot;
+          nearestLevel = level;
+          place = k;
+        }
+      }
+    }
+    if (nearest.distance < _best.distance) _best = nearest;
+    double level = nearestLevel;
+    double const t =
+        goldenSection(along.low() + step * std::max(0, place - 1), along.low() + step * std::min(fanSamples, place + 1),
+                      [&](double s) { return footAt(level, s); });
+    level = goldenSection(std::max(0.0, level - 1), std::min<double>(levels, level + 1),
+                          [&](double s) { return footAt(s, t); });
+    // Then steps, from there, over the net beyond the knot tolerance of the pole.
+    ParameterLimits off = limitsOf(_net);
+    Gk_Domain const across = off.span[axis];
+    off.span[axis] = inward > 0 ? Gk_Domain(pole + inset, across.high()) : Gk_Domain(across.low(), pole - inset);
+    ParameterLimits const limits = _reference.toOffset(off);
+    Foot foot = descendToFoot(_offset, _target, footAt(level, t).uv, limits);
+    if (!foot.isTarget()) {
+      Foot const onward = firstOrderFoot(_offset, _target, foot.uv, limits, nullptr);
+      if (onward.distance < foot.distance) foot = onward;
+    }
+    if (foot.distance < _best.distance) _best = foot;
+  }
+  /// The place between `low` and `high` at which `footAt` is nearest, by golden sections; the best foot takes the
+  /// nearest of those tried.
+  template <class FootAt>
+  double goldenSection(double low, double high, FootAt const& footAt) {
     constexpr double golden = 0.6180339887498949;
     double a = high - golden * (high - low);
     double b = low + golden * (high - low);
@@ -408,8 +513,9 @@ class OffsetSearch {
         atB = footAt(b);
       }
     }
-    for (Foot const& foot : {nearest, atA, atB})
-      if (foot.distance < _best.distance) _best = foot;
+    Foot const& nearer = atA.distance <= atB.distance ? atA : atB;
+    if (nearer.distance < _best.distance) _best = nearer;
+    return atA.distance <= atB.distance ? a : b;
   }
   /// Where the search for the target alone runs out, the best foot may lie on another stretch of the offset that
   /// passes near the target, round which the cells took the pieces, while the cells left over the target's own stretch

@@ -404,6 +404,29 @@ TEST(OffsetInversion, FindsItsOwnPointsOnAPole) {
   }
 }
 
+/// Targets off offsets of domes whose apex points lie apart, each above a point of the offset just beside the apex:
+/// there the normals turn from the apex's to those of the side over a stretch of v thousands of times smaller than
+/// the span, so that the offset fans out round the apex. The answer comes no farther than the point below.
+TEST(OffsetInversion, FindsTheFanOfAnOffsetBesideAPole) {
+  for (double const distance : {-5.0, 1.0, 3.5}) {
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(dome(12.0, 5e-7)), distance);
+    for (double const beside : {3e-10, 4e-9, 6e-8}) {
+      for (int k = 0; k < 5; ++k) {
+        Gk_Flat3 frame(2);
+        KOVAPoint3D const point = offset.eval({(k + 0.37) / 5, beside}, &frame);
+        ASSERT_TRUE(frame.hasNormal());
+        for (double const height : {0.05, 0.5}) {
+          KOVAPoint3D const target = point + frame.normal() * height;
+          double const found = offset.eval(offset.invert(target, nullptr), nullptr).DistanceTo(target);
+          EXPECT_LE(found, height + Gk_Def::FuzzPos / 2)
+              << "distance " << distance << ", " << beside << " beside the apex at u " << (k + 0.37) / 5 << ", "
+              << height << " above";
+        }
+      }
+    }
+  }
+}
+
 /// An offset of an offset is the offset of the innermost net by the sum of the distances, and answers as that does.
 TEST(OffsetInversion, AnswersForAnOffsetOfAnOffsetAsForTheOffsetOfItsNet) {
   KOVABSplineNetDef3D const net = hairpin();
