@@ -289,9 +289,10 @@ class OffsetSearch {
   static constexpr int goldenSections = 64;
   /// How near a pole, as a share of the net's parameters across it, a best foot counts as next to it.
   static constexpr double poleReach = 1.0 / 64;
-  /// The places along a pole on each line beside it, and the most lines: fourfold steps from the knot tolerance to
-  /// half a span of some 1e8.
+  /// The even places along a pole on each line beside it, the places that close in on either end fourfold, and the
+  /// most lines: fourfold steps from the knot tolerance to half a span of some 1e8.
   static constexpr int fanSamples = 32;
+  static constexpr int fanEndLevels = 10;
   static constexpr int maxFanLevels = 14;
 
   /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
@@ -456,13 +457,26 @@ class OffsetSearch {
       KOVAPoint2D const uv = _reference.toOffset(axis == 0 ? KOVAPoint2D(across, t) : KOVAPoint2D(t, across));
       return Foot{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
     };
+    // Even places along the pole, and next to either end, where a corner of the net may collapse as well, places that
+    // close in on it fourfold.
+    std::array<double, fanSamples + 1 + 2 * fanEndLevels> places;
+    int count = 0;
     double const step = (along.high() - along.low()) / fanSamples;
+    for (int k = 0; k <= fanSamples; ++k) {
+      if (k == fanSamples)
+        for (int level = 1; level <= fanEndLevels; ++level)
+          places[count++] = along.high() - step * std::exp2(-2 * level);
+      places[count++] = along.low() + step * k;
+      if (k == 0)
+        for (int level = fanEndLevels; level >= 1; --level)
+          places[count++] = along.low() + step * std::exp2(-2 * level);
+    }
     Foot nearest{_best.uv, infinity};
     int nearestLevel = 0;
     int place = 0;
     for (int level = 0; level <= levels; ++level) {
-      for (int k = 0; k <= fanSamples; ++k) {
-        Foot const foot = footAt(level, along.low() + step * k);
+      for (int k = 0; k < count; ++k) {
+        Foot const foot = footAt(level, places[k]);
         if (foot.distance < nearest.distance) {
           nearest = foot;
           nearestLevel = level;
@@ -472,9 +486,8 @@ class OffsetSearch {
     }
     if (nearest.distance < _best.distance) _best = nearest;
     double level = nearestLevel;
-    double const t =
-        goldenSection(along.low() + step * std::max(0, place - 1), along.low() + step * std::min(fanSamples, place + 1),
-                      [&](double s) { return footAt(level, s); });
+    double const t = goldenSection(places[std::max(0, place - 1)], places[std::min(count - 1, place + 1)],
+                                   [&](double s) { return footAt(level, s); });
     level = goldenSection(std::max(0.0, level - 1), std::min<double>(levels, level + 1),
                           [&](double s) { return footAt(s, t); });
     // Then steps, from there, over the net beyond the knot tolerance of the pole.
@@ -583,21 +596,6 @@ class OffsetSearch {
     }
     return std::isfinite(bound) ? bound : 0;
   }
-  /// The bound on the offset's distance of a piece whose reference lies between `low` and `high` from the target, with
-  /// a part along its tangent plane of at least `tangent`. With R the distance of a point S of the reference, T that
-  /// part and t the rest, along the normal, the offset's point S + dN lies (t - d)² + T² = R² + d² - 2 d t from the
-  /// target: for T fixed least where t = |d| if it may, and for R fixed where T is least.
-  double boundAcross(Cell const& cell, double low, double high, double tangent) const {
-    double const first = boundOf(cell, low, high);
-    if (touchesPole(cell)) return first;
-    double const reach = _reference.reach;
-    double const least = std::max(low, tangent);
-    if (!(least <= high)) return first;
-    double const distance = std::clamp(std::hypot(reach, tangent), least, high);
-    double const along = std::sqrt(std::max(0.0, distance * distance - tangent * tangent));
-    double const bound = std::hypot(along - reach, tangent);
-    return std::isfinite(bound) ? std::max(first, bound) : first;
-  }
   bool touchesPole(Cell const& cell) const {
     for (int axis = 0; axis < 2; ++axis) {
       Stretch const whole = Stretch::of(_net.knotsAlong(axis));
@@ -681,12 +679,10 @@ class OffsetSearch {
     // gives up, `settle` drops, and it needs neither the others nor the size of its piece of the offset.
     double bound = std::max(boundOf(cell, low, hull.upperBound()), basinBoundOf(cell));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
-    double const tangent = patch.tangentBound(hull);
-    bound = std::max({bound, tangent, boundAcross(cell, low, hull.upperBound(), tangent)});
+    bound = std::max(bound, patch.tangentBound(hull));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
     OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach);
-    bound = std::max(bound, offset.bound);
-    return {cell, bound, axis, offset.extent};
+    return {cell, std::max(bound, offset.bound), axis, offset.extent};
   }
 
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
