@@ -459,37 +459,50 @@ class OffsetSearch {
     };
     // Even places along the pole, and next to either end, where a corner of the net may collapse as well, places that
     // close in on it fourfold.
-    std::array<double, fanSamples + 1 + 2 * fanEndLevels> places;
+    std::array<double, fanSamples + 1 + 2 * fanEndLevels> spots;
     int count = 0;
     double const step = (along.high() - along.low()) / fanSamples;
     for (int k = 0; k <= fanSamples; ++k) {
       if (k == fanSamples)
         for (int level = 1; level <= fanEndLevels; ++level)
-          places[count++] = along.high() - step * std::exp2(-2 * level);
-      places[count++] = along.low() + step * k;
+          spots[count++] = along.high() - step * std::exp2(-2 * level);
+      spots[count++] = along.low() + step * k;
       if (k == 0)
-        for (int level = fanEndLevels; level >= 1; --level)
-          places[count++] = along.low() + step * std::exp2(-2 * level);
+        for (int level = fanEndLevels; level >= 1; --level) spots[count++] = along.low() + step * std::exp2(-2 * level);
     }
-    Foot nearest{_best.uv, infinity};
+    // The nearest place on each line.
+    std::array<Foot, maxFanLevels + 1> nearest;
+    std::array<int, maxFanLevels + 1> places{};
     int nearestLevel = 0;
-    int place = 0;
     for (int level = 0; level <= levels; ++level) {
+      nearest[level] = Foot{_best.uv, infinity};
       for (int k = 0; k < count; ++k) {
-        Foot const foot = footAt(level, places[k]);
-        if (foot.distance < nearest.distance) {
-          nearest = foot;
-          nearestLevel = level;
-          place = k;
+        Foot const foot = footAt(level, spots[k]);
+        if (foot.distance < nearest[level].distance) {
+          nearest[level] = foot;
+          places[level] = k;
         }
       }
+      if (nearest[level].distance < nearest[nearestLevel].distance) nearestLevel = level;
     }
-    if (nearest.distance < _best.distance) _best = nearest;
-    double level = nearestLevel;
-    double const t = goldenSection(places[std::max(0, place - 1)], places[std::min(count - 1, place + 1)],
-                                   [&](double s) { return footAt(level, s); });
-    level = goldenSection(std::max(0.0, level - 1), std::min<double>(levels, level + 1),
-                          [&](double s) { return footAt(s, t); });
+    if (nearest[nearestLevel].distance < _best.distance) _best = nearest[nearestLevel];
+    // Along the line of the nearest place, and along the line just beyond the tolerance, where the offset's points
+    // are those of the pole's normals, which turn along it as fast as anywhere: golden sections close in round the
+    // nearest place of each. Then, from the nearer, across the lines.
+    std::array<double, 2> sections{};
+    std::array<Foot, 2> settled{Foot{_best.uv, infinity}, Foot{_best.uv, infinity}};
+    for (int k = 0; k < (nearestLevel == 0 ? 1 : 2); ++k) {
+      int const level = k == 0 ? nearestLevel : 0;
+      int const place = places[level];
+      sections[k] = goldenSection(spots[std::max(0, place - 1)], spots[std::min(count - 1, place + 1)],
+                                  [&](double s) { return footAt(level, s); });
+      settled[k] = footAt(level, sections[k]);
+    }
+    int const nearer = settled[1].distance < settled[0].distance ? 1 : 0;
+    double const t = sections[nearer];
+    double const around = nearer == 0 ? nearestLevel : 0;
+    double const level = goldenSection(std::max(0.0, around - 1), std::min<double>(levels, around + 1),
+                                       [&](double s) { return footAt(s, t); });
     // Then steps, from there, over the net beyond the knot tolerance of the pole.
     ParameterLimits off = limitsOf(_net);
     Gk_Domain const across = off.span[axis];
