@@ -290,7 +290,8 @@ class OffsetSearch {
   /// How near a pole, as a share of the net's parameters across it, a best foot counts as next to it.
   static constexpr double poleReach = 1.0 / 64;
   /// The even places along a pole on each line beside it, the places that close in on either end fourfold, and the
-  /// most lines: fourfold steps from the knot tolerance to half a span of some 1e8.
+  /// most lines after the first, each four times as far from the pole as the one before: the first lies just beyond
+  /// the knot tolerance, and the last 4^14 times as far, some 0.027.
   static constexpr int fanSamples = 32;
   static constexpr int fanEndLevels = 10;
   static constexpr int maxFanLevels = 14;
