@@ -28,3 +28,14 @@ KOVABSplineNetDef3D netOf(Gk_Partition const& u, Gk_Partition const& v,
   }
   return {u, v, rows, false, false};
 }
+
+KOVABSplineNetDef3D netOfRows(Gk_Partition const& u, Gk_Partition const& v,
+                              std::vector<std::vector<KOVAPoint3D>> const& points, bool isVPeriodic) {
+  KOVAPolygonNetWeight3D rows;
+  for (auto const& line : points) {
+    KOVAPolygonWeight3D row;
+    for (KOVAPoint3D const& point : line) row.add({point, 1, true});
+    rows.add(row);
+  }
+  return {u, v, rows, false, isVPeriodic};
+}

@@ -14,6 +14,7 @@
 
 #include "support/allocations.h"
 #include "support/cox_de_boor.h"
+#include "support/nets.h"
 #include "support/points.h"
 #include "support/reports.h"
 #include "support/sample_surfaces.h"
@@ -322,28 +323,14 @@ TEST(SurfaceWrapper, FillsTheFrameOfTheParameterThatItsMapRounds) {
 // place past it, where the net folds over to the start of the period: the wrapper answers with a place that its map
 // takes back within the period, which stands for the same point.
 TEST(SurfaceWrapper, AnswersWithAPlaceThatStandsForTheInnerAnswerAcrossASeam) {
-  static constexpr std::array<std::array<double, 3>, 12> points{{{2.5, 3, 2.5},
-                                                                 {3, 2.5, 3},
-                                                                 {2.5, 3, 2.5},
-                                                                 {3, 2, 3},
-                                                                 {3, 2.5, 2},
-                                                                 {3, 2, 3},
-                                                                 {2, 2, 2.5},
-                                                                 {2.5, 2.5, 2.5},
-                                                                 {2, 2, 2.5},
-                                                                 {2.5, 2, 3},
-                                                                 {2, 2.5, 3},
-                                                                 {2.5, 2, 3}}};
-  KOVAPolygonNetWeight3D rows;
-  for (int i = 0; i < 4; ++i) {
-    KOVAPolygonWeight3D row;
-    for (int j = 0; j < 3; ++j)
-      row.add({KOVAPoint3D(points[i * 3 + j][0], points[i * 3 + j][1], points[i * 3 + j][2]), 1.0, false});
-    rows.add(row);
-  }
-  KOVABSplineNetDef3D const net(
-      Gk_Partition(3, {{-2000, 1}, {-1000, 1}, {0, 1}, {750, 1}, {1750, 1}, {2750, 1}}, Gk_Def::FuzzKnot),
-      Gk_Partition(2, {{0.03, 2}, {0.18000000000000002, 2}}, Gk_Def::FuzzKnot), rows, false, true);
+  KOVABSplineNetDef3D const net =
+      netOfRows(Gk_Partition(3, {{-2000, 1}, {-1000, 1}, {0, 1}, {750, 1}, {1750, 1}, {2750, 1}}, Gk_Def::FuzzKnot),
+                Gk_Partition(2, {{0.03, 2}, {0.18000000000000002, 2}}, Gk_Def::FuzzKnot),
+                {{{2.5, 3, 2.5}, {3, 2.5, 3}, {2.5, 3, 2.5}},
+                 {{3, 2, 3}, {3, 2.5, 2}, {3, 2, 3}},
+                 {{2, 2, 2.5}, {2.5, 2.5, 2.5}, {2, 2, 2.5}},
+                 {{2.5, 2, 3}, {2, 2.5, 3}, {2.5, 2, 3}}},
+                true);
   Gk_BaseSurface3Handle const offset = new Gk_OffsetSurface3(new Gk_BSSurface3(net), -1.12);
   Gk_Surface3Handle const wrapper =
       Gk_Surface3::Create(offset, false, Gk_BiLinMap({1, 0, -2.7000000000000002}, {0, 1, -2.7000000000000002}));

@@ -81,18 +81,6 @@ Net nearlyOnALine() {
           Gk_Partition(4, {{0, 4}, {0.5, 3}, {1.5, 1}}, Gk_Def::FuzzKnot), net, false, false};
 }
 
-/// The net of these rows of Cartesian points, all of weight 1.
-Net netOfRows(Gk_Partition const& u, Gk_Partition const& v, std::vector<std::vector<KOVAPoint3D>> const& points,
-              bool isVPeriodic = false) {
-  KOVAPolygonNetWeight3D rows;
-  for (auto const& line : points) {
-    KOVAPolygonWeight3D row;
-    for (KOVAPoint3D const& point : line) row.add({point, 1, true});
-    rows.add(row);
-  }
-  return {u, v, rows, false, isVPeriodic};
-}
-
 /// Bilinear and closed in v, with a crease at its seam: beside the seam, a point of the span across it has a foot in
 /// the span on this side that is only a little more than `FuzzPos` away.
 Net creasedAtItsSeam() {

@@ -431,25 +431,16 @@ TEST(OffsetInversion, FindsTheFanOfAnOffsetBesideAPole) {
 /// offset's points are those of the pole's normals, which turn along it, and a point there came back as another
 /// point of the offset nearby, across a fold.
 TEST(OffsetInversion, FindsItsOwnPointsBesideAPoleAcrossAFold) {
-  std::array<std::array<KOVAPoint3D, 3>, 3> const points{{
-      {{{0.68068068068068066, 0.63863863863863868, 0.82482482482482478},
-        {0.68068068068068066, 0.63863863863863868, 0.82482482482482478},
-        {0.68068068068068066, 0.63863863863863868, 0.82482482482482478}}},
-      {{{0.46146146146146144, 0.93593593593593594, 0.35335335335335333},
-        {0.69369369369369371, 0.30730730730730732, 0.15115115115115116},
-        {0.99899899899899902, 0.51251251251251251, 0.63163163163163161}}},
-      {{{0.23023023023023023, 0.40740740740740738, 0.31431431431431434},
-        {0.87987987987987992, 0.80280280280280281, 0.46346346346346345},
-        {0.37637637637637639, 0.068068068068068074, 0.98998998998998999}}},
-  }};
-  KOVAPolygonNetWeight3D rows;
-  for (auto const& line : points) {
-    KOVAPolygonWeight3D row;
-    for (KOVAPoint3D const& point : line) row.add({point, 1.0, true});
-    rows.add(row);
-  }
+  KOVAPoint3D const pole(0.68068068068068066, 0.63863863863863868, 0.82482482482482478);
   Gk_Partition const knots(2, {{0, 2}, {1, 2}}, Gk_Def::FuzzKnot);
-  KOVABSplineNetDef3D const net(knots, knots, rows, false, false);
+  KOVABSplineNetDef3D const net = netOfRows(knots, knots,
+                                            {{pole, pole, pole},
+                                             {{0.46146146146146144, 0.93593593593593594, 0.35335335335335333},
+                                              {0.69369369369369371, 0.30730730730730732, 0.15115115115115116},
+                                              {0.99899899899899902, 0.51251251251251251, 0.63163163163163161}},
+                                             {{0.23023023023023023, 0.40740740740740738, 0.31431431431431434},
+                                              {0.87987987987987992, 0.80280280280280281, 0.46346346346346345},
+                                              {0.37637637637637639, 0.068068068068068074, 0.98998998998998999}}});
   ASSERT_TRUE(net.hasPole(0, KOVABSplineNetDef3D::Pole::Start));
   Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), 3.8);
   for (double const u : {1e-8, 1e-7, 1e-5}) {
