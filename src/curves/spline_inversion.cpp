@@ -42,13 +42,6 @@ bool isOnDomain(KOVABSplineDefOf<Dim> const& curve, double t) {
   return curve.isPeriodic() ? std::isfinite(t) : curve.domain().isContained(t);
 }
 
-/// Where Newton's iteration may take full steps: on the curve's own parameters. On a continuation it keeps the damped
-/// ones.
-template <int Dim>
-auto isOwnParameter(KOVABSplineDefOf<Dim> const& curve) {
-  return [&curve](double t) { return isOnDomain(curve, t); };
-}
-
 /// De Casteljau's algorithm at `share`, in place: the `p` + 1 Bezier coefficients become those of the part of the
 /// polynomial before it, or after it.
 template <class Value>
@@ -1111,7 +1104,7 @@ class SpanSearch {
       foot = footOf(path.parameters[room - 1]);
       _evaluationsLeft -= room;
     } else {
-      foot = newtonFoot(_point, start, evaluate, leastStep, room, isOwnParameter(_curve));
+      foot = newtonFoot(_point, start, evaluate, leastStep, room);
       path.start = first;
       path.length = evaluations;
     }
@@ -1166,7 +1159,7 @@ class SpanSearch {
   static constexpr int rememberedRuns = 8;
 
   /// The most evaluations of one run of Newton's iteration.
-  static constexpr int maxNewtonSteps = newtonEvaluations;
+  static constexpr int maxNewtonSteps = 50;
 
   /// Where the first part of a run went: the foot at its start, and the first `length` parameters that it evaluated,
   /// in order.
@@ -1226,7 +1219,7 @@ template <int Dim>
     jets.evaluate(t, jet);
     ++initial.evaluations;
   };
-  initial.foot = newtonFoot(point, start, evaluate, Gk_Def::FuzzReal, newtonEvaluations, isOwnParameter(curve));
+  initial.foot = newtonFoot(point, start, evaluate);
   CurveFoot<Dim> const& foot = initial.foot;
   if (point.DistanceTo(foot.jet[0]) <= Gk_Def::FuzzPos && isOnDomain(curve, foot.t)) return foot;
   // No plane would separate a piece from a point that is not finite.

@@ -3,12 +3,10 @@
 #include <cmath>
 #include <limits>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include "kova/algorithms/search/KOVABSplineUtil.h"
 
-#include "curves/newton_foot.h"
 #include "curves/sample_curves.h"
 #include "support/allocations.h"
 #include "support/corpus_definitions.h"
@@ -116,25 +114,6 @@ TEST(SplineInversion, StepsOnCurvesOfAnySpeed) {
     KOVABSCurve2D const arch = bezier({{0, 0}, {size, size}, {2 * size, 0}});
     EXPECT_NEAR(arch.invertNewton(arch.eval(0.3, nullptr), nullptr, 0.31), 0.3, 1e-12) << size;
   }
-}
-
-TEST(SplineInversion, ClosesInOnAFootInsideTheBendInAFewSteps) {
-  // Inside a circle of radius 1, 0.7 from its centre, the damped steps close in on the foot by less than half each
-  // time; Newton's own steps, where they may be taken, do so at once.
-  KOVAPoint3D const point(0.7 * std::cos(0.2), 0.7 * std::sin(0.2), 0);
-  int evaluations = 0;
-  auto const onCircle = [&](double t, kova::Jet<3>& jet) {
-    ++evaluations;
-    jet = {KOVAPoint3D(std::cos(t), std::sin(t), 0), KOVAPoint3D(-std::sin(t), std::cos(t), 0),
-           KOVAPoint3D(-std::cos(t), -std::sin(t), 0)};
-  };
-  EXPECT_NEAR(kova::newtonFoot(point, 0.9, onCircle).t, 0.2, 1e-11);
-  int const damped = std::exchange(evaluations, 0);
-  auto const anywhere = [](double) { return true; };
-  EXPECT_NEAR(kova::newtonFoot(point, 0.9, onCircle, Gk_Def::FuzzReal, kova::newtonEvaluations, anywhere).t, 0.2,
-              1e-11);
-  EXPECT_LE(evaluations, 10);
-  EXPECT_GE(damped, 2 * evaluations);
 }
 
 TEST(SplineInversion, FillsTheRecordOfTheParameterItGivesUpAt) {
