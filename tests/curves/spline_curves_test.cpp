@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "kova/algorithms/search/KOVABSplineUtil.h"
@@ -848,6 +849,41 @@ TEST(SplineInversion, LosesNoPointOfTheCurveToItsBudget) {
     double const local = point.DistanceTo(coil.eval(coil.invertNewton(point, nullptr, start), nullptr));
     EXPECT_LE(point.DistanceTo(coil.eval(coil.invert(point, nullptr), nullptr)), local + 1e-12) << height;
   }
+}
+
+/// Requires that `curve` inverts `point` no farther than the foot that Newton's iteration reaches from the guess of its
+/// control polygon: the search starts from that foot, and may only come nearer.
+template <int Dim>
+void expectNoFartherThanNewtonsFoot(KOVABSplineDefOf<Dim> const& definition, KOVAPointOf<Dim> const& point) {
+  std::conditional_t<Dim == 2, KOVABSCurve2D, KOVABSCurve3D> const curve(definition);
+  double const start = KOVABSplineUtilOf<Dim>::guessKnotValue(definition, point, nullptr);
+  double const local = point.DistanceTo(curve.eval(curve.invertNewton(point, nullptr, start), nullptr));
+  double const gap = point.DistanceTo(curve.eval(curve.invert(point, nullptr), nullptr));
+  EXPECT_LE(gap, local + 16 * std::numeric_limits<double>::epsilon() * (point.Length() + local));
+}
+
+TEST(SplineInversion, IsNoFartherThanNewtonsFootFromItsGuess) {
+  // A closed quadratic loop 1e-7 across, seen from 5 away: Newton's iteration runs 1e10 periods round it, where the
+  // parameters lie 2e-6 apart, and any two points are a few 1e-8 nearer or farther.
+  KOVAPolygonWeight3D loopPoints;
+  for (KOVAPoint3D const& at : {KOVAPoint3D(5.5055055055055057e-08, 1.121121121121121e-08, 8.9089089089089089e-08),
+                                KOVAPoint3D(9.9499499499499491e-08, 3.2732732732732733e-08, 8.758758758758759e-08),
+                                KOVAPoint3D(5.5055055055055057e-08, 1.121121121121121e-08, 8.9089089089089089e-08)})
+    loopPoints.add(KOVAWeightPoint3D(at, 1, true));
+  expectNoFartherThanNewtonsFoot<3>({Gk_Partition(2, {{0, 2}, {0.5, 2}}, Gk_Def::FuzzKnot), loopPoints, true},
+                                    {4.0400000584041944, 2.400000012832979, 1.6800000889759423});
+  // A nonic whose knots start a span before its domain, and a point of it 1e-12 past its start.
+  std::vector<std::array<double, 2>> const corners{
+      {0.27127127127127126, 0.79479479479479476}, {0.63763763763763759, 0.041041041041041039},
+      {0.16116116116116116, 0.50550550550550555}, {0.83183183183183185, 0.37137137137137138},
+      {0.74774774774774777, 0.14914914914914915}, {0.33933933933933935, 0.96996996996996998},
+      {0.8238238238238238, 0.095095095095095089}, {0.18518518518518517, 0.5805805805805806},
+      {0.13713713713713713, 0.62862862862862867}, {0.78078078078078073, 0.8758758758758759}};
+  KOVAPolygonWeight2D nonicPoints;
+  for (auto const& [x, y] : corners) nonicPoints.add(KOVAWeightPoint2D({x, y}, 1, true));
+  expectNoFartherThanNewtonsFoot<2>(
+      {Gk_Partition(9, {{-0.1, 5}, {0, 4}, {0.05, 9}}, Gk_Def::FuzzKnot), nonicPoints, false},
+      {0.61859802189020296, 0.38726792636257656});
 }
 
 TEST(SplineInversion, NeedsNoMoreThan48KilobytesOfStack) {
