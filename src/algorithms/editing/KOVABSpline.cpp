@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "kova/base/gk_errmgr.h"
 #include "kova/base/gk_func.h"
@@ -268,6 +269,12 @@ void KOVAEditableBSpline<Def>::makePeriodic() {
   int const period = this->knots().periodCount();
   // A start with far more than p copies would make the period longer than the polygon.
   if (!isConsistent() || period > this->controlPoints().size()) return;
+  // Knots whose period is about as long as the largest double have no continuation that a double can hold.
+  Gk_Partition continued = this->knots().Copy();
+  continued.makePeriodic(period);
+  std::span<Gk_BreakPt const> const breaks = continued.breaks();
+  if (!std::all_of(breaks.begin(), breaks.end(), [](Gk_BreakPt const& point) { return std::isfinite(point.value); }))
+    return;
   this->detach();
   this->controlPoints().makePeriodic(this->degree(), period);
   this->knots().makePeriodic(period);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "kova/algorithms/editing/KOVABSpline.h"
 
@@ -184,6 +185,22 @@ TEST(Unwrapping, LeavesASplineAloneWhosePeriodOutgrowsItsPoints) {
   KOVABSpline3D curve = curveOn(1, {{0, 5}, {1, 1}});
   curve.makePeriodic();
   EXPECT_EQ(breaksOf(curve.knots()), "0*5 1");
+}
+
+TEST(Unwrapping, LeavesASplineAloneWhoseContinuationOverflows) {
+  // Its period is nearly the largest double: its knots continued by a period would not be finite.
+  double const lowest = std::numeric_limits<double>::lowest();
+  KOVABSpline3D curve =
+      KnotForm{
+          "",
+          2,
+          {{lowest, 2}, {-5.393063224863808e+302, 2}, {-3.5953754833090667e+302, 2}, {-1.7976877415547413e+302, 2}},
+          true}
+          .curve<3>();
+  std::string const before = fingerprintOf(curve);
+  curve.makePeriodic();
+  EXPECT_TRUE(curve.isPeriodic());
+  EXPECT_EQ(fingerprintOf(curve), before);
 }
 
 TEST(SplitOpen, RunsOnceRoundFromAnyParameter) {
