@@ -76,10 +76,10 @@ Cone coneOf(std::array<Range, 4> const& g, std::array<Range, 4> const& gu, std::
   return {middle * (1 / length), radius / length};
 }
 
-/// The distance from the origin of the box grown by `reach` times the box of the unit vectors within `cone`, or
-/// within the opposite cone, whichever is nearer. Along each axis of the view, those vectors range between the
-/// cosines of the least and the largest angles that they make with it.
-OffsetMeasures boundOfOffset(Hull const& box, Cone const& cone, double reach) {
+/// The distance from the origin of the box grown by `reach` times the box of the unit vectors within `cone`, where
+/// `sides` holds 1, or within the opposite cone, where it holds -1; whichever is nearer. Along each axis of the view,
+/// those vectors range between the cosines of the least and the largest angles that they make with it.
+OffsetMeasures boundOfOffset(Hull const& box, Cone const& cone, double reach, std::span<double const> sides) {
   double const angle = cone.sine < 1 ? std::asin(cone.sine) : M_PI;
   std::array<double, 3> low{};
   std::array<double, 3> high{};
@@ -91,7 +91,7 @@ OffsetMeasures boundOfOffset(Hull const& box, Cone const& cone, double reach) {
   // The rounding of the shift and of the cosines, on the safe side.
   double const slack = 1e-12 * reach;
   double least = std::numeric_limits<double>::infinity();
-  for (double const side : {1.0, -1.0}) {
+  for (double const side : sides) {
     std::array<double, 3> gap{};
     for (int k = 0; k < 3; ++k) {
       double const from = side > 0 ? low[k] : -high[k];
@@ -103,6 +103,16 @@ OffsetMeasures boundOfOffset(Hull const& box, Cone const& cone, double reach) {
   double extent = 0;
   for (int k = 0; k < 3; ++k) extent += std::pow(box.high(k) - box.low(k) + reach * (high[k] - low[k]), 2);
   return {std::isfinite(least) ? least : 0, std::sqrt(extent)};
+}
+
+/// The sides of the cone of w³ Pu × Pv on which the offset may lie: the cone's own where the offset lies along
+/// Pu × Pv and the weights are positive, or against it and they are negative.
+std::span<double const> sidesOf(OffsetSide side, Range const& weight) {
+  static constexpr std::array<double, 2> both{1.0, -1.0};
+  bool const isPositive = weight.low > 0;
+  if (side == OffsetSide::Either || !(isPositive || weight.high < 0)) return both;
+  bool const isCones = (side == OffsetSide::Along) == isPositive;
+  return std::span(both).subspan(isCones ? 0 : 1, 1);
 }
 
 }  // namespace
@@ -209,7 +219,8 @@ Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& v
 
 // The derivative along u of the net is a spline of degree p - 1 whose coefficients are p (H[i + 1] - H[i]) over the
 // length of the knots between, those of span s running from s to s + p - 1; and so along v.
-OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view, double reach) {
+OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view, double reach,
+                                  OffsetSide side) {
   int const p = net.uDegree();
   int const q = net.vDegree();
   std::span<double const> const uKnots = net.uKnots().flatKnots();
@@ -243,7 +254,7 @@ OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& ce
     }
   }
   if (!box.holdsSurface()) return {0, std::numeric_limits<double>::infinity()};
-  return boundOfOffset(box, coneOf(g, gu, gv), reach);
+  return boundOfOffset(box, coneOf(g, gu, gv), reach, sidesOf(side, g[3]));
 }
 
 double boundOfSpansInModelAxes(KOVABSplineNetDef3D const& net, Cell const& cell, KOVAPoint3D const& target) {
@@ -476,7 +487,7 @@ std::optional<double> BezierPatch::bowlOf(double distance, double radius) const 
 // as well with the origin moved to a point of the patch, where G is small. Each factor lies in the range of its
 // Bernstein coefficients, and so the bracket in the product of those ranges: a box, which a ball round its middle
 // holds, and so the cone of the directions from the origin to that ball.
-OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach) const {
+OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach, OffsetSide side) const {
   int const p = _counts[0] - 1;
   int const q = _counts[1] - 1;
   if (!box.holdsSurface()) return {0, std::numeric_limits<double>::infinity()};
@@ -505,7 +516,7 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach) const {
     }
     std::swap(here, next);
   }
-  return boundOfOffset(box, coneOf(g, gu, gv), reach);
+  return boundOfOffset(box, coneOf(g, gu, gv), reach, sidesOf(side, g[3]));
 }
 
 // With P = G / w, w taken positive, P · Pu = (P · Gu - |P|² wu) / w² and Pu = (Gu - P wu) / w, so that the weight

@@ -60,6 +60,10 @@ using Cell = std::array<Stretch, 2>;
 /// the rectangle, there is none.
 std::optional<Cell> spanOfDerivatives(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv);
 
+/// Which way from a net its offset lies: along the unit normal of Pu × Pv, against it, or either way where that is not
+/// known.
+enum class OffsetSide { Along, Against, Either };
+
 /// Cartesian coordinates that have a target at their origin, and look along their z axis at a point of a surface.
 /// Where that is a foot of the target, the boxes of the cells nearby are thin.
 class View {
@@ -77,6 +81,12 @@ class View {
   }
   /// An offset in these coordinates turned back to the axes of the model.
   KOVAPoint3D unturned(KOVAPoint3D const& offset) const { return _x * offset[0] + _y * offset[1] + _z * offset[2]; }
+  /// `side` as these coordinates see it: where they are a mirror image of the model's, a product of two vectors in
+  /// them is the mirror image of the opposite of theirs.
+  OffsetSide seen(OffsetSide side) const {
+    if (side == OffsetSide::Either || !(cross(_x, _y) * _z < 0)) return side;
+    return side == OffsetSide::Along ? OffsetSide::Against : OffsetSide::Along;
+  }
 
  private:
   KOVAPoint3D _origin;
@@ -126,9 +136,9 @@ class Hull {
   std::array<double, 4> _high{-far, -far, -far, -far};
 };
 
-/// What bounds the points P + e N of a piece of a net, for e of magnitude at most a reach, N the unit normal: a
-/// distance from the origin that none comes nearer than, and the diameter of a box that holds them all. A tiny piece of
-/// the net may bend round a sharp edge, and then its offset is as large as any other piece's.
+/// What bounds the points P + e N of a piece of a net, for e a reach along the unit normal N, or against it: a distance
+/// from the origin that none comes nearer than, and the diameter of a box that holds them all. A tiny piece of the net
+/// may bend round a sharp edge, and then its offset is as large as any other piece's.
 struct OffsetMeasures {
   double bound;
   double extent;
@@ -144,7 +154,8 @@ double boundOfSpansInModelAxes(KOVABSplineNetDef3D const& net, Cell const& cell,
 
 /// `BezierPatch::offsetBound` for a cell of several spans, from the control points of its spans and the coefficients
 /// of their derivatives.
-OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view, double reach);
+OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view, double reach,
+                                  OffsetSide side);
 
 /// The Bezier control points, in the coordinates of a view, of a cell that lies within one span each way. They close
 /// in on the surface with the square of the cell's size.
@@ -186,11 +197,12 @@ class BezierPatch {
   /// on the first and second derivatives. If so, how much the weights vary: the largest distance between two
   /// parameters of the unit square, times the ratio of the weights' slope to the least weight, twice.
   std::optional<double> bowlOf(double distance, double radius) const;
-  /// A distance from the origin that no point P + e N of the patch comes nearer than, for any e of magnitude at most
-  /// `reach` and either sign, N the unit normal: the box of the control points grown by `reach` times a box of the
-  /// unit vectors within a cone that holds the normals. Where the patch may have no normal, that box is the cube of
-  /// side 2; where the weights do not have one sign, the bound is 0. `box` is the hull that `measures` gives.
-  OffsetMeasures offsetBound(Hull const& box, double reach) const;
+  /// A distance from the origin that no point P + e N of the patch comes nearer than, for e = `reach` on `side`, N the
+  /// unit normal: the box of the control points grown by `reach` times a box of the unit vectors within a cone that
+  /// holds the normals, or within the opposite cone, or the nearer of the two where the side is either. Where the
+  /// patch may have no normal, that box is the cube of side 2; where the weights do not have one sign, the bound is 0.
+  /// `box` is the hull that `measures` gives.
+  OffsetMeasures offsetBound(Hull const& box, double reach, OffsetSide side) const;
   /// A distance from the origin that no point P + e N of the patch comes nearer than, for any e, N the unit normal:
   /// that of the part of P along the tangent plane, which adding e N leaves as it is, and which is at least
   /// |P · Pu| / |Pu| and |P · Pv| / |Pv|. It vanishes near the points whose normal passes through the origin, and is 0

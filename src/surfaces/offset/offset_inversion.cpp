@@ -9,6 +9,7 @@
 
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
+#include "foundation/point_kernel.h"
 #include "surfaces/bspline/net_cell.h"
 #include "surfaces/bspline/net_inversion.h"
 #include "surfaces/newton_foot.h"
@@ -22,13 +23,15 @@ using Net = KOVABSplineNetDef3D;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 /// A reference that is a B-spline surface, inside wrappers or offsets: the surface, the map from its parameters to the
-/// offset's, how far the offset lies from it, whether that is through another offset, and the net's rectangle in the
-/// offset's parameters, to which the answer keeps.
+/// offset's, how far the offset lies from it and on which side of it, whether that is through another offset, and the
+/// net's rectangle in the offset's parameters, to which the answer keeps.
 struct NetReference {
   Gk_BSSurface3 const& surface;
   Gk_BiLinMap map;
   bool isMapped;
   double reach;
+  double signedReach;  ///< Along the net's unit normal of Pu × Pv.
+  OffsetSide side;
   bool isChain;
   ParameterLimits limits;
 
@@ -66,7 +69,9 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   Gk_BiLinMap map;
   bool isMapped = false;
   bool isChain = false;
+  // The sum lies along the offset's normal, which each wrapper that turns the normal over turns from the net's.
   double const total = offset.distance() + distanceWithin(offset.ReferenceSurface().get());
+  double alongNet = total;
   // An empty handle on the way ends it with no net.
   Gk_BaseSurface3 const* inner = offset.ReferenceSurface().get();
   while (true) {
@@ -74,6 +79,7 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
       // The map of an inner wrapper acts first.
       if (wrapper->isMapped()) map.compose(wrapper->map(), false);
       isMapped = isMapped || wrapper->isMapped();
+      if (wrapper->isForward() != wrapper->map().isForward()) alongNet = -alongNet;
       inner = wrapper->surface().get();
     } else if (auto const* within = dynamic_cast<Gk_OffsetSurface3 const*>(inner)) {
       isChain = true;
@@ -84,9 +90,36 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   }
   auto const* surface = dynamic_cast<Gk_BSSurface3 const*>(inner);
   if (!surface) return std::nullopt;
-  NetReference reference{*surface, map, isMapped, std::abs(total), isChain, {}};
+  OffsetSide const side = alongNet > 0 ? OffsetSide::Along : alongNet < 0 ? OffsetSide::Against : OffsetSide::Either;
+  NetReference reference{*surface, map, isMapped, std::abs(total), alongNet, side, isChain, {}};
   reference.limits = reference.toOffset(limitsOf(surface->net()));
   return reference;
+}
+
+/// Gives `frame`, the offset's frame of the second order at `uv`, the offset's own second derivatives, where it has
+/// the reference's. At a pole the frame stays as the offset's evaluation gives it.
+void takeOwnSecondDerivatives(NetReference const& reference, KOVAPoint2D const& uv, Gk_Flat3& frame) {
+  if (frame.isSingular() || !frame.hasNormal()) return;
+  Net const& net = reference.surface.net();
+  KOVAPoint2D place = reference.isMapped ? reference.map.invert(uv) : uv;
+  if (net.isUPeriodic()) place[0] = foldedInto(net.uKnots(), place[0]);
+  if (net.isVPeriodic()) place[1] = foldedInto(net.vKnots(), place[1]);
+  std::optional<std::array<KOVAPoint3D, 3>> own = offsetSecondDerivatives(net, place, reference.signedReach);
+  if (!own) return;
+  // In the offset's parameters, as its evaluation expresses the net's frame.
+  if (reference.isMapped) {
+    Gk_BiLinMap const& map = reference.map;
+    bool const isCross = map.isCross();
+    if (isCross) std::swap((*own)[0], (*own)[2]);
+    double const perU = 1 / (isCross ? map.uRow.vScale : map.uRow.uScale);
+    double const perV = 1 / (isCross ? map.vRow.uScale : map.vRow.vScale);
+    (*own)[0] *= perU * perU;
+    (*own)[1] *= perU * perV;
+    (*own)[2] *= perV * perV;
+  }
+  frame.elem(2, 0) = (*own)[0];
+  frame.elem(1, 1) = (*own)[1];
+  frame.elem(0, 2) = (*own)[2];
 }
 
 /// The offset, for the descents of one search: it counts the places that they ask for, and once they have used up
@@ -98,9 +131,17 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
 /// or to close in from there. So the last such frame is kept, and one of either order at its place is copied from it.
 /// That counts against the budget all the same: the descents that it lets the search take are those that it took
 /// when each place was evaluated afresh.
+///
+/// A frame of the offset has the reference's second derivatives, which its own differ from by the distance times
+/// those of the normal. Newton's steps on such frames close in on a foot only linearly where the offset bends much,
+/// as where its distance nears a radius of the reference's curvature, and a descent may crawl for all of its steps.
+/// Once one has, and the frames' second derivatives mislead its steps at its end, the frames of the second order have
+/// the offset's own, from the net's third derivatives, at the cost of another evaluation of the net. A descent that
+/// crawls with those too crawls for other reasons, and the frames are the offset's again for good.
 class MeteredSurface final : public SurfaceView {
  public:
-  MeteredSurface(Gk_OffsetSurface3 const& surface, int budget) : SurfaceView(surface), _left(budget) {}
+  MeteredSurface(Gk_OffsetSurface3 const& surface, NetReference const& reference, int budget)
+      : SurfaceView(surface), _reference(reference), _left(budget) {}
 
   bool isSpent() const { return _left <= 0; }
 
@@ -115,6 +156,17 @@ class MeteredSurface final : public SurfaceView {
     _asked = 0;
   }
   bool isWithin() const { return _isWithin; }
+  /// The places asked for since `watch`.
+  int asked() const { return _asked; }
+  /// Whether frames of the second order have the offset's own second derivatives, and whether they may yet come to.
+  bool isSecondOrder() const { return _frames == Frames::Own; }
+  bool mayTakeSecondOrder() const { return _frames == Frames::Offset; }
+  /// From now on, frames of the second order have the offset's own second derivatives, or, where `isOwn` is false, the
+  /// offset's, for good.
+  void takeSecondOrder(bool isOwn) {
+    _frames = isOwn ? Frames::Own : Frames::OffsetForGood;
+    _isKept = false;
+  }
   /// Counts the places asked for since `watch` once more, for a descent that would ask for them all again.
   void askAgain() { _left = std::max(0, _left - _asked); }
 
@@ -134,6 +186,7 @@ class MeteredSurface final : public SurfaceView {
     if (isKeepable && _isKept && _keptAt == uv) return copyKept(*frame);
     if (!isKeepable) return viewed().eval(uv, frame);
     viewed().eval(uv, &_kept);
+    if (_frames == Frames::Own) takeOwnSecondDerivatives(_reference, uv, _kept);
     _keptAt = uv;
     _isKept = true;
     return copyKept(*frame);
@@ -154,6 +207,7 @@ class MeteredSurface final : public SurfaceView {
     return {none, none, none};
   }
 
+  NetReference const& _reference;
   mutable int _left;
   mutable int _asked = 0;
   ParameterLimits _narrower;
@@ -162,6 +216,8 @@ class MeteredSurface final : public SurfaceView {
   mutable Gk_Flat3 _kept{newtonFrameSize};
   mutable KOVAPoint2D _keptAt;
   mutable bool _isKept = false;
+  enum class Frames { Offset, Own, OffsetForGood };
+  Frames _frames = Frames::Offset;
 };
 
 /// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
@@ -180,7 +236,7 @@ class OffsetSearch {
       : _rounding(4 * std::numeric_limits<double>::epsilon() * (target.Length() + reference.reach)),
         _margin(std::max(Gk_Def::FuzzPos / 2, _rounding)),
         _offset(offset),
-        _metered(offset, descentEvaluations),
+        _metered(offset, reference, descentEvaluations),
         _reference(reference),
         _net(reference.surface.net()),
         _target(target),
@@ -273,6 +329,10 @@ class OffsetSearch {
   static constexpr int cellsToCloseInFrom = 8;
   /// The descents from the largest cells.
   static constexpr int broadDescents = maxDescents / 4;
+  /// The evaluations after which a descent counts as crawling, and the share of the model of the squared distance by
+  /// which the frames' second derivatives must mislead it for the offset's own to be taken.
+  static constexpr int crawlingDescent = 40;
+  static constexpr double misleadingShare = 0.1;
   /// The share of the foot's span each way that is first tried as its basin, and the halvings of it that follow.
   static constexpr double firstBasinShare = 1.0 / 16;
   static constexpr int maxBasinHalvings = 6;
@@ -620,6 +680,12 @@ class OffsetSearch {
     return false;
   }
 
+  /// The side of the net on which its offset lies over `cell`, in the coordinates of the view. On a pole the normal
+  /// is a limit, and either side is taken.
+  OffsetSide sideOf(Cell const& cell) const {
+    return touchesPole(cell) ? OffsetSide::Either : _view.seen(_reference.side);
+  }
+
   /// A cell within one span, with the bound of its patch, and the axis along which it is to be halved.
   ///
   /// A patch of the reference that is a speck is no speck of the offset: over it the normal may turn as far as over
@@ -675,7 +741,7 @@ class OffsetSearch {
     Hull const hull = hullOfSpans(_net, cell, _view);
     double const first = std::max(least, boundOf(cell, hull.lowerBound(), hull.upperBound()));
     if (!isOpen(first)) return;
-    OffsetMeasures const offset = offsetBoundOfSpans(_net, cell, _view, _reference.reach);
+    OffsetMeasures const offset = offsetBoundOfSpans(_net, cell, _view, _reference.reach, sideOf(cell));
     double const bound = std::max(first, offset.bound);
     if (isOpen(bound)) push({cell, bound, infinity, 0, offset.extent});
   }
@@ -695,7 +761,7 @@ class OffsetSearch {
     if (!isOpen(bound)) return {cell, bound, axis, 0};
     bound = std::max(bound, patch.tangentBound(hull));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
-    OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach);
+    OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach, sideOf(cell));
     return {cell, std::max(bound, offset.bound), axis, offset.extent};
   }
 
@@ -756,6 +822,14 @@ class OffsetSearch {
     ParameterLimits const spans = spansOf(cell);
     _metered.watch(spans, _limits);
     Foot foot = descendOver(middleOf(cell), _limits);
+    // A descent that crawls with the offset's own second derivatives crawls for other reasons.
+    if (_metered.asked() > crawlingDescent) {
+      if (_metered.isSecondOrder()) {
+        _metered.takeSecondOrder(false);
+      } else if (_metered.mayTakeSecondOrder() && isMisledByItsFrames(foot)) {
+        _metered.takeSecondOrder(true);
+      }
+    }
     // The offset may have a kink at a knot, where the curvature of the reference jumps, and its nearest point there,
     // where descents across it stall. Within the spans of the cell it is smooth, and a descent that keeps to them
     // stops at the kink.
@@ -782,6 +856,26 @@ class OffsetSearch {
       improve(foot, cell);
       _pendingBasin = foot;
     }
+  }
+
+  /// Whether, at `foot`, the second derivatives of the offset's frames mislead Newton's steps: whether the terms of the
+  /// model of the squared distance that they make differ from those that the offset's own make by a fair share of the
+  /// latter's least eigenvalue. Elsewhere a descent crawls for other reasons, as along a boundary or round a pole.
+  bool isMisledByItsFrames(Foot const& foot) const {
+    Gk_Flat3 frame(newtonFrameSize);
+    _offset.eval(foot.uv, &frame);
+    Gk_Flat3 own = frame;
+    takeOwnSecondDerivatives(_reference, foot.uv, own);
+    KOVAPoint3D const gap = frame.elem(0, 0) - _target;
+    KOVAPoint3D const& du = frame.elem(1, 0);
+    KOVAPoint3D const& dv = frame.elem(0, 1);
+    std::array<double, 3> const model{du * du + gap * own.elem(2, 0), du * dv + gap * own.elem(1, 1),
+                                      dv * dv + gap * own.elem(0, 2)};
+    std::array<double, 3> const error{gap * (own.elem(2, 0) - frame.elem(2, 0)),
+                                      gap * (own.elem(1, 1) - frame.elem(1, 1)),
+                                      gap * (own.elem(0, 2) - frame.elem(0, 2))};
+    double const least = (model[0] + model[2]) / 2 - std::hypot((model[0] - model[2]) / 2, model[1]);
+    return !(std::hypot(error[0], std::sqrt(2.0) * error[1], error[2]) <= misleadingShare * least);
   }
 
   void improve(Foot const& foot, Cell const& cell) {
@@ -1165,6 +1259,38 @@ Foot firstWithin(Gk_OffsetSurface3 const& offset, NetReference const& reference,
 }
 
 }  // namespace
+
+// With W = Pu × Pv, A = N · W and N' = (W' - N (N · W')) / A, A' = N · W' since N' lies across N, and so
+//
+//   N'' = (W'' - N (N · W'') - N' (N · W') - N (N' · W')) / A - N' (N · W') / A,
+//
+// each prime along its own parameter.
+std::optional<std::array<KOVAPoint3D, 3>> offsetSecondDerivatives(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv,
+                                                                  double distance) {
+  std::array<KOVAPoint3D, 16> d;
+  net.evalCartesian(uv, 3, d);
+  auto const at = [&](int i, int j) -> KOVAPoint3D const& { return d[4 * i + j]; };
+  KOVAPoint3D const w = cross(at(1, 0), at(0, 1));
+  double const area = w.Length();
+  if (!(area > 0) || !std::isfinite(area)) return std::nullopt;
+  KOVAPoint3D const normal = w * (1 / area);
+  KOVAPoint3D const wu = cross(at(2, 0), at(0, 1)) + cross(at(1, 0), at(1, 1));
+  KOVAPoint3D const wv = cross(at(1, 1), at(0, 1)) + cross(at(1, 0), at(0, 2));
+  KOVAPoint3D const wuu = cross(at(3, 0), at(0, 1)) + 2 * cross(at(2, 0), at(1, 1)) + cross(at(1, 0), at(2, 1));
+  KOVAPoint3D const wuv = cross(at(2, 1), at(0, 1)) + cross(at(2, 0), at(0, 2)) + cross(at(1, 0), at(1, 2));
+  KOVAPoint3D const wvv = cross(at(1, 2), at(0, 1)) + 2 * cross(at(1, 1), at(0, 2)) + cross(at(1, 0), at(0, 3));
+  auto const turnOf = [&](KOVAPoint3D const& change) { return (change - normal * (normal * change)) / area; };
+  KOVAPoint3D const nu = turnOf(wu);
+  KOVAPoint3D const nv = turnOf(wv);
+  // The second derivative of N along a and b, from W's along both, along a and along b, and N's along a and b.
+  auto const bendOf = [&](KOVAPoint3D const& wab, KOVAPoint3D const& wa, KOVAPoint3D const& wb, KOVAPoint3D const& na,
+                          KOVAPoint3D const& nb) {
+    return turnOf(wab) - (nb * (normal * wa) + normal * (nb * wa) + na * (normal * wb)) / area;
+  };
+  return std::array<KOVAPoint3D, 3>{at(2, 0) + distance * bendOf(wuu, wu, wu, nu, nu),
+                                    at(1, 1) + distance * bendOf(wuv, wu, wv, nu, nv),
+                                    at(0, 2) + distance * bendOf(wvv, wv, wv, nv, nv)};
+}
 
 KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, Gk_Flat3* frame) {
   Gk_Surface3 const& reference = *offset.ReferenceSurface();

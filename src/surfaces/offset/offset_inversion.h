@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
+#include "kova/foundation/KOVABSplineNetDef3D.h"
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 namespace kova {
@@ -10,5 +14,11 @@ namespace kova {
 /// `FuzzPos`, and within the budget of the inversion on a net. It never ends farther than the first answer kept to the
 /// rectangle. `target` is a copy, since the caller's may be an entry of `frame`.
 KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, Gk_Flat3* frame);
+
+/// The second derivatives along uu, uv and vv of the points P + e N of `net` at `uv`, for e = `distance` and N the unit
+/// normal of Pu × Pv, from the net's derivatives up to the third order; none where Pu × Pv vanishes. An evaluation of
+/// the offset leaves the net's second derivatives in its frames, since its own take the third ones.
+std::optional<std::array<KOVAPoint3D, 3>> offsetSecondDerivatives(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv,
+                                                                  double distance);
 
 }  // namespace kova

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -114,4 +115,74 @@ TEST(BezierPatch, HasNoDerivativeBoundsWhereItsWeightsChangeSign) {
   BezierPatch patch(net);
   patch.extract({Stretch::of(net.uKnots()), Stretch::of(net.vKnots())}, View());
   EXPECT_FALSE(patch.derivativeBounds({0, 0, 1}));
+}
+
+// The points P + e N of a patch, N its unit normal of Pu × Pv, lie no nearer to the origin of a view than the bound for
+// their side, whatever the signs of the weights and the handedness of the view; and that bound is no weaker than the
+// one for either side. Over a plane seen from beneath, with the offset above it, it is the distance to the offset.
+TEST(BezierPatch, BoundsItsOffsetOnTheSideThatItLies) {
+  auto const negative = [](double s, double t) { return -varied(s, t); };
+  Shape const shapes[] = {{"bicubic", 3, 3, wavy, alike},
+                          {"rational biquadratic", 2, 2, wavy, varied},
+                          {"negative weights", 2, 3, wavy, negative}};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> share(0, 1);
+  std::normal_distribution<double> gauss;
+  for (Shape const& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    KOVABSplineNetDef3D const net = netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, shape.weights);
+    for (int round = 0; round < 24; ++round) {
+      Cell cell;
+      std::array<Gk_Partition const*, 2> const knots{&net.uKnots(), &net.vKnots()};
+      for (int axis = 0; axis < 2; ++axis) {
+        Stretch const whole = Stretch::of(*knots[axis]);
+        int const span = whole.firstSpan + static_cast<int>(share(random) * whole.spanCount()) % whole.spanCount();
+        Stretch stretch = Stretch::of(*knots[axis], span, span);
+        double const a = stretch.low + share(random) * (stretch.high - stretch.low);
+        double const b = stretch.low + share(random) * (stretch.high - stretch.low);
+        stretch.low = std::min(a, b);
+        stretch.high = std::max(a, b);
+        cell[axis] = stretch;
+      }
+      KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
+      oracle::Quotients const there = oracle::cartesian(net, middle, 1);
+      KOVAPoint3D const normal = cross(there.derivatives.elem(1, 0), there.derivatives.elem(0, 1)).Normalize();
+      double const reach = 0.05 + 0.3 * share(random);
+      double const e = round % 2 == 0 ? reach : -reach;
+      // Near the offset, on either side of it, or beyond the net.
+      KOVAPoint3D const target = there.derivatives.elem(0, 0) + normal * (e * 2 * share(random) - e / 2) +
+                                 KOVAPoint3D(gauss(random), gauss(random), gauss(random)) * 0.05;
+      // Its y axis follows the v derivative of the frame, and so a frame with the opposite one mirrors the view.
+      KOVAPoint3D const dv = there.derivatives.elem(0, 1) * (round % 4 < 2 ? 1 : -1);
+      View const view(target, Gk_Flat3(there.derivatives.elem(0, 0), there.derivatives.elem(1, 0), dv));
+      BezierPatch patch(net);
+      patch.extract(cell, view);
+      Hull const hull = patch.measures().hull;
+      OffsetSide const side = view.seen(e > 0 ? OffsetSide::Along : OffsetSide::Against);
+      double const bound = patch.offsetBound(hull, reach, side).bound;
+      EXPECT_GE(bound, patch.offsetBound(hull, reach, OffsetSide::Either).bound);
+      double nearest = std::numeric_limits<double>::infinity();
+      for (int i = 0; i <= 8; ++i) {
+        for (int j = 0; j <= 8; ++j) {
+          KOVAPoint2D const uv(cell[0].low + (cell[0].high - cell[0].low) * i / 8,
+                               cell[1].low + (cell[1].high - cell[1].low) * j / 8);
+          oracle::Quotients const exact = oracle::cartesian(net, uv, 1);
+          KOVAPoint3D const unit = cross(exact.derivatives.elem(1, 0), exact.derivatives.elem(0, 1)).Normalize();
+          nearest = std::min(nearest, (exact.derivatives.elem(0, 0) + unit * e).DistanceTo(target));
+        }
+      }
+      EXPECT_LE(bound, nearest * (1 + 1e-9) + 1e-12) << "round " << round;
+    }
+  }
+  // A plane z = 0, whose normal is +z, seen from beneath.
+  KOVABSplineNetDef3D const plane = netOf(
+      even(2, 1), even(2, 1), [](double s, double t) { return KOVAPoint3D(s, t, 0); }, alike);
+  View const fromBeneath(KOVAPoint3D(0.5, 0.5, -0.3),
+                         Gk_Flat3(KOVAPoint3D(0.5, 0.5, 0), KOVAPoint3D(1, 0, 0), KOVAPoint3D(0, 1, 0)));
+  BezierPatch patch(plane);
+  patch.extract({Stretch::of(plane.uKnots()), Stretch::of(plane.vKnots())}, fromBeneath);
+  Hull const hull = patch.measures().hull;
+  EXPECT_NEAR(patch.offsetBound(hull, 0.2, fromBeneath.seen(OffsetSide::Along)).bound, 0.5, 1e-9);
+  EXPECT_NEAR(patch.offsetBound(hull, 0.2, fromBeneath.seen(OffsetSide::Against)).bound, 0.1, 1e-9);
+  EXPECT_NEAR(patch.offsetBound(hull, 0.2, OffsetSide::Either).bound, 0.1, 1e-9);
 }

@@ -1,7 +1,10 @@
+#include "surfaces/offset/offset_inversion.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -454,6 +457,50 @@ TEST(OffsetInversion, FindsItsOwnPointsBesideAPoleAcrossAFold) {
 }
 
 /// An offset of an offset is the offset of the innermost net by the sum of the distances, and answers as that does.
+// The second derivatives that a search takes for the offset's own are the change of its first derivatives, which its
+// evaluation has true, on a polynomial net and on a rational one, on either side and across a tight bend.
+TEST(OffsetSecondDerivatives, AreTheChangeOfItsFirstDerivatives) {
+  auto const wavy = [](double s, double t) {
+    return KOVAPoint3D(3 * s + 0.4 * std::sin(7 * t), 2 * t + 0.3 * std::cos(5 * s), std::sin(4 * s) * std::cos(3 * t));
+  };
+  auto const varied = [](double s, double t) { return 0.4 + 1.6 * std::pow(std::sin(3 * s + 2 * t), 2); };
+  std::pair<char const*, KOVABSplineNetDef3D> const nets[] = {
+      {"hairpin", hairpin()}, {"rational", netOf(even(3, 2), even(3, 2), wavy, varied)}};
+  for (auto const& [name, net] : nets) {
+    for (double const distance : {0.3, -0.3, 0.08}) {
+      SCOPED_TRACE(testing::Message() << name << " " << distance);
+      Gk_BaseSurface3Handle const surface = new Gk_BSSurface3(net);
+      Gk_OffsetSurface3 const offset(surface, distance);
+      auto const firstAt = [&](double u, double v) {
+        Gk_Flat3 frame(3);
+        offset.eval({u, v}, &frame);
+        return std::pair(frame.elem(1, 0), frame.elem(0, 1));
+      };
+      // Inside the spans, where central differences hold.
+      for (KOVAPoint2D const& share : {KOVAPoint2D(0.3, 0.4), KOVAPoint2D(0.55, 0.7), KOVAPoint2D(0.8, 0.15)}) {
+        Gk_Span const span = net.span();
+        double const u = span.uDomain().low() + share[0] * (span.uDomain().high() - span.uDomain().low());
+        double const v = span.vDomain().low() + share[1] * (span.vDomain().high() - span.vDomain().low());
+        std::optional<std::array<KOVAPoint3D, 3>> const own = kova::offsetSecondDerivatives(net, {u, v}, distance);
+        ASSERT_TRUE(own);
+        double const h = 1e-5;
+        auto const [uPlus, vAtUPlus] = firstAt(u + h, v);
+        auto const [uMinus, vAtUMinus] = firstAt(u - h, v);
+        auto const [uAtVPlus, vPlus] = firstAt(u, v + h);
+        auto const [uAtVMinus, vMinus] = firstAt(u, v - h);
+        std::array<KOVAPoint3D, 4> const changes{(uPlus - uMinus) / (2 * h), (vAtUPlus - vAtUMinus) / (2 * h),
+                                                 (uAtVPlus - uAtVMinus) / (2 * h), (vPlus - vMinus) / (2 * h)};
+        std::array<int, 4> const entries{0, 1, 1, 2};
+        for (int k = 0; k < 4; ++k) {
+          KOVAPoint3D const& expected = changes[k];
+          EXPECT_LE(((*own)[entries[k]] - expected).Length(), 1e-5 * (expected.Length() + 1))
+              << "change " << k << " at " << u << " " << v;
+        }
+      }
+    }
+  }
+}
+
 TEST(OffsetInversion, AnswersForAnOffsetOfAnOffsetAsForTheOffsetOfItsNet) {
   KOVABSplineNetDef3D const net = hairpin();
   std::mt19937 random(9);
