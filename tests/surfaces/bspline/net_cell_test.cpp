@@ -35,6 +35,24 @@ double varied(double s, double t) { return 0.4 + 1.6 * std::pow(std::sin(3 * s +
 /// From a twentieth to five: the derivatives of the weights dwarf those of the points.
 double wide(double s, double t) { return 0.05 + 5 * std::pow(std::sin(2 * s - 3 * t), 2); }
 
+/// A cell of a random part of a random span each way.
+Cell randomCellWithinASpan(KOVABSplineNetDef3D const& net, std::mt19937& random) {
+  std::uniform_real_distribution<double> share(0, 1);
+  Cell cell;
+  std::array<Gk_Partition const*, 2> const knots{&net.uKnots(), &net.vKnots()};
+  for (int axis = 0; axis < 2; ++axis) {
+    Stretch const whole = Stretch::of(*knots[axis]);
+    int const span = whole.firstSpan + static_cast<int>(share(random) * whole.spanCount()) % whole.spanCount();
+    Stretch stretch = Stretch::of(*knots[axis], span, span);
+    double const a = stretch.low + share(random) * (stretch.high - stretch.low);
+    double const b = stretch.low + share(random) * (stretch.high - stretch.low);
+    stretch.low = std::min(a, b);
+    stretch.high = std::max(a, b);
+    cell[axis] = stretch;
+  }
+  return cell;
+}
+
 }  // namespace
 
 // Every derivative of the patch of a cell, up to the third order, lies within the bounds that its control points set,
@@ -55,18 +73,7 @@ TEST(BezierPatch, BoundsTheDerivativesOfItsCellUpToTheThirdOrder) {
     SCOPED_TRACE(shape.name);
     KOVABSplineNetDef3D const net = netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, shape.weights);
     for (int round = 0; round < 20; ++round) {
-      Cell cell;
-      std::array<Gk_Partition const*, 2> const knots{&net.uKnots(), &net.vKnots()};
-      for (int axis = 0; axis < 2; ++axis) {
-        Stretch const whole = Stretch::of(*knots[axis]);
-        int const span = whole.firstSpan + static_cast<int>(share(random) * whole.spanCount()) % whole.spanCount();
-        Stretch stretch = Stretch::of(*knots[axis], span, span);
-        double const a = stretch.low + share(random) * (stretch.high - stretch.low);
-        double const b = stretch.low + share(random) * (stretch.high - stretch.low);
-        stretch.low = std::min(a, b);
-        stretch.high = std::max(a, b);
-        cell[axis] = stretch;
-      }
+      Cell const cell = randomCellWithinASpan(net, random);
       KOVAPoint3D const direction = KOVAPoint3D(gauss(random), gauss(random), gauss(random)).Normalize();
       BezierPatch patch(net);
       patch.extract(cell, View());
@@ -132,18 +139,7 @@ TEST(BezierPatch, BoundsItsOffsetOnTheSideThatItLies) {
     SCOPED_TRACE(shape.name);
     KOVABSplineNetDef3D const net = netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, shape.weights);
     for (int round = 0; round < 24; ++round) {
-      Cell cell;
-      std::array<Gk_Partition const*, 2> const knots{&net.uKnots(), &net.vKnots()};
-      for (int axis = 0; axis < 2; ++axis) {
-        Stretch const whole = Stretch::of(*knots[axis]);
-        int const span = whole.firstSpan + static_cast<int>(share(random) * whole.spanCount()) % whole.spanCount();
-        Stretch stretch = Stretch::of(*knots[axis], span, span);
-        double const a = stretch.low + share(random) * (stretch.high - stretch.low);
-        double const b = stretch.low + share(random) * (stretch.high - stretch.low);
-        stretch.low = std::min(a, b);
-        stretch.high = std::max(a, b);
-        cell[axis] = stretch;
-      }
+      Cell const cell = randomCellWithinASpan(net, random);
       KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
       oracle::Quotients const there = oracle::cartesian(net, middle, 1);
       KOVAPoint3D const normal = cross(there.derivatives.elem(1, 0), there.derivatives.elem(0, 1)).Normalize();
