@@ -35,6 +35,15 @@ double varied(double s, double t) { return 0.4 + 1.6 * std::pow(std::sin(3 * s +
 /// From a twentieth to five: the derivatives of the weights dwarf those of the points.
 double wide(double s, double t) { return 0.05 + 5 * std::pow(std::sin(2 * s - 3 * t), 2); }
 
+/// Calls `body` with the net of each of `shapes`, of three spans by two, under the shape's name.
+template <std::size_t count, class Body>
+void forEachNetOf(Shape const (&shapes)[count], Body const& body) {
+  for (Shape const& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    body(netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, shape.weights));
+  }
+}
+
 /// A cell of a random part of a random span each way.
 Cell randomCellWithinASpan(KOVABSplineNetDef3D const& net, std::mt19937& random) {
   std::uniform_real_distribution<double> share(0, 1);
@@ -69,9 +78,7 @@ TEST(BezierPatch, BoundsTheDerivativesOfItsCellUpToTheThirdOrder) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> share(0, 1);
   std::normal_distribution<double> gauss;
-  for (Shape const& shape : shapes) {
-    SCOPED_TRACE(shape.name);
-    KOVABSplineNetDef3D const net = netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, shape.weights);
+  forEachNetOf(shapes, [&](KOVABSplineNetDef3D const& net) {
     for (int round = 0; round < 20; ++round) {
       Cell const cell = randomCellWithinASpan(net, random);
       KOVAPoint3D const direction = KOVAPoint3D(gauss(random), gauss(random), gauss(random)).Normalize();
@@ -112,7 +119,7 @@ TEST(BezierPatch, BoundsTheDerivativesOfItsCellUpToTheThirdOrder) {
         }
       }
     }
-  }
+  });
 }
 
 // A patch whose weights change sign has no such bounds.
@@ -135,9 +142,7 @@ TEST(BezierPatch, BoundsItsOffsetOnTheSideThatItLies) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> share(0, 1);
   std::normal_distribution<double> gauss;
-  for (Shape const& shape : shapes) {
-    SCOPED_TRACE(shape.name);
-    KOVABSplineNetDef3D const net = netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, shape.weights);
+  forEachNetOf(shapes, [&](KOVABSplineNetDef3D const& net) {
     for (int round = 0; round < 24; ++round) {
       Cell const cell = randomCellWithinASpan(net, random);
       KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
@@ -169,7 +174,7 @@ TEST(BezierPatch, BoundsItsOffsetOnTheSideThatItLies) {
       }
       EXPECT_LE(bound, nearest * (1 + 1e-9) + 1e-12) << "round " << round;
     }
-  }
+  });
   // A plane z = 0, whose normal is +z, seen from beneath.
   KOVABSplineNetDef3D const plane = netOf(
       even(2, 1), even(2, 1), [](double s, double t) { return KOVAPoint3D(s, t, 0); }, alike);
