@@ -191,7 +191,13 @@ class NearestSearch : NetSearch {
     while (_queueSize > 0 && !isFound()) {
       // Where the queue could not take both halves of a cell, the search goes on with its last entry, a leaf of the
       // heap, whose removal keeps it one, and so deepens until cells drop out.
-      if (_queueSize + 1 < maxWaiting) std::pop_heap(_queue, _queue + _queueSize, isLater);
+      if (_queueSize + 1 < maxWaiting) {
+        if (++_turns % lowestTurn == 0) {
+          takeLowest();
+        } else {
+          std::pop_heap(_queue, _queue + _queueSize, isLater);
+        }
+      }
       Piece const piece = _queue[--_queueSize];
       if (!isOpen(piece.bound)) continue;
       int const count = split(piece, patches);
@@ -226,6 +232,35 @@ class NearestSearch : NetSearch {
     int nextAxis;
   };
   static bool isLater(Piece const& a, Piece const& b) { return a.order > b.order; }
+
+  /// Every this many turns, the cell taken is the one that may lie nearest, whatever its order: cells that go early
+  /// by their order can keep coming, as along a shallow valley whose sides close in only with the square of their
+  /// size, and a cell that goes late, but holds a nearer foot, would wait for ever.
+  static constexpr int lowestTurn = 4;
+
+  /// Moves the cell with the least bound to the end of the queue, and keeps the rest a heap.
+  void takeLowest() {
+    Piece* const end = _queue + _queueSize;
+    Piece* const lowest =
+        std::min_element(_queue, end, [](Piece const& a, Piece const& b) { return a.bound < b.bound; });
+    std::swap(*lowest, *(end - 1));
+    // The entry moved into the hole rises or sinks to its place.
+    int hole = static_cast<int>(lowest - _queue);
+    int const size = _queueSize - 1;
+    if (hole >= size) return;
+    while (hole > 0 && isLater(_queue[(hole - 1) / 2], _queue[hole])) {
+      std::swap(_queue[(hole - 1) / 2], _queue[hole]);
+      hole = (hole - 1) / 2;
+    }
+    for (;;) {
+      int child = 2 * hole + 1;
+      if (child >= size) break;
+      if (child + 1 < size && isLater(_queue[child], _queue[child + 1])) ++child;
+      if (!isLater(_queue[hole], _queue[child])) break;
+      std::swap(_queue[hole], _queue[child]);
+      hole = child;
+    }
+  }
 
   /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up, and
   /// so is a speck of this size whose corners are. So the answer comes within `FuzzPos` of the nearest point.
@@ -482,6 +517,7 @@ class NearestSearch : NetSearch {
   bool _isSettled = false;  ///< Whether the best foot is surely a local minimum.
   Piece* _queue = nullptr;
   int _queueSize = 0;
+  int _turns = 0;
   int _pieces = 0;
   int _descents = 0;
   bool _isCut = false;  ///< Whether a cell was left unseen for want of budget.

@@ -438,13 +438,23 @@ std::vector<ManyFeet> netsOfManyFeet() {
                  {{pole, {0.041041041041041039, 0.68368368368368371, 0.16116116116116116}, otherPole},
                   {pole, {0.69169169169169165, 0.83183183183183185, 0.37137137137137138}, otherPole}}),
        {{0.29528711148771253, 0.67385778301310839, 0.89778394213928092}, {0.3, 0.8, 1}}},
+      // u and v run nearly alike. The point's foot within the patch lies at the bottom of a long, shallow valley,
+      // whose cells close in only slowly, and its nearest point lies on an edge, 4e-4 nearer.
+      {"shallow valley",
+       netOfRows(clamped(1, {0, 0.5}), clamped(1, {0, 0.5}),
+                 {{{2.7512702792713712, 0.7947945947948748, 3.3668858948869866},
+                   {0.041040545041338646, 0.68368368368372368, 0.16116066516145874}},
+                  {{0.69169119569198922, 0.83183183183187182, 0.37137087537166896},
+                   {0.74774774774784702, 0.14914914914914915, 0.91391391391401322}}}),
+       {{2.2424850976134008, 0.90122061073968307, 2.7748468652314271}}},
   };
 }
 
-/// Expects every point to invert no farther than the nearest point of the net, which the oracle finds.
-void expectNearest(Net const& net, std::vector<KOVAPoint3D> const& points) {
+/// Expects every point to invert no farther than the nearest point of the net, which the oracle finds from
+/// `perSpan` samples in each span each way.
+void expectNearest(Net const& net, std::vector<KOVAPoint3D> const& points, int perSpan = 8) {
   Gk_BSSurface3 const surface(net);
-  oracle::SurfaceNearest const nearest(net);
+  oracle::SurfaceNearest const nearest(net, perSpan);
   for (KOVAPoint3D const& point : points) {
     KOVAPoint2D const found = surface.invert(point, nullptr);
     ASSERT_EQ(found, net.span().stick(found));
@@ -470,7 +480,7 @@ TEST(BSplineInversion, FindsTheNearestPointWhereALocalFootIsNot) {
       }
       points.push_back(point);
     }
-    expectNearest(net, points);
+    expectNearest(net, points, 32);
   }
 }
 
