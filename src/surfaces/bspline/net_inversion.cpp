@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "algorithms/search/net_proximity.h"
+#include "foundation/heap.h"
 #include "foundation/point_kernel.h"
 #include "foundation/polygon_location.h"
 #include "surfaces/bspline/local_foot.h"
@@ -192,7 +193,7 @@ class NearestSearch : NetSearch {
       // Where the queue could not take both halves of a cell, the search goes on with its last entry, a leaf of the
       // heap, whose removal keeps it one, and so deepens until cells drop out.
       if (_queueSize + 1 < maxWaiting) {
-        if (++_turns % lowestTurn == 0) {
+        if (_isSettled && !_hasBasin && ++_turns % lowestTurn == 0) {
           takeLowest();
         } else {
           std::pop_heap(_queue, _queue + _queueSize, isLater);
@@ -233,33 +234,17 @@ class NearestSearch : NetSearch {
   };
   static bool isLater(Piece const& a, Piece const& b) { return a.order > b.order; }
 
-  /// Every this many turns, the cell taken is the one that may lie nearest, whatever its order: cells that go early
-  /// by their order can keep coming, as along a shallow valley whose sides close in only with the square of their
-  /// size, and a cell that goes late, but holds a nearer foot, would wait for ever.
+  /// While the best foot is a clear minimum without a basin, every this many turns the cell taken is the one that may
+  /// lie nearest, whatever its order. Round such a foot, as at the bottom of a long, shallow valley, the cells close in
+  /// only with the square of their size, and each of them goes early, which a cell that holds a nearer foot but goes
+  /// late would wait for for ever.
   static constexpr int lowestTurn = 4;
 
   /// Moves the cell with the least bound to the end of the queue, and keeps the rest a heap.
   void takeLowest() {
     Piece* const end = _queue + _queueSize;
-    Piece* const lowest =
-        std::min_element(_queue, end, [](Piece const& a, Piece const& b) { return a.bound < b.bound; });
-    std::swap(*lowest, *(end - 1));
-    // The entry moved into the hole rises or sinks to its place.
-    int hole = static_cast<int>(lowest - _queue);
-    int const size = _queueSize - 1;
-    if (hole >= size) return;
-    while (hole > 0 && isLater(_queue[(hole - 1) / 2], _queue[hole])) {
-      std::swap(_queue[(hole - 1) / 2], _queue[hole]);
-      hole = (hole - 1) / 2;
-    }
-    for (;;) {
-      int child = 2 * hole + 1;
-      if (child >= size) break;
-      if (child + 1 < size && isLater(_queue[child], _queue[child + 1])) ++child;
-      if (!isLater(_queue[hole], _queue[child])) break;
-      std::swap(_queue[hole], _queue[child]);
-      hole = child;
-    }
+    auto const isLower = [](Piece const& a, Piece const& b) { return a.bound < b.bound; };
+    takeFromHeap(_queue, end, std::min_element(_queue, end, isLower), isLater);
   }
 
   /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up, and
