@@ -9,6 +9,7 @@
 
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
+#include "foundation/heap.h"
 #include "foundation/point_kernel.h"
 #include "surfaces/bspline/net_cell.h"
 #include "surfaces/bspline/net_inversion.h"
@@ -432,7 +433,8 @@ class OffsetSearch {
         double const pole = end == Net::Pole::Start ? whole.span[axis].low() : whole.span[axis].high();
         double const apart = std::abs(at[axis] - pole);
         bool const isNear = _mayBeOnIt && apart <= poleReach * (whole.span[axis].high() - whole.span[axis].low());
-        if (_net.hasPole(axis, end) && (isNearly || isNear || apart <= Gk_Def::FuzzKnot))
+        bool const isLeftOpen = (_polesLeftOpen & poleBit(axis, end)) != 0;
+        if (_net.hasPole(axis, end) && (isNearly || isNear || isLeftOpen || apart <= Gk_Def::FuzzKnot))
           searchAlongPole(axis, pole, whole.span[1 - axis]);
       }
     }
@@ -632,7 +634,12 @@ class OffsetSearch {
   /// budget of pieces is spent.
   void searchQueue() {
     while (_queueSize > 0 && !isFound() && _pieces < _pieceBudget) {
-      std::pop_heap(_queue, _queue + _queueSize, later());
+      if (_descents >= maxDescents && ++_turns % lowestTurn == 0) {
+        auto const isLower = [](Piece const& a, Piece const& b) { return a.bound < b.bound; };
+        takeFromHeap(_queue, _queue + _queueSize, std::min_element(_queue, _queue + _queueSize, isLower), later());
+      } else {
+        std::pop_heap(_queue, _queue + _queueSize, later());
+      }
       Piece const piece = _queue[--_queueSize];
       // A point of the offset that is the target mostly turns up within the first pieces, and its search then needs
       // no basin.
@@ -749,7 +756,7 @@ class OffsetSearch {
   Measured measure(Cell const& cell, int lastAxis, BezierPatch const& patch) const {
     auto const [hull, low, longerAxis] = patch.measures();
     int axis = hull.holdsSurface() ? longerAxis : 1 - lastAxis;
-    if (!cell[axis].isDivisible()) axis = 1 - axis;
+    if (!isHalvable(cell[axis])) axis = 1 - axis;
     // Where the weights pass through zero, none of the bounds closes in, and the search for the target alone, which
     // only adds to the first one, gives the patch up.
     if (_ceiling < infinity && !hull.holdsSurface()) return {cell, infinity, axis, 0};
@@ -765,6 +772,27 @@ class OffsetSearch {
     return {cell, std::max(bound, offset.bound), axis, offset.extent};
   }
 
+  /// Whether a stretch is to be halved: parameters closer than the knot tolerance are one.
+  static bool isHalvable(Stretch const& stretch) {
+    return stretch.isDivisible() && stretch.high - stretch.low > Gk_Def::FuzzKnot;
+  }
+
+  static int poleBit(int axis, Net::Pole end) { return 1 << (2 * axis + (end == Net::Pole::Start ? 0 : 1)); }
+  /// The poles within whose knot tolerance the whole of `cell` lies. There the offset has the pole's frame, and its
+  /// points are those of the pole's normals, which turn along it: the cell holds points of the offset along the pole,
+  /// and its bound never closes in, since the normals of its patch may point anywhere.
+  int polesUnder(Cell const& cell) const {
+    int poles = 0;
+    for (int axis = 0; axis < 2; ++axis) {
+      Stretch const whole = Stretch::of(_net.knotsAlong(axis));
+      if (_net.hasPole(axis, Net::Pole::Start) && cell[axis].high - whole.low <= Gk_Def::FuzzKnot)
+        poles |= poleBit(axis, Net::Pole::Start);
+      if (_net.hasPole(axis, Net::Pole::End) && whole.high - cell[axis].low <= Gk_Def::FuzzKnot)
+        poles |= poleBit(axis, Net::Pole::End);
+    }
+    return poles;
+  }
+
   /// Queues a measured cell, unless it is shown to hold nothing nearer; its middle may be nearer than the best foot.
   void settle(Measured const& patch) {
     Cell const& cell = patch.cell;
@@ -772,7 +800,12 @@ class OffsetSearch {
     double const middle = tryMiddleOf(cell);
     if (middle < _closeInBelow && isNearlyFound()) closeInFromMiddleOf(cell, middle);
     if (!isOpen(patch.bound)) return;
-    if (!(cell[0].isDivisible() || cell[1].isDivisible())) return;
+    // The search along the pole looks at those points instead, once the cells are done.
+    if (int const poles = polesUnder(cell)) {
+      _polesLeftOpen |= poles;
+      return;
+    }
+    if (!(isHalvable(cell[0]) || isHalvable(cell[1]))) return;
     push({cell, patch.bound, middle, patch.axis, patch.extent});
   }
 
@@ -1220,6 +1253,8 @@ class OffsetSearch {
   View _view;
   Piece* _queue = nullptr;
   int _queueSize = 0;
+  int _turns = 0;
+  static constexpr int lowestTurn = 4;
   int _pieces = 0;
   /// A bound beyond which cells are given up whatever the best foot: none at first, the search's rounding once it
   /// seeks only the target itself.
@@ -1229,6 +1264,7 @@ class OffsetSearch {
   bool _mayBeOnIt;
   std::optional<Foot> _pendingBasin;  ///< A foot whose basin is yet to be proved.
   bool _isQueueWhole = true;          ///< Whether the queue has lost no cell for want of room.
+  int _polesLeftOpen = 0;  ///< The poles, by `poleBit`, of cells given up with points that may be nearer.
   int _closeIns = 0;                  ///< The steps taken from near middles.
   double _closeInBelow = infinity;    ///< The distance below which a middle is near enough for them.
   std::array<Basin, maxBasins> _basins{};
