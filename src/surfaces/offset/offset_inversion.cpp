@@ -357,6 +357,11 @@ class OffsetSearch {
   static constexpr int fanEndLevels = 10;
   static constexpr int maxFanLevels = 14;
 
+  /// Once the descents are spent, every this many turns the cell taken is the one with the least bound, whatever its
+  /// promise: cells round a foot whose bounds close in slowly can keep going first, and a cell farther off that holds
+  /// a nearer point would wait for ever.
+  static constexpr int lowestTurn = 4;
+
   /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
   /// the offset crosses itself, another sheet may pass that near the target, with a foot of its own.
   bool isFound() const { return _best.distance <= _margin; }
@@ -1253,8 +1258,7 @@ class OffsetSearch {
   View _view;
   Piece* _queue = nullptr;
   int _queueSize = 0;
-  int _turns = 0;
-  static constexpr int lowestTurn = 4;
+  int _turns = 0;  ///< Those taken once the descents were spent.
   int _pieces = 0;
   /// A bound beyond which cells are given up whatever the best foot: none at first, the search's rounding once it
   /// seeks only the target itself.
@@ -1264,7 +1268,7 @@ class OffsetSearch {
   bool _mayBeOnIt;
   std::optional<Foot> _pendingBasin;  ///< A foot whose basin is yet to be proved.
   bool _isQueueWhole = true;          ///< Whether the queue has lost no cell for want of room.
-  int _polesLeftOpen = 0;  ///< The poles, by `poleBit`, of cells given up with points that may be nearer.
+  int _polesLeftOpen = 0;             ///< The poles, by `poleBit`, of cells given up with points that may be nearer.
   int _closeIns = 0;                  ///< The steps taken from near middles.
   double _closeInBelow = infinity;    ///< The distance below which a middle is near enough for them.
   std::array<Basin, maxBasins> _basins{};
