@@ -9,7 +9,6 @@
 
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
-#include "foundation/heap.h"
 #include "foundation/point_kernel.h"
 #include "surfaces/bspline/net_cell.h"
 #include "surfaces/bspline/net_inversion.h"
@@ -357,11 +356,6 @@ class OffsetSearch {
   static constexpr int fanEndLevels = 10;
   static constexpr int maxFanLevels = 14;
 
-  /// Once the descents are spent, every this many turns the cell taken is the one with the least bound, whatever its
-  /// promise: cells round a foot whose bounds close in slowly can keep going first, and a cell farther off that holds
-  /// a nearer point would wait for ever.
-  static constexpr int lowestTurn = 4;
-
   /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
   /// the offset crosses itself, another sheet may pass that near the target, with a foot of its own.
   bool isFound() const { return _best.distance <= _margin; }
@@ -438,7 +432,9 @@ class OffsetSearch {
         double const pole = end == Net::Pole::Start ? whole.span[axis].low() : whole.span[axis].high();
         double const apart = std::abs(at[axis] - pole);
         bool const isNear = _mayBeOnIt && apart <= poleReach * (whole.span[axis].high() - whole.span[axis].low());
+        // The cells left on the pole need it searched once.
         bool const isLeftOpen = (_polesLeftOpen & poleBit(axis, end)) != 0;
+        _polesLeftOpen &= ~poleBit(axis, end);
         if (_net.hasPole(axis, end) && (isNearly || isNear || isLeftOpen || apart <= Gk_Def::FuzzKnot))
           searchAlongPole(axis, pole, whole.span[1 - axis]);
       }
@@ -639,12 +635,7 @@ class OffsetSearch {
   /// budget of pieces is spent.
   void searchQueue() {
     while (_queueSize > 0 && !isFound() && _pieces < _pieceBudget) {
-      if (_descents >= maxDescents && ++_turns % lowestTurn == 0) {
-        auto const isLower = [](Piece const& a, Piece const& b) { return a.bound < b.bound; };
-        takeFromHeap(_queue, _queue + _queueSize, std::min_element(_queue, _queue + _queueSize, isLower), later());
-      } else {
-        std::pop_heap(_queue, _queue + _queueSize, later());
-      }
+      std::pop_heap(_queue, _queue + _queueSize, later());
       Piece const piece = _queue[--_queueSize];
       // A point of the offset that is the target mostly turns up within the first pieces, and its search then needs
       // no basin.
@@ -1258,7 +1249,6 @@ class OffsetSearch {
   View _view;
   Piece* _queue = nullptr;
   int _queueSize = 0;
-  int _turns = 0;  ///< Those taken once the descents were spent.
   int _pieces = 0;
   /// A bound beyond which cells are given up whatever the best foot: none at first, the search's rounding once it
   /// seeks only the target itself.
