@@ -236,8 +236,8 @@ class NearestSearch : NetSearch {
 
   /// While the best foot is a clear minimum without a basin, every this many turns the cell taken is the one that may
   /// lie nearest, whatever its order. Round such a foot, as at the bottom of a long, shallow valley, the cells close in
-  /// only with the square of their size, and each of them goes early, which a cell that holds a nearer foot but goes
-  /// late would wait for for ever.
+  /// only with the square of their size, and each of them goes early: a cell that goes late but holds a nearer foot
+  /// would wait for ever.
   static constexpr int lowestTurn = 4;
 
   /// Moves the cell with the least bound to the end of the queue, and keeps the rest a heap.
