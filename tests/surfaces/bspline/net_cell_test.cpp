@@ -35,15 +35,6 @@ double varied(double s, double t) { return 0.4 + 1.6 * std::pow(std::sin(3 * s +
 /// From a twentieth to five: the derivatives of the weights dwarf those of the points.
 double wide(double s, double t) { return 0.05 + 5 * std::pow(std::sin(2 * s - 3 * t), 2); }
 
-/// Calls `body` with the net of each of `shapes`, of three spans by two, under the shape's name.
-template <std::size_t count, class Body>
-void forEachNetOf(Shape const (&shapes)[count], Body const& body) {
-  for (Shape const& shape : shapes) {
-    SCOPED_TRACE(shape.name);
-    body(netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, shape.weights));
-  }
-}
-
 /// A cell of a random part of a random span each way.
 Cell randomCellWithinASpan(KOVABSplineNetDef3D const& net, std::mt19937& random) {
   std::uniform_real_distribution<double> share(0, 1);
@@ -62,6 +53,36 @@ Cell randomCellWithinASpan(KOVABSplineNetDef3D const& net, std::mt19937& random)
   return cell;
 }
 
+/// The random draws of a test: shares of 0 to 1, and vectors of normal deviates.
+class Draws {
+ public:
+  explicit Draws(unsigned seed) : _random(seed) {}
+  double share() { return _share(_random); }
+  KOVAPoint3D gaussian() {
+    double const x = _gauss(_random);
+    double const y = _gauss(_random);
+    return {x, y, _gauss(_random)};
+  }
+  Cell cellWithinASpan(KOVABSplineNetDef3D const& net) { return randomCellWithinASpan(net, _random); }
+
+ private:
+  std::mt19937 _random;
+  std::uniform_real_distribution<double> _share{0, 1};
+  std::normal_distribution<double> _gauss;
+};
+
+/// Calls `body(net, cell, round, draws)` for `rounds` random cells within a span of the net of each of `shapes`, of
+/// three spans by two, under the shape's name.
+template <std::size_t count, class Body>
+void forEachRandomCellOf(Shape const (&shapes)[count], unsigned seed, int rounds, Body const& body) {
+  Draws draws(seed);
+  for (Shape const& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    KOVABSplineNetDef3D const net = netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, shape.weights);
+    for (int round = 0; round < rounds; ++round) body(net, draws.cellWithinASpan(net), round, draws);
+  }
+}
+
 }  // namespace
 
 // Every derivative of the patch of a cell, up to the third order, lies within the bounds that its control points set,
@@ -75,45 +96,40 @@ TEST(BezierPatch, BoundsTheDerivativesOfItsCellUpToTheThirdOrder) {
                           {"rational biquadratic", 2, 2, wavy, varied},
                           {"far off, rational", 4, 3, farOff, varied},
                           {"rational, weights far from 1", 3, 4, wavy, wide}};
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> share(0, 1);
-  std::normal_distribution<double> gauss;
-  forEachNetOf(shapes, [&](KOVABSplineNetDef3D const& net) {
-    for (int round = 0; round < 20; ++round) {
-      Cell const cell = randomCellWithinASpan(net, random);
-      KOVAPoint3D const direction = KOVAPoint3D(gauss(random), gauss(random), gauss(random)).Normalize();
-      BezierPatch patch(net);
-      patch.extract(cell, View());
-      std::optional<BezierPatch::DerivativeBounds> const bounds = patch.derivativeBounds(direction);
-      ASSERT_TRUE(bounds);
-      double const uStep = cell[0].high - cell[0].low;
-      double const vStep = cell[1].high - cell[1].low;
-      // In the patch's own parameters over the unit square.
-      auto const scaled = [&](oracle::Quotients const& exact, int a, int b) {
-        return exact.derivatives.elem(a, b) * (std::pow(uStep, a) * std::pow(vStep, b));
-      };
-      KOVAPoint2D const at(share(random), share(random));
-      oracle::Quotients const atExact =
-          oracle::cartesian(net, {cell[0].low + uStep * at[0], cell[1].low + vStep * at[1]}, 2);
-      BezierPatch::DerivativeBounds narrowed = *bounds;
-      narrowed.narrowSecondAround(at, {scaled(atExact, 2, 0), scaled(atExact, 1, 1), scaled(atExact, 0, 2)}, direction);
-      std::array<BezierPatch::DerivativeBounds const*, 2> const both{&*bounds, &narrowed};
-      KOVAPoint3D const corner = oracle::point(net, {cell[0].low, cell[1].low});
-      for (int i = 0; i <= 6; ++i) {
-        for (int j = 0; j <= 6; ++j) {
-          KOVAPoint2D const uv(cell[0].low + uStep * i / 6, cell[1].low + vStep * j / 6);
-          oracle::Quotients const exact = oracle::cartesian(net, uv, 3);
-          EXPECT_LE((exact.derivatives.elem(0, 0) - corner).Length(), bounds->length[0][0] * (1 + 1e-9) + 1e-12);
-          for (BezierPatch::DerivativeBounds const* tested : both) {
-            for (int a = 0; a <= 3; ++a) {
-              for (int b = 0; a + b <= 3; ++b) {
-                if (a + b == 0) continue;
-                KOVAPoint3D const derivative = scaled(exact, a, b);
-                double const rounding = 1e-9 * (tested->length[a][b] + 1);
-                EXPECT_LE(derivative.Length(), tested->length[a][b] + rounding) << a << b << " at " << i << j;
-                EXPECT_GE(derivative * direction, tested->low[a][b] - rounding) << a << b << " at " << i << j;
-                EXPECT_LE(derivative * direction, tested->high[a][b] + rounding) << a << b << " at " << i << j;
-              }
+  forEachRandomCellOf(shapes, 7, 20, [](KOVABSplineNetDef3D const& net, Cell const& cell, int, Draws& draws) {
+    KOVAPoint3D const direction = draws.gaussian().Normalize();
+    BezierPatch patch(net);
+    patch.extract(cell, View());
+    std::optional<BezierPatch::DerivativeBounds> const bounds = patch.derivativeBounds(direction);
+    ASSERT_TRUE(bounds);
+    double const uStep = cell[0].high - cell[0].low;
+    double const vStep = cell[1].high - cell[1].low;
+    // In the patch's own parameters over the unit square.
+    auto const scaled = [&](oracle::Quotients const& exact, int a, int b) {
+      return exact.derivatives.elem(a, b) * (std::pow(uStep, a) * std::pow(vStep, b));
+    };
+    double const atU = draws.share();
+    KOVAPoint2D const at(atU, draws.share());
+    oracle::Quotients const atExact =
+        oracle::cartesian(net, {cell[0].low + uStep * at[0], cell[1].low + vStep * at[1]}, 2);
+    BezierPatch::DerivativeBounds narrowed = *bounds;
+    narrowed.narrowSecondAround(at, {scaled(atExact, 2, 0), scaled(atExact, 1, 1), scaled(atExact, 0, 2)}, direction);
+    std::array<BezierPatch::DerivativeBounds const*, 2> const both{&*bounds, &narrowed};
+    KOVAPoint3D const corner = oracle::point(net, {cell[0].low, cell[1].low});
+    for (int i = 0; i <= 6; ++i) {
+      for (int j = 0; j <= 6; ++j) {
+        KOVAPoint2D const uv(cell[0].low + uStep * i / 6, cell[1].low + vStep * j / 6);
+        oracle::Quotients const exact = oracle::cartesian(net, uv, 3);
+        EXPECT_LE((exact.derivatives.elem(0, 0) - corner).Length(), bounds->length[0][0] * (1 + 1e-9) + 1e-12);
+        for (BezierPatch::DerivativeBounds const* tested : both) {
+          for (int a = 0; a <= 3; ++a) {
+            for (int b = 0; a + b <= 3; ++b) {
+              if (a + b == 0) continue;
+              KOVAPoint3D const derivative = scaled(exact, a, b);
+              double const rounding = 1e-9 * (tested->length[a][b] + 1);
+              EXPECT_LE(derivative.Length(), tested->length[a][b] + rounding) << a << b << " at " << i << j;
+              EXPECT_GE(derivative * direction, tested->low[a][b] - rounding) << a << b << " at " << i << j;
+              EXPECT_LE(derivative * direction, tested->high[a][b] + rounding) << a << b << " at " << i << j;
             }
           }
         }
@@ -139,41 +155,35 @@ TEST(BezierPatch, BoundsItsOffsetOnTheSideThatItLies) {
   Shape const shapes[] = {{"bicubic", 3, 3, wavy, alike},
                           {"rational biquadratic", 2, 2, wavy, varied},
                           {"negative weights", 2, 3, wavy, negative}};
-  std::mt19937 random(11);
-  std::uniform_real_distribution<double> share(0, 1);
-  std::normal_distribution<double> gauss;
-  forEachNetOf(shapes, [&](KOVABSplineNetDef3D const& net) {
-    for (int round = 0; round < 24; ++round) {
-      Cell const cell = randomCellWithinASpan(net, random);
-      KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
-      oracle::Quotients const there = oracle::cartesian(net, middle, 1);
-      KOVAPoint3D const normal = cross(there.derivatives.elem(1, 0), there.derivatives.elem(0, 1)).Normalize();
-      double const reach = 0.05 + 0.3 * share(random);
-      double const e = round % 2 == 0 ? reach : -reach;
-      // Near the offset, on either side of it, or beyond the net.
-      KOVAPoint3D const target = there.derivatives.elem(0, 0) + normal * (e * 2 * share(random) - e / 2) +
-                                 KOVAPoint3D(gauss(random), gauss(random), gauss(random)) * 0.05;
-      // Its y axis follows the v derivative of the frame, and so a frame with the opposite one mirrors the view.
-      KOVAPoint3D const dv = there.derivatives.elem(0, 1) * (round % 4 < 2 ? 1 : -1);
-      View const view(target, Gk_Flat3(there.derivatives.elem(0, 0), there.derivatives.elem(1, 0), dv));
-      BezierPatch patch(net);
-      patch.extract(cell, view);
-      Hull const hull = patch.measures().hull;
-      OffsetSide const side = view.seen(e > 0 ? OffsetSide::Along : OffsetSide::Against);
-      double const bound = patch.offsetBound(hull, reach, side).bound;
-      EXPECT_GE(bound, patch.offsetBound(hull, reach, OffsetSide::Either).bound);
-      double nearest = std::numeric_limits<double>::infinity();
-      for (int i = 0; i <= 8; ++i) {
-        for (int j = 0; j <= 8; ++j) {
-          KOVAPoint2D const uv(cell[0].low + (cell[0].high - cell[0].low) * i / 8,
-                               cell[1].low + (cell[1].high - cell[1].low) * j / 8);
-          oracle::Quotients const exact = oracle::cartesian(net, uv, 1);
-          KOVAPoint3D const unit = cross(exact.derivatives.elem(1, 0), exact.derivatives.elem(0, 1)).Normalize();
-          nearest = std::min(nearest, (exact.derivatives.elem(0, 0) + unit * e).DistanceTo(target));
-        }
+  forEachRandomCellOf(shapes, 11, 24, [](KOVABSplineNetDef3D const& net, Cell const& cell, int round, Draws& draws) {
+    KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
+    oracle::Quotients const there = oracle::cartesian(net, middle, 1);
+    KOVAPoint3D const normal = cross(there.derivatives.elem(1, 0), there.derivatives.elem(0, 1)).Normalize();
+    double const reach = 0.05 + 0.3 * draws.share();
+    double const e = round % 2 == 0 ? reach : -reach;
+    // Near the offset, on either side of it, or beyond the net.
+    KOVAPoint3D const target =
+        there.derivatives.elem(0, 0) + normal * (e * 2 * draws.share() - e / 2) + draws.gaussian() * 0.05;
+    // Its y axis follows the v derivative of the frame, and so a frame with the opposite one mirrors the view.
+    KOVAPoint3D const dv = there.derivatives.elem(0, 1) * (round % 4 < 2 ? 1 : -1);
+    View const view(target, Gk_Flat3(there.derivatives.elem(0, 0), there.derivatives.elem(1, 0), dv));
+    BezierPatch patch(net);
+    patch.extract(cell, view);
+    Hull const hull = patch.measures().hull;
+    OffsetSide const side = view.seen(e > 0 ? OffsetSide::Along : OffsetSide::Against);
+    double const bound = patch.offsetBound(hull, reach, side).bound;
+    EXPECT_GE(bound, patch.offsetBound(hull, reach, OffsetSide::Either).bound);
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= 8; ++i) {
+      for (int j = 0; j <= 8; ++j) {
+        KOVAPoint2D const uv(cell[0].low + (cell[0].high - cell[0].low) * i / 8,
+                             cell[1].low + (cell[1].high - cell[1].low) * j / 8);
+        oracle::Quotients const exact = oracle::cartesian(net, uv, 1);
+        KOVAPoint3D const unit = cross(exact.derivatives.elem(1, 0), exact.derivatives.elem(0, 1)).Normalize();
+        nearest = std::min(nearest, (exact.derivatives.elem(0, 0) + unit * e).DistanceTo(target));
       }
-      EXPECT_LE(bound, nearest * (1 + 1e-9) + 1e-12) << "round " << round;
     }
+    EXPECT_LE(bound, nearest * (1 + 1e-9) + 1e-12) << "round " << round;
   });
   // A plane z = 0, whose normal is +z, seen from beneath.
   KOVABSplineNetDef3D const plane = netOf(
