@@ -321,6 +321,38 @@ double snapping(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv) {
   return (std::isfinite(moved) ? moved : 0) + snapping(*wrapper->surface(), inner);
 }
 
+/// How far the rounding of the first derivatives of the reference can move the point of `surface`, an offset, bare or
+/// wrapped, at `uv` through the direction of the normal: with each derivative and their product rounded to a unit in
+/// the last place, the direction of the product is as uncertain as that unit over the sine of their angle, which the
+/// offset carries by its distance. Where the reference's derivatives run nearly parallel, that is more than the
+/// tolerance, and the offset's points there scatter by as much from one parameter to the next. Zero on other surfaces,
+/// and where the reference has no normal.
+double normalRounding(Gk_BaseSurface3 const& surface, KOVAPoint2D uv) {
+  constexpr double rounding = std::numeric_limits<double>::epsilon();
+  Gk_BaseSurface3 const* inner = &surface;
+  double reach = 0;
+  for (;;) {
+    if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(inner)) {
+      uv = wrapper->map().invert(uv);
+      inner = wrapper->surface().get();
+    } else if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(inner)) {
+      reach += std::abs(offset->distance());
+      inner = offset->ReferenceSurface().get();
+    } else {
+      break;
+    }
+  }
+  if (!(reach > 0)) return 0;
+  Gk_Flat3 frame(2);
+  inner->eval(uv, &frame);
+  if (!frame.hasNormal() || frame.isSingular()) return 0;
+  KOVAPoint3D const& du = frame.elem(1, 0);
+  KOVAPoint3D const& dv = frame.elem(0, 1);
+  double const sine = cross(du, dv).Length() / (du.Length() * dv.Length());
+  double const moved = rounding * reach / sine;
+  return std::isfinite(moved) ? moved : 0;
+}
+
 /// Whether inversion on `surface` promises to find its own points: it is an analytic or a B-spline surface, bare or
 /// wrapped, whose points are known to `FuzzPos`. The slack of a B-spline surface, which must be of `net`, is added.
 bool invertsOwnPoints(Gk_BaseSurface3 const& surface, Net const& net, double& slack) {
@@ -377,7 +409,8 @@ void requireInvertsTo(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_
   KOVAPoint2D const found = invertWithFrame(surface, point);
   Gk_Flat3 there(2);
   double const gap = surface.eval(found, &there).DistanceTo(point);
-  double const moved = parameterRounding(uv, frame, found, there) + snapping(surface, found);
+  double const moved = parameterRounding(uv, frame, found, there) + snapping(surface, found) +
+                       normalRounding(surface, uv) + normalRounding(surface, found);
   requireWithin(gap, Gk_Def::FuzzPos + slack + roundingAt(point) + moved, law);
 }
 

@@ -367,6 +367,70 @@ TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
   }
 }
 
+/// A bicubic patch a thousandth across whose sides run parallel to within some 4e-12 everywhere, over [-1000, -999.999]
+/// both ways and periodic both ways, as the fuzzer makes them.
+KOVABSplineNetDef3D sliver() {
+  static std::array<std::array<KOVAPoint3D, 4>, 4> const points{{
+      {{{6.4798783668063642, 6.480666072001668, 5.5600384590191823},
+        {6.4797155024518354, 6.4815579287669074, 5.5600899548580047},
+        {6.4797155024518354, 6.4815579287669074, 5.5600899548580047},
+        {6.4798783668063633, 6.480666072001668, 5.5600384590191823}}},
+      {{{6.4799417404180577, 6.4803190336058796, 5.5600184210108479},
+        {6.4798455686089689, 6.4808456772585679, 5.5600488294325947},
+        {6.4798441106715234, 6.4808536610275009, 5.560049290415674},
+        {6.4799417404180568, 6.4803190336058778, 5.560018421010847}}},
+      {{{6.4799417404180568, 6.4803190336058778, 5.560018421010847},
+        {6.4798424704918975, 6.4808626427675513, 5.5600498090216393},
+        {6.4798572321085324, 6.4807818071071033, 5.5600451415679553},
+        {6.4799417404180595, 6.4803190336058805, 5.560018421010847}}},
+      {{{6.4798783668063642, 6.480666072001668, 5.5600384590191823},
+        {6.4797155024518354, 6.4815579287669074, 5.5600899548580047},
+        {6.4797155024518354, 6.4815579287669074, 5.5600899548580047},
+        {6.4798783668063642, 6.480666072001668, 5.5600384590191814}}},
+  }};
+  KOVAPolygonNetWeight3D net;
+  for (auto const& rowPoints : points) {
+    KOVAPolygonWeight3D row;
+    for (KOVAPoint3D const& point : rowPoints) row.add({point, 1.0, true});
+    net.add(row);
+  }
+  Gk_Partition const knots(3, {{-1000, 3}, {-999.999, 3}}, Gk_Def::FuzzKnot);
+  return {knots, knots, net, true, true};
+}
+
+/// Where the first derivatives of a net run nearly parallel, rounding them to a unit in the last place turns their
+/// product by that unit over the sine of their angle, and an offset's points scatter by as much times its distance
+/// from one parameter to the next. An offset of the sliver by 4.68 scatters by some 1e-5, and under a map that rounds
+/// the answer to its own parameters no point of it comes back nearer than that; yet each comes back as near as its
+/// normals are known, bare and mapped.
+TEST(OffsetInversion, FindsItsOwnPointsOverASliverAsNearAsItsNormalsAreKnown) {
+  KOVABSplineNetDef3D const net = sliver();
+  Gk_BSSurface3 const reference(net);
+  double const distance = 4.68;
+  Gk_BaseSurface3Handle const offset(new Gk_OffsetSurface3(new Gk_BSSurface3(net), distance));
+  Gk_Surface3Handle const mapped = Gk_Surface3::Create(offset, false, Gk_BiLinMap({0, -0.3, 0}, {-0.3, 0, 0}));
+  auto const scatter = [&](KOVAPoint2D const& uv) {
+    Gk_Flat3 const frame = frameAt(reference, uv, 2);
+    KOVAPoint3D const& du = frame.elem(1, 0);
+    KOVAPoint3D const& dv = frame.elem(0, 1);
+    double const sine = cross(du, dv).Length() / (du.Length() * dv.Length());
+    EXPECT_LT(sine, 1e-10) << uv;
+    return std::numeric_limits<double>::epsilon() * distance / sine;
+  };
+  std::vector<KOVAPoint2D> uvs = gridOver(net.span(), 5);
+  uvs.push_back({-999.99904313725494, -999.999});
+  for (KOVAPoint2D const& uv : uvs) {
+    KOVAPoint3D const point = offset->eval(uv, nullptr);
+    KOVAPoint2D const found = offset->invert(point, nullptr);
+    EXPECT_THAT(offset->eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos + scatter(uv) + scatter(found)))
+        << uv << " gives " << found;
+    KOVAPoint2D const foundMapped = mapped->invert(point, nullptr);
+    KOVAPoint2D const inner = mapped->map().invert(foundMapped);
+    EXPECT_THAT(mapped->eval(foundMapped, nullptr), IsNear(point, Gk_Def::FuzzPos + scatter(uv) + scatter(inner)))
+        << uv << " gives " << inner << " mapped";
+  }
+}
+
 /// A bicubic dome 50 across, a quarter of a turn round its apex, where the side at which v starts collapses: its rows
 /// climb to the apex at slopes that differ by row with `phase`, so that the apex is the tip of a cone, round which the
 /// normals turn. Its points there lie apart by up to `spread`, as a model's often do.
