@@ -30,12 +30,12 @@ KOVABSplineNetDef3D netOf(Gk_Partition const& u, Gk_Partition const& v,
 }
 
 KOVABSplineNetDef3D netOfRows(Gk_Partition const& u, Gk_Partition const& v,
-                              std::vector<std::vector<KOVAPoint3D>> const& points, bool isVPeriodic) {
+                              std::vector<std::vector<KOVAPoint3D>> const& points, bool isVPeriodic, bool isUPeriodic) {
   KOVAPolygonNetWeight3D rows;
   for (auto const& line : points) {
     KOVAPolygonWeight3D row;
     for (KOVAPoint3D const& point : line) row.add({point, 1, true});
     rows.add(row);
   }
-  return {u, v, rows, false, isVPeriodic};
+  return {u, v, rows, isUPeriodic, isVPeriodic};
 }
