@@ -96,6 +96,14 @@ std::optional<NetReference> netReferenceOf(Gk_OffsetSurface3 const& offset) {
   return reference;
 }
 
+/// How far inside from a pole at `end`, an end of `knots`, the parameters lie that are just beyond its knot tolerance,
+/// whatever their rounding: within it the offset has the pole's frame. At an end of 0 the tolerance itself is not
+/// beyond it.
+double insetBeyondPole(Gk_Partition const& knots, double end) {
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  return std::max(Gk_Def::FuzzKnot, knots.tolerance()) * (1 + 8 * eps) + 8 * eps * std::abs(end);
+}
+
 /// Gives `frame`, the offset's frame of the second order at `uv`, the offset's own second derivatives, where it has
 /// the reference's. At a pole the frame stays as the offset's evaluation gives it.
 void takeOwnSecondDerivatives(NetReference const& reference, KOVAPoint2D const& uv, Gk_Flat3& frame) {
@@ -323,6 +331,11 @@ class OffsetSearch {
   /// mostly takes a few dozen, but one that stalls, as along an edge of the offset over a pole of its reference, may
   /// take thousands.
   static constexpr int descentEvaluations = 16000;
+  /// The pieces of the search proper. Each costs the split of a patch, the bounds of both halves, with the cone of
+  /// their normals, and the offset's points at their middles, besides a descent from the first ones: several times a
+  /// piece of the search on the net. Where its bounds cannot prove the best foot nearest, as round a circle of equal
+  /// feet or where the offset fans out, more pieces seldom find a nearer one, and this is the ceiling of its cost.
+  static constexpr int searchPieces = maxPieces / 4;
   /// The pieces of the search for the target alone: without descents each costs a split and an evaluation.
   static constexpr int targetPieces = 4 * maxPieces;
   /// The cells left by the search for the target alone from which the last steps are taken.
@@ -391,8 +404,7 @@ class OffsetSearch {
       Gk_Domain const whole = off.span[axis];
       double low = whole.low();
       double high = whole.high();
-      // Just beyond the tolerance, whatever the rounding of the parameter there.
-      double const inset = Gk_Def::FuzzKnot + 8 * std::numeric_limits<double>::epsilon() * std::abs(at[axis]);
+      double const inset = insetBeyondPole(_net.knotsAlong(axis), at[axis]);
       if (_net.hasPole(axis, Net::Pole::Start) && std::abs(at[axis] - low) <= Gk_Def::FuzzKnot) {
         low += inset;
         start[axis] = low;
@@ -478,7 +490,7 @@ class OffsetSearch {
         Stretch const endSpan = Stretch::of(_net.knotsAlong(axis), isStart ? all.firstSpan : all.lastSpan,
                                             isStart ? all.firstSpan : all.lastSpan);
         double const pole = isStart ? all.low : all.high;
-        double const inset = Gk_Def::FuzzKnot + 8 * std::numeric_limits<double>::epsilon() * std::abs(pole);
+        double const inset = insetBeyondPole(_net.knotsAlong(axis), pole);
         int levels = 0;
         while (levels < maxFanLevels && inset * std::exp2(2 * (levels + 1)) < (endSpan.high - endSpan.low) / 2)
           ++levels;
@@ -1253,7 +1265,7 @@ class OffsetSearch {
   /// A bound beyond which cells are given up whatever the best foot: none at first, the search's rounding once it
   /// seeks only the target itself.
   double _ceiling = infinity;
-  int _pieceBudget = maxPieces;  ///< The pieces that the search may halve.
+  int _pieceBudget = searchPieces;  ///< The pieces that the search may halve.
   int _descents = 0;
   bool _mayBeOnIt;
   std::optional<Foot> _pendingBasin;  ///< A foot whose basin is yet to be proved.

@@ -741,4 +741,30 @@ TEST_F(CorpusOffsetInversion, FindsItsOwnPointsAndComesNoFartherForOthers) {
   }
 }
 
+/// Points next to a pole of a corpus net that lies at v = 0. The offset's points nearest to them lie just beyond the
+/// pole's knot tolerance, where the normals still turn fast; within it the offset has the pole's normal, and lies
+/// farther.
+TEST_F(CorpusOffsetInversion, ComesAsNearAsTheFanBesideAPoleAtZero) {
+  auto const record =
+      std::ranges::find_if(surfaces(), [](auto const& shape) { return shape.name.ends_with("bottom/s71"); });
+  ASSERT_NE(record, surfaces().end());
+  KOVABSplineNetDef3D const net = definitionOf(*record);
+  ASSERT_EQ(net.vKnots().domain().low(), 0);
+  ASSERT_TRUE(net.hasPole(1, KOVABSplineNetDef3D::Pole::Start));
+  Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), -1e-3 * record->size);
+  Gk_Domain const along = net.uKnots().domain();
+  double const beside = std::nextafter(Gk_Def::FuzzKnot, 1.0);
+  for (KOVAPoint3D const& target : {KOVAPoint3D(-61.029828244747868, -167.54618790682704, 43.670156866807886),
+                                    KOVAPoint3D(-60.963946267992576, -167.5361224918411, 43.514041412526183)}) {
+    double fan = std::numeric_limits<double>::infinity();
+    constexpr int samples = 20000;
+    for (int k = 0; k <= samples; ++k) {
+      KOVAPoint2D const uv(along.low() + (along.high() - along.low()) * k / samples, beside);
+      fan = std::min(fan, offset.eval(uv, nullptr).DistanceTo(target));
+    }
+    EXPECT_LE(offset.eval(offset.invert(target, nullptr), nullptr).DistanceTo(target), fan + 1e-9 * record->size)
+        << target;
+  }
+}
+
 }  // namespace
