@@ -1,6 +1,7 @@
 #include "kova/curves/KOVACurve.h"
 #include "kova/curves/KOVACurveCallback.h"
 
+#include "curves/held_answer.h"
 #include "curves/registry.h"
 #include "foundation/knot_tools.h"
 
@@ -29,7 +30,13 @@ KOVAPoint2D KOVACurve2D::eval(double t, Derivatives* derivatives) const {
 }
 
 double KOVACurve2D::invert(Point const& point, Derivatives* derivatives) const {
-  return fromBase(_base->invert(point, derivatives), derivatives);
+  double const onBase = _base->invert(point, derivatives);
+  double const t = fromBase(onBase, derivatives);
+  double const answer = kova::heldAnswer(
+      point, onBase, t, principalRange(), [&](double s) { return _map.invert(s); },
+      [&](double s) { return _base->eval(s, nullptr); });
+  if (answer != t && derivatives) eval(answer, derivatives);
+  return answer;
 }
 
 double KOVACurve2D::invertNewton(Point const& point, Derivatives* derivatives, double start) const {

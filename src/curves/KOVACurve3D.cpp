@@ -1,6 +1,7 @@
 #include "kova/curves/KOVACurve.h"
 #include "kova/curves/KOVACurveCallback.h"
 
+#include "curves/held_answer.h"
 #include "curves/registry.h"
 #include "foundation/knot_tools.h"
 
@@ -66,7 +67,13 @@ KOVAPoint3D KOVACurve3D::eval(double t, Derivatives* derivatives) const {
 }
 
 double KOVACurve3D::invert(Point const& point, Derivatives* derivatives) const {
-  return fromBase(_base->invert(point, derivatives), derivatives);
+  double const onBase = _base->invert(point, derivatives);
+  double const t = fromBase(onBase, derivatives);
+  double const answer = kova::heldAnswer(
+      point, onBase, t, principalRange(), [&](double s) { return _map(s); },
+      [&](double s) { return _base->eval(s, nullptr); });
+  if (answer != t && derivatives) eval(answer, derivatives);
+  return answer;
 }
 
 double KOVACurve3D::invertNewton(Point const& point, Derivatives* derivatives, double start) const {

@@ -159,6 +159,57 @@ TEST(CurveWrapper, InvertsFarOutToTheNearestParameterItCanHold) {
   }
 }
 
+TEST(CurveWrapper, AnswersNoFartherThanItsEndsWhereItCannotHoldTheBasesAnswer) {
+  // A rational curve 1e-7 long on a line, whose weight, continued past its start, changes sign 5.2e-8 out. Next to
+  // that zero the continuation shoots out past the point, and the curve's own inversion answers a place there, nearer
+  // than its ends. Near -50000 the wrapper's parameters lie 1.5e-11 apart in the curve's, and across such a step the
+  // point runs back to the curve.
+  inBothDimensions([]<int Dim>() {
+    constexpr double a = 9.9999999999999995e-08;
+    constexpr double b = 1.0000000000000001e-07;
+    std::vector<std::pair<double, double>> const xAndWeight{{0, 1}, {a, 1},  {b, 30}, {a, 1},  {0, 1},  {b, 30},
+                                                            {a, 1}, {0, 1},  {b, 30}, {0, 30}, {a, 1},  {b, 30},
+                                                            {a, 1}, {0, 30}, {0, 1},  {0, 1},  {b, 30}, {b, 30}};
+    std::vector<double> coordinates;
+    std::vector<double> weights;
+    for (auto const& [x, weight] : xAndWeight) {
+      coordinates.push_back(x);
+      for (int c = 1; c < Dim; ++c) coordinates.push_back(0);
+      weights.push_back(weight);
+    }
+    std::vector<double> const breaks{-0.30000000000000004,
+                                     -0.20000000000000001,
+                                     -0.10000000000000001,
+                                     0,
+                                     a,
+                                     1.9999999999999999e-07,
+                                     0.075000200000000017,
+                                     0.15000020000000003,
+                                     0.25000020000000001,
+                                     0.35000019999999998,
+                                     0.45000019999999996};
+    std::vector<int> const multiplicities{1, 2, 2, 4, 4, 2, 2, 2, 4, 2, 1};
+    KOVABSplineDefOf<Dim> const spline(9, 18, coordinates.data(), static_cast<int>(breaks.size()), breaks.data(),
+                                       multiplicities.data(), weights.data(), false);
+    CurveHandle<Dim> const base = new SplineCurve<Dim>(spline);
+    // The wrapper's range is [-50000, -49999.9249999] either way.
+    Gk_LinMap const map = Dim == 2 ? Gk_LinMap(0.5, -50000) : Gk_LinMap(2, 1e5);
+    auto const wrapper = interned<Dim>(base, map);
+    KOVAPointOf<Dim> point;
+    point[0] = -2.5199999506271999;
+    point[1] = 0.83999999999999997;
+    Gk_Domain const range = wrapper->principalRange();
+    auto const gapAt = [&](double t) { return wrapper->eval(t, nullptr).DistanceTo(point); };
+    KOVACurveDerivativesOf<Dim> record(2);
+    double const found = wrapper->invert(point, &record);
+    EXPECT_LE(gapAt(found), std::min(gapAt(range.low()), gapAt(range.high())) + 1e-12) << Dim << "D, at " << found;
+    KOVACurveDerivativesOf<Dim> expected(2);
+    wrapper->eval(found, &expected);
+    EXPECT_EQ(record[0], expected[0]);
+    EXPECT_EQ(record[1], expected[1]);
+  });
+}
+
 TEST(CurveWrapper, GivesTheLargestParameterWhereItsMapOverflows) {
   // The base's foot lies at 1e300; the wrapper's parameter would lie at 1e310.
   Gk_LinMap const shrinking(1e-10, 0);

@@ -57,7 +57,9 @@ class KOVACurve3D : public KOVABaseCurve3D {
   bool GetParamShift(double& shift) const override;
   Point eval(double t, Derivatives* derivatives) const override;
   /// The base's answer in the wrapper's parameter; where the map takes it past the largest double, the largest double
-  /// with its sign. `derivatives` are those of the parameter returned.
+  /// with its sign. Where that parameter lies outside the principal range and its point lies farther than the base's
+  /// answer, as next to a zero of the weight of a continuation, the nearer of it and the ends of the range.
+  /// `derivatives` are those of the parameter returned.
   double invert(Point const& point, Derivatives* derivatives) const override;
   double invertNewton(Point const& point, Derivatives* derivatives, double start) const override;
   bool snapToPoint(Point const& point, double t) override;
@@ -122,7 +124,9 @@ class KOVACurve2D : public KOVABaseCurve2D {
   KOVABaseCurve2DHandle clone() const override;
   Point eval(double t, Derivatives* derivatives) const override;
   /// The base's answer in the wrapper's parameter; where the map takes it past the largest double, the largest double
-  /// with its sign. `derivatives` are those of the parameter returned.
+  /// with its sign. Where that parameter lies outside the principal range and its point lies farther than the base's
+  /// answer, as next to a zero of the weight of a continuation, the nearer of it and the ends of the range.
+  /// `derivatives` are those of the parameter returned.
   double invert(Point const& point, Derivatives* derivatives) const override;
   double invertNewton(Point const& point, Derivatives* derivatives, double start) const override;
   bool snapToPoint(Point const& point, double t) override;
