@@ -267,15 +267,13 @@ class OffsetSearch {
     // search never came to. Its bound is 0 however small the cell, and few other cells keep one that small: the cells
     // are searched once more for such a point alone, without descents, unless the best foot is already within the
     // margin. Where the queue lost none of them, the cells left hold every point of the offset that may be nearer,
-    // and the search goes on from them; where the net has a pole, the whole net touches it and is given up.
+    // and the search goes on from them.
     if (_mayBeOnIt && _queueSize > 0 && !isFound()) {
       _ceiling = _margin;
       _descents = maxDescents;
       _pieces = 0;
       _pieceBudget = targetPieces;
-      if (touchesPole(whole)) {
-        _queueSize = 0;
-      } else if (_isQueueWhole) {
+      if (_isQueueWhole) {
         std::make_heap(_queue, _queue + _queueSize, later());
       } else {
         _queueSize = 0;
@@ -671,19 +669,19 @@ class OffsetSearch {
   }
 
   /// The bound on the offset's distance of a piece whose reference lies between `low` and `high` from the target.
-  /// Where the reference has no normal, as along a collapsed boundary, the offset meets it, and only the first term
-  /// holds.
+  /// Where the reference has no normal, as at a collapsed boundary, the offset meets it: there its points are either
+  /// those of the reference or a distance |d| from them, and the bound is the lesser of the two. The search proper
+  /// takes a cell at a pole by the first term alone, and so early: round the pole the offset fans out over a stretch
+  /// that halving comes to late, and the steps from those cells find it.
   double boundOf(Cell const& cell, double low, double high) const {
     double const reach = _reference.reach;
-    double bound = std::max(0.0, low - reach);
+    double bound = low - reach;
     if (!touchesPole(cell)) {
       bound = std::max(bound, reach - high);
     } else if (_ceiling < infinity) {
-      // There the bound never closes in, and the search for the target alone, which only adds to the first one,
-      // gives such cells up.
-      return infinity;
+      bound = std::min(std::max(bound, reach - high), low);
     }
-    return std::isfinite(bound) ? bound : 0;
+    return std::isfinite(bound) ? std::max(0.0, bound) : 0;
   }
   bool touchesPole(Cell const& cell) const {
     for (int axis = 0; axis < 2; ++axis) {

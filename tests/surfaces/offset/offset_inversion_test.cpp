@@ -514,6 +514,58 @@ TEST(OffsetInversion, FindsItsOwnPointsBesideAPoleAcrossAFold) {
   }
 }
 
+/// A net whose first three rows lie within 1e-3 of one point, in no order, and whose last row collapses to a pole,
+/// offset by nearly three times its size: over the lump the offset is a crumpled sphere round it, whose points lie
+/// far from the pole. The same net with poles claimed at every end by a wide tolerance, and its lines left as they
+/// are, has no true pole at all.
+TEST(OffsetInversion, FindsItsOwnPointsFarFromAPole) {
+  std::vector<std::vector<KOVAPoint3D>> rows{{{2.00027127, 2.00079479, 2.00088687},
+                                              {2.00004104, 2.00068368, 2.00016116},
+                                              {2.00069169, 2.00083183, 2.00037137},
+                                              {2.00074775, 2.00014915, 2.00091391},
+                                              {2.00096997, 2.00079479, 2.00082382}},
+                                             {{2.00037237, 2.00018519, 2.00058058},
+                                              {2.00013714, 2.00062863, 2.00033033},
+                                              {2.00087588, 2.00034735, 2.00081381},
+                                              {2.00078779, 2.00009409, 2.00093694},
+                                              {2.00087688, 2.00094194, 2.00002703}},
+                                             {{2.00026226, 2.00026226, 2.00034735},
+                                              {2.00035235, 2.00014314, 2.00077177},
+                                              {2.00046146, 2.00086086, 2.00021722},
+                                              {2.00064565, 2.0008999, 2.00074474},
+                                              {2.00012412, 2.0002032, 2.00077177}},
+                                             std::vector<KOVAPoint3D>(5, KOVAPoint3D(5, 5, 5))};
+  for (auto& row : rows) row.push_back(row.front());
+  Gk_Partition const u(1, {{0, 1}, {1.75, 1}, {3.5, 1}, {5.5, 1}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(3, {{-1, 3}, {1.25, 1}, {2, 1}, {2.5, 3}}, Gk_Def::FuzzKnot);
+  KOVABSplineNetDef3D const net = netOfRows(u, v, rows, true);
+  ASSERT_EQ(net.poleAlong(0), KOVABSplineNetDef3D::Pole::End);
+  KOVABSplineNetDef3D claimed = netOfRows(u, v, rows, true);
+  claimed.setPoles(false, 10);
+  ASSERT_EQ(claimed.poleAlong(1), KOVABSplineNetDef3D::Pole::Both);
+  // With the true pole, the points that came back elsewhere lay in a band next to the last span.
+  struct Case {
+    KOVABSplineNetDef3D reference;
+    Gk_Span grid;
+  };
+  for (auto const& [reference, grid] : {Case{net, {{2.4, 3.3}, {1.1, 1.3}}}, Case{claimed, {{0, 5.5}, {-1, 2.5}}}}) {
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(reference), 2.92);
+    int const steps = 10;
+    for (int i = 0; i <= steps; ++i) {
+      for (int j = 0; j <= steps; ++j) {
+        KOVAPoint2D const uv(grid[0].locate(double(i) / steps), grid[1].locate(double(j) / steps));
+        Gk_Flat3 frame(2);
+        KOVAPoint3D const point = offset.eval(uv, &frame);
+        if (!frame.hasNormal() || frame.isSingular()) continue;
+        KOVAPoint2D const found = offset.invert(point, nullptr);
+        EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos / 2))
+            << "poles " << static_cast<int>(reference.poleAlong(0)) << " " << static_cast<int>(reference.poleAlong(1))
+            << ": " << uv << " gives " << found;
+      }
+    }
+  }
+}
+
 /// An offset of an offset is the offset of the innermost net by the sum of the distances, and answers as that does.
 // The second derivatives that a search takes for the offset's own are the change of its first derivatives, which its
 // evaluation has true, on a polynomial net and on a rational one, on either side and across a tight bend.
