@@ -280,6 +280,7 @@ class OffsetSearch {
         pushSpans(whole);
       }
       searchQueue();
+      closeInAlongSides();
       closeInFromCellsLeft();
       closeIn();
     }
@@ -355,8 +356,9 @@ class OffsetSearch {
   /// they are taken.
   static constexpr double nearlyFound = 64;
   static constexpr int maxCloseIns = 8;
-  /// The places along a pole at which the offset is looked at, and the golden sections that close in on the nearest.
-  static constexpr int poleSamples = 64;
+  /// The places along a pole or a side at which the offset is looked at, and the golden sections that close in on the
+  /// nearest.
+  static constexpr int lineSamples = 64;
   static constexpr int goldenSections = 64;
   /// How near a pole, as a share of the net's parameters across it, a best foot counts as next to it.
   static constexpr double poleReach = 1.0 / 64;
@@ -446,19 +448,44 @@ class OffsetSearch {
         bool const isLeftOpen = (_polesLeftOpen & poleBit(axis, end)) != 0;
         _polesLeftOpen &= ~poleBit(axis, end);
         if (_net.hasPole(axis, end) && (isNearly || isNear || isLeftOpen || apart <= Gk_Def::FuzzKnot))
-          searchAlongPole(axis, pole, whole.span[1 - axis]);
+          searchAlongLine(axis, pole, whole.span[1 - axis]);
       }
     }
   }
-  void searchAlongPole(int axis, double pole, Gk_Domain const& along) {
+  /// Along a side of the rectangle the offset may move so fast across it that no middle of the cells, which are
+  /// halved no finer than the knot tolerance, comes near its points there, nor does a step from farther in reach them.
+  /// Where the search for the target alone runs out with every cell that may hold the target still in its queue, each
+  /// side is searched by itself, as a pole is, over the stretch of those cells along it.
+  void closeInAlongSides() {
+    if (!_isQueueWhole) return;
+    Cell const whole{Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())};
+    ParameterLimits const limits = limitsOf(_net);
+    for (int axis = 0; axis < 2 && !isFound(); ++axis) {
+      if (limits.isPeriodic[axis]) continue;
+      for (bool const isLow : {true, false}) {
+        double const side = isLow ? whole[axis].low : whole[axis].high;
+        std::optional<Gk_Domain> along;
+        for (Piece const& piece : std::span(_queue, _queueSize)) {
+          if (!isOpen(piece.bound) || (isLow ? piece.cell[axis].low : piece.cell[axis].high) != side) continue;
+          Stretch const& stretch = piece.cell[1 - axis];
+          along = along ? Gk_Domain(std::min(along->low(), stretch.low), std::max(along->high(), stretch.high))
+                        : Gk_Domain(stretch.low, stretch.high);
+        }
+        if (along && !isFound()) searchAlongLine(axis, side, *along);
+      }
+    }
+  }
+  /// The offset's points at even places along the line of the net's parameters where `axis` has the value `at`, and
+  /// round the nearest of them, golden sections.
+  void searchAlongLine(int axis, double at, Gk_Domain const& along) {
     auto const footAt = [&](double t) {
-      KOVAPoint2D const uv = _reference.toOffset(axis == 0 ? KOVAPoint2D(pole, t) : KOVAPoint2D(t, pole));
+      KOVAPoint2D const uv = _reference.toOffset(axis == 0 ? KOVAPoint2D(at, t) : KOVAPoint2D(t, at));
       return Foot{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
     };
-    double const step = (along.high() - along.low()) / poleSamples;
+    double const step = (along.high() - along.low()) / lineSamples;
     Foot nearest{_best.uv, infinity};
     int place = 0;
-    for (int k = 0; k <= poleSamples; ++k) {
+    for (int k = 0; k <= lineSamples; ++k) {
       Foot const foot = footAt(along.low() + step * k);
       if (foot.distance < nearest.distance) {
         nearest = foot;
@@ -467,7 +494,7 @@ class OffsetSearch {
     }
     if (nearest.distance < _best.distance) _best = nearest;
     // The distance along the pole falls to a valley next to the nearest place, between its neighbours.
-    goldenSection(along.low() + step * std::max(0, place - 1), along.low() + step * std::min(poleSamples, place + 1),
+    goldenSection(along.low() + step * std::max(0, place - 1), along.low() + step * std::min(lineSamples, place + 1),
                   footAt);
   }
   /// Beside a pole the normals turn from the pole's to those inside over a stretch of the parameters across it that may

@@ -566,6 +566,40 @@ TEST(OffsetInversion, FindsItsOwnPointsFarFromAPole) {
   }
 }
 
+/// A rational biquadratic net whose parameters run over only a thousandth across u, offset by nearly four times its
+/// size: across the side at u = 10 the offset's points move ten thousand times as fast as u, so that no middle of a
+/// cell comes near a point of that side, while another stretch of the offset folds past it, 2e-6 away.
+TEST(OffsetInversion, FindsItsOwnPointsOnASideThatItCrossesFast) {
+  std::array<std::array<std::array<double, 4>, 3>, 4> const points{{
+      {{{0.157157157, 0.963963964, 0.482482482, 1.506506507},
+        {0.339339339, 0.997997998, 0.789789790, 1.013013013},
+        {0.298298298, 0.974974975, 0.622622623, 1.930930931}}},
+      {{{0.816816817, 0.045045045, 0.938938939, 1.715715716},
+        {0.397397397, 0.496496496, 0.085085085, 1.957957958},
+        {0.631631632, 0.279279279, 0.040040040, 1.008008008}}},
+      {{{0.359359359, 0.668668669, 0.993993994, 1.381381381},
+        {0.805805806, 0.956956957, 0.357357357, 1.815815816},
+        {0.789789790, 0.300300300, 0.890890891, 1.945945946}}},
+      {{{0.930930931, 0.755755756, 0.576576577, 1.353353353},
+        {0.674674675, 0.438438438, 0.369369369, 1.187187187},
+        {0.880880881, 0.584584585, 0.069069069, 1.092092092}}},
+  }};
+  KOVAPolygonNetWeight3D rows;
+  for (auto const& line : points) {
+    KOVAPolygonWeight3D row;
+    for (auto const& [x, y, z, w] : line) row.add({KOVAPoint3D(x, y, z), w, true});
+    rows.add(row);
+  }
+  Gk_Partition const u(2, {{10, 2}, {10.001, 1}, {10.002, 2}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(2, {{0, 2}, {1, 2}}, Gk_Def::FuzzKnot);
+  Gk_OffsetSurface3 const offset(new Gk_BSSurface3(KOVABSplineNetDef3D(u, v, rows, false, false)), 3.8);
+  for (double const along : {0.1, 0.45, 0.81568627450980391, 0.95}) {
+    KOVAPoint3D const point = offset.eval({10, along}, nullptr);
+    KOVAPoint2D const found = offset.invert(point, nullptr);
+    EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos / 2)) << along << " gives " << found;
+  }
+}
+
 /// An offset of an offset is the offset of the innermost net by the sum of the distances, and answers as that does.
 // The second derivatives that a search takes for the offset's own are the change of its first derivatives, which its
 // evaluation has true, on a polynomial net and on a rational one, on either side and across a tight bend.
