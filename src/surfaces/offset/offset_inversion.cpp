@@ -493,7 +493,7 @@ class OffsetSearch {
       }
     }
     if (nearest.distance < _best.distance) _best = nearest;
-    // The distance along the pole falls to a valley next to the nearest place, between its neighbours.
+    // The distance along the line falls to a valley next to the nearest place, between its neighbours.
     goldenSection(along.low() + step * std::max(0, place - 1), along.low() + step * std::min(lineSamples, place + 1),
                   footAt);
   }
