@@ -216,8 +216,22 @@ class Iteration {
   }
 
   /// The first place, as `step` is halved, that is no farther from the target than `from`. Where a boundary cuts the
-  /// step off, halves of it may lead to the place just tried, which is as far again.
+  /// step off, halves of it may lead to the place just tried, which is as far again. Along a periodic direction, a
+  /// model that is all but flat along one way can send a step across many periods, which folds it and its halves to
+  /// places anywhere at all, until the halves run out: then the halving starts again from the step cut to a period.
   std::optional<Foot> nearerAlong(KOVAPoint2D step, Foot const& from) {
+    if (std::optional<Foot> const next = halvingsOf(step, from)) return next;
+    double share = 1;
+    for (int axis = 0; axis < 2; ++axis) {
+      double const period = _limits.span[axis].high() - _limits.span[axis].low();
+      if (_limits.isPeriodic[axis] && std::abs(step[axis]) > period)
+        share = std::min(share, period / std::abs(step[axis]));
+    }
+    if (!(share < 1)) return std::nullopt;
+    return halvingsOf(share * step, from);
+  }
+
+  std::optional<Foot> halvingsOf(KOVAPoint2D step, Foot const& from) {
     std::optional<KOVAPoint2D> tried;
     for (int count = 0; count < maxHalvings && !isNegligible(step, from.uv); ++count, step *= 0.5) {
       KOVAPoint2D const uv = _limits.constrain(from.uv + step);

@@ -484,6 +484,36 @@ TEST(BSplineInversion, FindsTheNearestPointWhereALocalFootIsNot) {
   }
 }
 
+/// Quartic, closed along a long v, and all but collapsed onto a segment through the origin: its first and last
+/// columns lie on the segment, and the columns between them lie within `noise` of the origin. Both derivatives run
+/// nearly along the segment everywhere, each place of it is passed twice, and the distance from a point beside it is
+/// all but flat over the whole rectangle.
+Net needleNet(double noise, std::mt19937& engine) {
+  auto const random = [&] { return std::uniform_real_distribution<double>(-noise, noise)(engine); };
+  std::vector<double> const along{0.43, 1.13, 1.11, 0.54, 0.027};
+  KOVAPoint3D const direction(2.3, -5.3, 2.15);
+  std::vector<std::vector<KOVAPoint3D>> rows;
+  for (double const share : along) {
+    std::vector<KOVAPoint3D> row(5, share * direction);
+    for (int j = 1; j < 4; ++j) row[j] = {random(), random(), random()};
+    rows.push_back(row);
+  }
+  Gk_Partition const u(4, {{-1, 4}, {-0.5, 3}, {0.5, 1}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(4, {{300, 4}, {800, 4}}, Gk_Def::FuzzKnot);
+  return netOfRows(u, v, rows, true);
+}
+
+TEST(BSplineInversion, FindsTheNearestPointOfANetAllButCollapsedOntoASegment) {
+  std::mt19937 engine(5);
+  for (double const noise : {1e-3, 1e-4}) {
+    for (int k = 0; k < 20; ++k) {
+      SCOPED_TRACE(testing::Message() << noise << " " << k);
+      Net const net = needleNet(noise, engine);
+      expectNearest(net, {{1.2558302542264754, -2.4176423086019545, 0.30672629802127283}, {0.3, -1.2, 0.9}}, 32);
+    }
+  }
+}
+
 /// Nets on which the search for the nearest point runs out of budget, with points of theirs.
 std::vector<std::pair<std::string, std::pair<Net, std::vector<KOVAPoint2D>>>> netsBeyondTheBudget() {
   std::mt19937 engine(7);
