@@ -43,32 +43,39 @@ bool isOnDomain(KOVABSplineDefOf<Dim> const& curve, double t) {
 }
 
 /// De Casteljau's algorithm at `share`, in place: the `p` + 1 Bezier coefficients become those of the part of the
-/// polynomial before it, or after it.
-template <class Value>
-void keepBefore(int p, Value* coefficients, double share) {
+/// polynomial before it, or after it. The degree is an `int` or a `Fixed` one.
+template <class Degree, class Value>
+void keepBefore(Degree p, Value* coefficients, double share) {
   for (int level = 1; level <= p; ++level)
     for (int j = p; j >= level; --j)
       coefficients[j] = coefficients[j - 1] + share * (coefficients[j] - coefficients[j - 1]);
 }
 
-template <class Value>
-void keepAfter(int p, Value* coefficients, double share) {
+template <class Degree, class Value>
+void keepAfter(Degree p, Value* coefficients, double share) {
   for (int level = 1; level <= p; ++level)
     for (int j = 0; j + level <= p; ++j) coefficients[j] += share * (coefficients[j + 1] - coefficients[j]);
 }
+
+/// The highest degree whose cuts are unrolled.
+inline constexpr int highestUnrolledCut = 15;
 
 /// Turns the Bezier coefficients of a polynomial of degree `p` on [0, 1] into those of the same polynomial on [`low`,
 /// `high`], which may lie outside it, by two cuts. The first keeps the longer of [`low`, 1] and [0, `high`], so that
 /// the second cuts at a share within [0, 1].
 template <class Value>
 void restrictBezier(int p, Value* coefficients, double low, double high) {
-  if (std::abs(1 - low) >= std::abs(high)) {
-    keepAfter(p, coefficients, low);
-    keepBefore(p, coefficients, (high - low) / (1 - low));
-  } else {
-    keepBefore(p, coefficients, high);
-    keepAfter(p, coefficients, low / high);
-  }
+  auto const restrict = [&](auto degree) {
+    if (std::abs(1 - low) >= std::abs(high)) {
+      keepAfter(degree, coefficients, low);
+      keepBefore(degree, coefficients, (high - low) / (1 - low));
+    } else {
+      keepBefore(degree, coefficients, high);
+      keepAfter(degree, coefficients, low / high);
+    }
+    return true;
+  };
+  if (!withFixedDegree<highestUnrolledCut>(p, restrict)) restrict(p);
 }
 
 /// A foot with its distance from the point.
@@ -191,24 +198,22 @@ class CurveJets {
     int const p = _curve.degree();
     double const* const knot = _curve.knots().flatKnots().data() + end.firstPoint + p - 1;
     Fixed<2> const order;
-    Basis<Fixed<2>> const basis(p, order, [&](double* values) {
-      withFixedDegree<highestEndDegree>(p, [&](auto degree) {
-        fillTriangleWith([knot](int i) { return knot[i]; },
-                         [&inverse = end.inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree,
-                         order, values);
-        return true;
-      });
-      return end.firstPoint;
-    });
     Terms<Dim, roomFor<Fixed<2>>, Fixed<2>> sums(order + 1);
-    if (end.fits) {
+    std::fill(sums.begin(), sums.end(), Homogeneous<Dim>{});
+    // With a degree that the compiler knows, the sums are unrolled.
+    withFixedDegree<highestEndDegree>(p, [&](auto degree) {
+      std::array<double, (highestEndDegree + 1) * (order + 1)> values;
+      fillTriangleWith([knot](int i) { return knot[i]; },
+                       [&inverse = end.inverse](int j, int i) { return inverse[reciprocalAt(j, i)]; }, t, degree, order,
+                       values.data());
+      if (!end.fits) return true;
       // The sums as `writeBlend` makes them, the first term in place of a zero.
+      auto const basis = [&](int k, int i) { return values[i * (order + 1) + k]; };
       for (int k = 0; k <= order; ++k) assign(sums[k], basis(k, 0), end.terms[0]);
-      for (int i = 1; i <= p; ++i)
+      for (int i = 1; i <= degree; ++i)
         for (int k = 0; k <= order; ++k) accumulate(sums[k], basis(k, i), end.terms[i]);
-    } else {
-      std::fill(sums.begin(), sums.end(), Homogeneous<Dim>{});
-    }
+      return true;
+    });
     curveQuotients(sums.data(), order, jet.data());
     addOrigin(jet.front(), end.fits ? end.origin : Origin<Dim>{});
     return true;
