@@ -22,8 +22,10 @@ double factorial(int n) {
   return value;
 }
 
-/// Along the other parameter, Pu(δ) = Σ δ^k·du[k] and Pv(δ) = Σ δ^l·dv[l], with the rounding of each term, the
-/// derivative that counts as none at the pole left out.
+/// Along the other parameter, Pu(δ) = Σ δ^k·du[k] and Pv(δ) = Σ δ^l·dv[l], with the rounding of each term. The
+/// derivative that counts as none at the pole is kept in the series: its product with the pole's own is none, but on
+/// a line that collapses only up to a tolerance, its products with the later terms of the other are as much part of
+/// the growth as the rest.
 struct PoleSeries {
   std::array<KOVAPoint3D, poleOrder> du;
   std::array<KOVAPoint3D, poleOrder> dv;
@@ -44,7 +46,6 @@ PoleSeries seriesOf(PoleTable const& table, int axis, PoleScale const& scale) {
     series.dv[k] = weight * (axis == 0 ? at(0, k + 1) : at(k, 1));
   }
   series.noiseAtPole = cross(series.du[0], series.dv[0]).Length();
-  (axis == 0 ? series.du : series.dv)[0] = KOVAPoint3D();
   // How uncertain a derivative of order i in u and j in v is: the rounding of the others of its order, or that of the
   // points, S/(uStep^i·vStep^j), whichever is more.
   std::array<double, poleOrder + 1> sizeOfOrder{};

@@ -1,9 +1,11 @@
 // The normal where a first derivative counts as none: at poles, apices and rows collapsed only to rounding.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kova/curves/KOVABSCurve.h"
@@ -859,6 +861,31 @@ std::vector<PoleFixture> poleFixtures() {
        1,
        1e-9,
        1e-5},
+      // A net of points a unit in the seventh decimal apart, at 1e4 from the origin, over a u span of 5e-4 and v
+      // spans of hundreds: each boundary line lies within the tolerance, so its end rows are recorded poles. Where
+      // the v derivative runs along the u one, the product at the pole is none, and the normals inside are ruled as
+      // much by the second u derivative across the short v one as by the u one across the twist.
+      {"tiny net far out whose derivatives run alike on a recorded pole",
+       [] {
+         std::array<char const*, 4> const rows = {"010 000 001 011 101 101 100 100 111 100 011 110 001 000 001 010",
+                                                  "110 010 000 111 011 010 010 101 100 111 100 010 011 101 111 110",
+                                                  "100 110 101 000 111 111 101 000 010 001 001 001 110 001 000 100",
+                                                  "000 010 101 100 010 011 111 010 010 000 101 000 101 011 100 000"};
+         std::vector<double> points;
+         for (char const* row : rows)
+           for (std::string_view codes = row; !codes.empty();
+                codes.remove_prefix(std::min<std::size_t>(4, codes.size()))) {
+             for (int k = 0; k < 3; ++k) points.push_back(1e4 + (codes[k] == '1' ? 1e-7 : 0));
+             points.push_back(1);
+           }
+         return Gk_BaseSurface3Handle(new Gk_BSSurface3(
+             netFrom(3, 5, 4, 16, {0, 5e-4}, {3, 3}, {1e7, 10000750, 10001500, 10002000}, {5, 5, 5, 5}, points)));
+       },
+       {5e-4, 10000750},
+       0,
+       -1,
+       1e-8,
+       1e-3},
   };
 }
 
