@@ -208,6 +208,20 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
           nearest = std::min(nearest, std::abs(2 * angleTo(ladder[k]) - angleTo(ladder[k + 1])));
       nearest = std::min(nearest, missOfBend(ladder));
     }
+    // A frame whose own derivatives give its normal has the normals of those derivatives only as near as the short one
+    // outgrows what the twist adds to it, which far from 0 may be nearer than the first step of the ladders, a share of
+    // the parameter: the normals there are looked at from a few units of the parameter's last place on.
+    if (double const scale = std::abs(uv[axis]); isJudged && !frame.isSingular() && scale > 1) {
+      double const unit = std::nextafter(scale, HUGE_VAL) - scale;
+      for (int const side : {0, 1}) {
+        std::vector<Look> near;
+        for (double move = 16 * unit; move < 1e-12 * scale; move *= 2)
+          near.push_back(lookAt((side == 0 ? 1 : -1) * move / scale));
+        for (std::size_t k = 0; k + 1 < near.size(); ++k)
+          if (near[k].isSeen && near[k + 1].isSeen)
+            nearest = std::min(nearest, std::abs(2 * angleTo(near[k]) - angleTo(near[k + 1])));
+      }
+    }
     // A frame whose own derivatives give its normal, as where the short one is still more than their rounding, has it
     // only as exactly as the rounding of the point lets the direction of that one be known.
     double const uncertainty =

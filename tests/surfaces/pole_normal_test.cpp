@@ -358,6 +358,28 @@ Gk_BaseSurface3Handle spunEllipse(KOVAPoint3D const& centre, KOVAPoint3D const& 
   return new Gk_SpunSurface3(ellipse, centre + major, axis, {1, 0, 0}, domain);
 }
 
+TEST(PoleNormal, IsThatOfTheDerivativesWhereAProfilePassesTheAxisByMoreThanRounding) {
+  // A line that passes the axis by 1.2e-9, at 1e4 from the origin and at a parameter of some -1e4: its distance from
+  // the axis is hundreds of units of the last place of its points, though it rules the normals only within 1e-10 of
+  // the parameter, a share of 1e-14 of it. The frame keeps its own normal, which the normals a few units of the
+  // parameter's last place away tend to.
+  KOVAPoint3D const throat(1e4 + 1.2e-9, 1e4, 1e4);
+  KOVAPoint3D const along(0, 1, 1);
+  double const start = -9999.3;
+  Gk_BaseSurface3Handle const surface =
+      spunSegment(throat - along, throat + along, start, {1e4, 1e4, 0}, {0, 0, 1}, Gk_Domain(start, start + 2));
+  KOVAPoint2D const at(start + 1, 2);
+  Gk_Flat3 const frame = frameAt(*surface, at, 2);
+  ASSERT_TRUE(frame.hasNormal());
+  EXPECT_FALSE(frame.isSingular());
+  double const unit = std::nextafter(std::abs(at[0]), HUGE_VAL) - std::abs(at[0]);
+  for (double const side : {1.0, -1.0}) {
+    KOVAPoint3D const near = normalInside(*surface, at, 0, 16 * unit * side);
+    KOVAPoint3D const limit = (2 * near - normalInside(*surface, at, 0, 32 * unit * side)).Normalize();
+    EXPECT_LT(angleBetween(frame.normal(), limit), 1e-3) << side;
+  }
+}
+
 /// The net of plain arrays: degrees, sizes, u and v breaks with their multiplicities, and weighted points x, y, z, w;
 /// periodic in u if asked.
 KOVABSplineNetDef3D netFrom(int uDegree, int vDegree, int uSize, int vSize, std::vector<double> const& uBreaks,
