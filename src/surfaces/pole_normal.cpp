@@ -25,7 +25,7 @@ double factorial(int n) {
 /// Along the other parameter, Pu(δ) = Σ δ^k·du[k] and Pv(δ) = Σ δ^l·dv[l], with the rounding of each term. The
 /// derivative that counts as none at the pole is kept in the series: its product with the pole's own is none, but on
 /// a line that collapses only up to a tolerance, its products with the later terms of the other are as much part of
-/// the growth as the rest. Where it is only rounding, `limitNormal` leaves it out.
+/// the growth as the rest, unless it is only rounding.
 struct PoleSeries {
   std::array<KOVAPoint3D, poleOrder> du;
   std::array<KOVAPoint3D, poleOrder> dv;
@@ -36,6 +36,14 @@ struct PoleSeries {
   /// The size of the numbers that the evaluation works with.
   double size = 0;
 };
+
+/// How large, per unit of its parameter, the derivative along `axis` of a place whose series is `series` may be and
+/// still be rounding, by the rule of `vanishingOf`.
+double noneBelowOf(PoleSeries const& series, int axis, PoleScale const& scale) {
+  return pole_detail::noneBelow(series.size, pole_detail::largestOf((axis == 0 ? series.dv : series.du)[0]),
+                                scale.steps[1 - axis], scale.at[1 - axis]) /
+         pole_detail::usable(scale.steps[axis]);
+}
 
 PoleSeries seriesOf(PoleTable const& table, int axis, PoleScale const& scale) {
   auto const at = [&](int i, int j) { return table[i * (poleOrder + 1) + j]; };
@@ -68,6 +76,9 @@ PoleSeries seriesOf(PoleTable const& table, int axis, PoleScale const& scale) {
     if (series.du[k].Length() <= rounding * series.duRounding[k]) series.du[k] = KOVAPoint3D();
     if (series.dv[k].Length() <= rounding * series.dvRounding[k]) series.dv[k] = KOVAPoint3D();
   }
+  // Where the derivative that counts as none is only rounding, its products are rounding too.
+  KOVAPoint3D& vanishing = (axis == 0 ? series.du : series.dv)[0];
+  if (pole_detail::largestOf(vanishing) <= noneBelowOf(series, axis, scale)) vanishing = KOVAPoint3D();
   return series;
 }
 
@@ -150,17 +161,12 @@ bool staysRounding(std::array<KOVAPoint3D, poleOrder> const& vanishing, double w
 
 KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleScale const& scale) {
   using pole_detail::usable;
-  PoleSeries series = seriesOf(table, axis, scale);
-  // The derivative that counts as none at the pole, as it grows along the way in, and how long it stays rounding.
-  std::array<KOVAPoint3D, poleOrder>& vanishing = axis == 0 ? series.du : series.dv;
-  double const way = inside == Inside::Below ? -1 : 1;
-  double const noneBelow =
-      pole_detail::noneBelow(series.size, pole_detail::largestOf((axis == 0 ? series.dv : series.du)[0]),
-                             scale.steps[1 - axis], scale.at[1 - axis]) /
-      usable(scale.steps[axis]);
-  // Where it is only rounding, its products are rounding too.
-  if (pole_detail::largestOf(vanishing[0]) <= noneBelow) vanishing[0] = KOVAPoint3D();
+  PoleSeries const series = seriesOf(table, axis, scale);
   Growths const growths = growthsOf(series);
+  // The derivative that counts as none at the pole, as it grows along the way in, and how long it stays rounding.
+  std::array<KOVAPoint3D, poleOrder> const& vanishing = axis == 0 ? series.du : series.dv;
+  double const way = inside == Inside::Below ? -1 : 1;
+  double const noneBelow = noneBelowOf(series, axis, scale);
   double const near = poleSpread * usable(scale.steps[1 - axis]);
   // On a recorded pole whose points lie apart by a little, the normals nearest the pole are the product's.
   KOVAPoint3D const product = productAtPole(table, axis, noneBelow);
