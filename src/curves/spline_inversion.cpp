@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -85,13 +86,14 @@ struct Candidate {
   double gap = std::numeric_limits<double>::infinity();
 };
 
-/// A stretch of one span that is still to be searched, with a lower bound of its distance from the point.
+/// A stretch of one span that is still to be searched, with a lower bound of its distance from the point. Made whole
+/// where it is made, so that the room of a queue is left as it is until a piece takes it.
 struct Piece {
-  double floor = 0;
-  double low = 0;
-  double high = 0;
-  int first = 0;              ///< The first of the span's control points.
-  bool isWeightless = false;  ///< Whether a Bezier weight of the piece is not positive.
+  double floor;
+  double low;
+  double high;
+  int first;          ///< The first of the span's control points.
+  bool isWeightless;  ///< Whether a Bezier weight of the piece is not positive.
 
   /// The order of a queue that gives the piece with the least floor first, and those without one last; of two with one
   /// floor, the shorter, so that where many reach the point, as where it lies on the curve, one is followed down.
@@ -766,7 +768,7 @@ class SpanSearch {
   void queueSpan(int first) {
     int const p = _curve.degree();
     double const* knot = _curve.knots().flatKnots().data() + first;
-    Piece span{floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)), knot[p - 1], knot[p], first};
+    Piece span{floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)), knot[p - 1], knot[p], first, false};
     if (!(span.low < span.high) || !isWorthSearching(span)) return;
     // The Bezier points lie closer round the piece than the span's control points do.
     Hull<Dim> const hull = cut(first, span.low, span.high);
@@ -806,7 +808,7 @@ class SpanSearch {
     for (int k = 0; k < continuationSpans; ++k) {
       double const near = end + side * k * (high - low);
       double const far = end + side * (k + 1) * (high - low);
-      Piece piece{0, std::min(near, far), std::max(near, far), first};
+      Piece piece{0, std::min(near, far), std::max(near, far), first, false};
       if (!(piece.low < piece.high)) return;
       bound(piece, cut(first, piece.low, piece.high));
       // Past the piece where the weight vanishes lies another branch; past the one where rounding leaves nothing of
@@ -831,7 +833,7 @@ class SpanSearch {
   /// piece must come, by more than their rounding. The Bezier points of each piece of the stretch lie in their convex
   /// hull, and so in their box.
   bool holdsNothingNearer(int first, double from, double to) {
-    Piece rest{0, std::min(from, to), std::max(from, to), first};
+    Piece rest{0, std::min(from, to), std::max(from, to), first, false};
     if (!(rest.low < rest.high)) return false;
     Hull<Dim> const hull = cut(first, rest.low, rest.high);
     double largest = _point.Length();
@@ -894,7 +896,8 @@ class SpanSearch {
     double const middle = std::midpoint(piece.low, piece.high);
     // On a fast curve even a step below the usual least one moves the point by more than `FuzzPos`.
     if (middle == piece.low || middle == piece.high) return tryFrom(middle, 0);
-    std::array<Piece, 2> halves{Piece{0, piece.low, middle, piece.first}, Piece{0, middle, piece.high, piece.first}};
+    std::array<Piece, 2> halves{Piece{0, piece.low, middle, piece.first, false},
+                                Piece{0, middle, piece.high, piece.first, false}};
     std::array<bool, 2> isLeft{};
     for (int side = 0; side < 2; ++side) {
       Piece& half = halves[side];
@@ -1085,7 +1088,7 @@ class SpanSearch {
     }
     path.length = cut >= 0 ? room : 0;
     Run& run = _runs[slot];
-    run = {start, leastStep, _evaluationsLeft};
+    run = {start, leastStep, _evaluationsLeft, 0, 0, false};
     CurveFoot<Dim> first;
     int evaluations = 0;
     bool isRecorded = true;
@@ -1098,14 +1101,14 @@ class SpanSearch {
     };
     // A halving often meets the parameter from which the inversion started, and the iteration from it then goes as
     // it went then, where the budget does not stop it sooner: only the cost is spent again.
-    Run const initial{_initial->start, Gk_Def::FuzzReal, maxNewtonSteps, _initial->evaluations};
+    Run const initial{_initial->start, Gk_Def::FuzzReal, maxNewtonSteps, _initial->evaluations, 0, false};
     CurveFoot<Dim> foot;
     if (initial.isRepeatedBy(start, leastStep, _evaluationsLeft) && _initial->evaluations > 0) {
       foot = _initial->foot;
       first = isOnDomain(_curve, start) ? _initial->startFoot() : footOf(start);
       _evaluationsLeft -= _initial->evaluations;
     } else if (cut >= 0) {
-      first = path.start;
+      first = *path.start;
       foot = footOf(path.parameters[room - 1]);
       _evaluationsLeft -= room;
     } else {
@@ -1137,12 +1140,12 @@ class SpanSearch {
   /// A run of Newton's iteration from a start of the search, and what it cost: a first part, and a second one without
   /// a least step where the first one ended with a step that was cut short.
   struct Run {
-    double start = 0;
-    double leastStep = 0;
-    int budget = 0;  ///< The evaluations left when it started.
-    int first = 0;
-    int second = 0;
-    bool isCutShort = false;
+    double start;
+    double leastStep;
+    int budget;  ///< The evaluations left when it started.
+    int first;
+    int second;
+    bool isCutShort;
 
     /// Whether a run from `start` with `budget` evaluations left evaluates the same parameters: each part ends where
     /// it ended before, whether it settled there, which the budget cannot change as long as it leaves it as many
@@ -1167,9 +1170,10 @@ class SpanSearch {
   static constexpr int maxNewtonSteps = 50;
 
   /// Where the first part of a run went: the foot at its start, and the first `length` parameters that it evaluated,
-  /// in order.
+  /// in order. The foot is made only as a run records it, so that the room for the paths costs little where a search
+  /// takes few runs.
   struct Path {
-    CurveFoot<Dim> start;
+    std::optional<CurveFoot<Dim>> start;
     int length = 0;
     std::array<double, maxNewtonSteps> parameters;
   };
