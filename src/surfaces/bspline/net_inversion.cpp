@@ -8,6 +8,8 @@
 #include <span>
 #include <utility>
 
+#include "kova/base/gk_errmgr.h"
+
 #include "algorithms/search/net_proximity.h"
 #include "foundation/heap.h"
 #include "foundation/point_kernel.h"
@@ -668,56 +670,10 @@ class LocalSearch : NetSearch {
   return LocalSearch(surface, target, start).run();
 }
 
-/// Samples along each axis of the grid that `valleysOf` looks over: a few for each span, within limits.
+/// Places along each axis of the grid that `valleyFoot` looks over: a few for each span, within limits.
 constexpr int minSamples = 12;
 constexpr int maxSamples = 32;
-/// The lowest places of the grid that descents start from.
-constexpr int maxValleys = 8;
-
-struct Valley {
-  KOVAPoint2D uv;
-  double distance;
-};
-
-/// The places of a grid over the net's rectangle that lie no farther from `target` than any place next to them, the
-/// nearest first; returns how many of `valleys` it filled.
-int valleysOf(NetPoints const& points, Net const& net, KOVAPoint3D const& target,
-              std::array<Valley, maxValleys>& valleys) {
-  Gk_Span const span = net.span();
-  std::array<int, 2> counts{};
-  for (int axis = 0; axis < 2; ++axis)
-    counts[axis] = std::clamp(3 * (net.knotsAlong(axis).breakCount() - 1) + 1, minSamples, maxSamples);
-  auto const place = [&](int i, int j) {
-    return KOVAPoint2D(span[0].locate(i / (counts[0] - 1.0)), span[1].locate(j / (counts[1] - 1.0)));
-  };
-  std::array<double, maxSamples * maxSamples> gaps;
-  auto const gap = [&](int i, int j) -> double& { return gaps[i * maxSamples + j]; };
-  for (int i = 0; i < counts[0]; ++i) {
-    for (int j = 0; j < counts[1]; ++j) {
-      double const distance = points.eval(place(i, j), nullptr).DistanceTo(target);
-      gap(i, j) = std::isnan(distance) ? infinity : distance;
-    }
-  }
-  auto const isLowest = [&](int i, int j) {
-    for (int ni = std::max(i - 1, 0); ni <= std::min(i + 1, counts[0] - 1); ++ni)
-      for (int nj = std::max(j - 1, 0); nj <= std::min(j + 1, counts[1] - 1); ++nj)
-        if (gap(ni, nj) < gap(i, j)) return false;
-    return std::isfinite(gap(i, j));
-  };
-
-  int count = 0;
-  for (int i = 0; i < counts[0]; ++i) {
-    for (int j = 0; j < counts[1]; ++j) {
-      double const here = gap(i, j);
-      if (!isLowest(i, j) || (count == maxValleys && !(here < valleys[count - 1].distance))) continue;
-      int k = std::min(count, maxValleys - 1);
-      for (; k > 0 && here < valleys[k - 1].distance; --k) valleys[k] = valleys[k - 1];
-      valleys[k] = {place(i, j), here};
-      count = std::min(count + 1, maxValleys);
-    }
-  }
-  return count;
-}
+static_assert(maxSamples <= maxGridPlaces);
 
 /// The nearest foot that descents find from the lowest places of a grid over the net's rectangle. Where a search gives
 /// up before it is sure, the nearest point may lie in a valley that no place nearer than its best foot leads into, as
@@ -725,23 +681,18 @@ int valleysOf(NetPoints const& points, Net const& net, KOVAPoint3D const& target
 /// its own, so that the grid takes no room on the stack while the searches run.
 [[gnu::noinline]] Foot valleyFoot(Gk_BSSurface3 const& surface, KOVAPoint3D const& target) {
   NetPoints const points(surface);
-  ParameterLimits const limits = limitsOf(surface.net());
-  std::array<Valley, maxValleys> valleys;
-  int const count = valleysOf(points, surface.net(), target, valleys);
-  // Where u and v all but run alike, a descent can crawl a long way in tiny steps, where Newton's steps, free to go
-  // uphill for a while, reach the foot: each start takes the nearer of the two.
-  Foot best{{}, infinity};
-  for (Valley const& valley : std::span(valleys.data(), count)) {
-    Foot foot = descendToFoot(points, target, valley.uv, limits);
-    if (!foot.isTarget()) {
-      Foot const onward = closeInFrom(points, target, foot.uv, limits);
-      if (onward.distance < foot.distance) foot = onward;
-      Foot const direct = newtonFoot(points, target, valley.uv, limits, nullptr);
-      if (direct.distance < foot.distance) foot = direct;
-    }
-    if (foot.distance < best.distance) best = foot;
+  Net const& net = surface.net();
+  Gk_Span const span = net.span();
+  std::array<std::array<double, maxSamples>, 2> room;
+  std::array<std::span<double const>, 2> places;
+  for (int axis = 0; axis < 2; ++axis) {
+    int const count = std::clamp(3 * (net.knotsAlong(axis).breakCount() - 1) + 1, minSamples, maxSamples);
+    for (int i = 0; i < count; ++i) room[axis][i] = span[axis].locate(i / (count - 1.0));
+    places[axis] = std::span(room[axis].data(), count);
   }
-  return best;
+  std::array<Valley, maxValleys> valleys;
+  int const count = valleysOf(points, places, nullptr, target, valleys);
+  return footFromValleys(points, target, std::span(valleys.data(), count), limitsOf(net));
 }
 
 /// Where the searches start: the foot that a descent from the first foot finds, evaluated without a pole's normal.
@@ -786,6 +737,59 @@ KOVAPoint2D invertOnNet(Gk_BSSurface3 const& surface, KOVAPoint3D target, Gk_Fla
   }
   if (frame) surface.eval(best.uv, frame);
   return best.uv;
+}
+
+int valleysOf(Gk_BaseSurface3 const& surface, std::array<std::span<double const>, 2> const& places,
+              Gk_BiLinMap const* toSurface, KOVAPoint3D const& target, std::array<Valley, maxValleys>& valleys) {
+  std::array<int, 2> const counts{static_cast<int>(places[0].size()), static_cast<int>(places[1].size())};
+  if (!KOVA_CHECK(counts[0] <= maxGridPlaces && counts[1] <= maxGridPlaces)) return 0;
+  auto const place = [&](int i, int j) {
+    KOVAPoint2D const uv(places[0][i], places[1][j]);
+    return toSurface ? toSurface->apply(uv) : uv;
+  };
+  std::array<double, maxGridPlaces * maxGridPlaces> gaps;
+  auto const gap = [&](int i, int j) -> double& { return gaps[i * maxGridPlaces + j]; };
+  for (int i = 0; i < counts[0]; ++i) {
+    for (int j = 0; j < counts[1]; ++j) {
+      double const distance = surface.eval(place(i, j), nullptr).DistanceTo(target);
+      gap(i, j) = std::isnan(distance) ? infinity : distance;
+    }
+  }
+  auto const isLowest = [&](int i, int j) {
+    for (int ni = std::max(i - 1, 0); ni <= std::min(i + 1, counts[0] - 1); ++ni)
+      for (int nj = std::max(j - 1, 0); nj <= std::min(j + 1, counts[1] - 1); ++nj)
+        if (gap(ni, nj) < gap(i, j)) return false;
+    return std::isfinite(gap(i, j));
+  };
+
+  int count = 0;
+  for (int i = 0; i < counts[0]; ++i) {
+    for (int j = 0; j < counts[1]; ++j) {
+      double const here = gap(i, j);
+      if (!isLowest(i, j) || (count == maxValleys && !(here < valleys[count - 1].distance))) continue;
+      int k = std::min(count, maxValleys - 1);
+      for (; k > 0 && here < valleys[k - 1].distance; --k) valleys[k] = valleys[k - 1];
+      valleys[k] = {place(i, j), here};
+      count = std::min(count + 1, maxValleys);
+    }
+  }
+  return count;
+}
+
+Foot footFromValleys(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, std::span<Valley const> valleys,
+                     ParameterLimits const& limits) {
+  Foot best{{}, infinity};
+  for (Valley const& valley : valleys) {
+    Foot foot = descendToFoot(surface, target, valley.uv, limits);
+    if (!foot.isTarget()) {
+      Foot const onward = closeInFrom(surface, target, foot.uv, limits);
+      if (onward.distance < foot.distance) foot = onward;
+      Foot const direct = newtonFoot(surface, target, valley.uv, limits, nullptr);
+      if (direct.distance < foot.distance) foot = direct;
+    }
+    if (foot.distance < best.distance) best = foot;
+  }
+  return best;
 }
 
 }  // namespace kova

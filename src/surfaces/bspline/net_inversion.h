@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <span>
+
+#include "kova/foundation/gk_bilinmap.h"
 #include "kova/surfaces/bspline/gk_bssurface.h"
 
 #include "surfaces/newton_foot.h"
@@ -21,6 +25,27 @@ inline ParameterLimits limitsOf(KOVABSplineNetDef3D const& net) {
 constexpr int maxPieces = 1024;
 constexpr int maxDescents = 64;
 constexpr int maxWaiting = 192;
+
+/// A place of a grid over a rectangle that lies no farther from a target than any place next to it, and its distance.
+struct Valley {
+  KOVAPoint2D uv;
+  double distance;
+};
+/// The most places along each axis of such a grid, and the most valleys kept: the nearest.
+constexpr int maxGridPlaces = 40;
+constexpr int maxValleys = 8;
+
+/// The valleys of the grid of `places`, at most `maxGridPlaces` along each axis, over `surface`, the nearest first, in
+/// `valleys`; returns how many. A grid laid in a net's parameters over a surface that maps them has the map in
+/// `toSurface`, and the valleys come in the surface's parameters.
+int valleysOf(Gk_BaseSurface3 const& surface, std::array<std::span<double const>, 2> const& places,
+              Gk_BiLinMap const* toSurface, KOVAPoint3D const& target, std::array<Valley, maxValleys>& valleys);
+
+/// The nearest foot that descents from `valleys` find within `limits`. Where u and v all but run alike, a descent can
+/// crawl a long way in tiny steps, where Newton's steps, free to go uphill for a while, reach the foot: each start
+/// takes the nearer of the two.
+Foot footFromValleys(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, std::span<Valley const> valleys,
+                     ParameterLimits const& limits);
 
 /// `Gk_BSSurface3::invert`: Newton's iteration from a guess made on the control net; where that does not find the
 /// point, a search by branch and bound for the nearest one, within `FuzzPos` / 2, and within the budget above.

@@ -262,6 +262,9 @@ class OffsetSearch {
     tryCornersOf(whole);
     pushSpans(whole);
     searchQueue();
+    bool const isUnsure =
+        !isFound() && (!_isQueueWhole || std::ranges::any_of(std::span(_queue, _queueSize),
+                                                             [&](Piece const& piece) { return isOpen(piece.bound); }));
     closeIn();
     // Where the budget ran out first, a point of the offset that is the target itself may lie over a cell that the
     // search never came to. Its bound is 0 however small the cell, and few other cells keep one that small: the cells
@@ -284,6 +287,7 @@ class OffsetSearch {
       closeInFromCellsLeft();
       closeIn();
     }
+    if (isUnsure && !isFound()) closeInFromValleys();
     return _best.uv;
   }
 
@@ -667,6 +671,47 @@ class OffsetSearch {
     }
   }
   bool isOpen(double bound) const { return !(bound > std::min(_best.distance - _margin, _ceiling)); }
+
+  /// Where the search runs out before it is sure, the nearest point may lie in a valley of the offset that neither a
+  /// descent nor the middle of a cell came near, as where the offset folds and its valleys lie apart, each with a foot
+  /// of its own: a grid over the net's rectangle shows the valleys however far apart they lie, and descents from the
+  /// nearest of them close in, as on a net. The grid holds every break of the knots, so that a span however short, as
+  /// in a cluster of tiny spans round a sharp edge whose offset sweeps a wide arc, has places of its own. On a frame of
+  /// its own, so that the grid takes no room on the stack while the search runs.
+  [[gnu::noinline]] void closeInFromValleys() {
+    std::array<std::array<double, maxGridPlaces>, 2> room;
+    std::array<std::span<double const>, 2> places;
+    for (int axis = 0; axis < 2; ++axis) places[axis] = gridPlacesAlong(_net.knotsAlong(axis), room[axis]);
+    std::array<Valley, maxValleys> valleys;
+    int const count = valleysOf(_offset, places, _reference.isMapped ? &_reference.map : nullptr, _target, valleys);
+    Foot const foot = footFromValleys(_offset, _target, std::span(valleys.data(), count), _limits);
+    if (foot.distance < _best.distance) _best = foot;
+  }
+  /// The places of the grid along an axis with `knots`: every break, and even places within each span, a few or as
+  /// many as make `minGridPlaces` in all, where they leave room; or, where the breaks are too many for the room, even
+  /// places.
+  static std::span<double const> gridPlacesAlong(Gk_Partition const& knots, std::array<double, maxGridPlaces>& room) {
+    std::span<Gk_BreakPt const> const breaks = knots.breaks();
+    int const spans = static_cast<int>(breaks.size()) - 1;
+    if (spans < 1) return {};
+    if (spans + 1 > maxGridPlaces) {
+      Gk_Domain const whole(breaks.front().value, breaks.back().value);
+      for (int i = 0; i < maxGridPlaces; ++i) room[i] = whole.locate(i / (maxGridPlaces - 1.0));
+      return room;
+    }
+    int const within =
+        std::min(std::max((minGridPlaces - 2 + spans) / spans - 1, placesWithinSpan), (maxGridPlaces - 1) / spans - 1);
+    int count = 0;
+    for (int span = 0; span < spans; ++span) {
+      Gk_Domain const stretch(breaks[span].value, breaks[span + 1].value);
+      for (int k = 0; k <= within; ++k) room[count++] = stretch.locate(k / (within + 1.0));
+    }
+    room[count++] = breaks.back().value;
+    return std::span(room.data(), count);
+  }
+  /// The least places of that grid along an axis, and the places within each span, where the room allows.
+  static constexpr int minGridPlaces = 12;
+  static constexpr int placesWithinSpan = 2;
 
   /// Takes the cells of the queue in turn, descends from them and halves them, until the best foot is found or the
   /// budget of pieces is spent.
