@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "kova/base/gk_errmgr.h"
 #include "kova/base/gk_func.h"
@@ -104,19 +105,26 @@ bool hasOverfullBreak(Gk_Partition const& knots) {
   return false;
 }
 
-/// One period of periodic knots, clamped at both ends, from the break `cut`, which lands on `start`.
+/// One period of periodic knots, clamped at both ends, from the break `cut`, which lands on `start`. The breaks keep
+/// their places however near each other they lie: only where the shift rounds a break onto the one before, or below
+/// it, do the two become one, with the knots of both.
 Gk_Partition knotsOnceRound(Gk_Partition const& knots, int cut, double start) {
   int const p = knots.degree();
   double const period = knots.domain().length();
   double const shift = start - knots.value(cut);
   // Knots that come round to where they are stored keep every digit.
   double const nextShift = Gk_Func::equal(shift, -period, knots.tolerance()) ? 0 : shift + period;
-  Gk_Partition round(p, knots.tolerance());
-  round.insert(start, p);
-  for (int i = cut + 1; i <= knots.end(); ++i) round.insert(knots.value(i) + shift, knots.multiplicity(i));
-  for (int i = knots.begin() + 1; i <= cut; ++i)
-    round.insert(knots.value(i) + nextShift, i == cut ? p : knots.multiplicity(i));
-  return round;
+  std::vector<Gk_BreakPt> breaks{{start, p}};
+  auto const add = [&breaks](double value, int multiplicity) {
+    if (value > breaks.back().value) {
+      breaks.emplace_back(value, multiplicity);
+    } else {
+      breaks.back().multiplicity += multiplicity;
+    }
+  };
+  for (int i = cut + 1; i <= knots.end(); ++i) add(knots.value(i) + shift, knots.multiplicity(i));
+  for (int i = knots.begin() + 1; i <= cut; ++i) add(knots.value(i) + nextShift, i == cut ? p : knots.multiplicity(i));
+  return {p, std::move(breaks), knots.tolerance()};
 }
 
 /// The control points that go with `knotsOnceRound`.

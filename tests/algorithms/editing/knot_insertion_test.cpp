@@ -229,6 +229,23 @@ TEST(SplitOpen, DoesNotRoundTheKnotsOfTheStoredPeriod) {
   EXPECT_EQ(curve.splitOpen(-33.3).knots().value(2), 2e-8);
 }
 
+TEST(SplitOpen, KeepsBreaksThatLieWithinTheToleranceOfEachOther) {
+  // The first two breaks only 9e-11 apart: as one, they would have more knots than the degree.
+  KOVABSpline3D const source = KnotForm{"", 3, {{0, 3}, {9e-11, 1}, {0.5, 2}, {1, 3}}, true}.curve<3>();
+  ASSERT_LT(source.knots().value(1) - source.knots().value(0), source.knots().tolerance());
+  KOVABSpline3D cut = source;
+  expectOwnPartOf(source, {0, 1}, cut.splitOpen(0));
+  // From elsewhere the short span comes round a period later, where its ends round to units of the last place of 1,
+  // a few millionths of its length.
+  for (double const start : {0.25, 0.5}) {
+    SCOPED_TRACE(start);
+    cut = source;
+    KOVABSpline3D const opened = cut.splitOpen(start);
+    ASSERT_FALSE(opened.controlPoints().empty());
+    EXPECT_THAT(shapeOf(opened), TracesLike(shapeOf(source), 1e-7));
+  }
+}
+
 TEST(SplitOpen, GivesNothingForAParameterWithoutAPlace) {
   EXPECT_TRUE(curveOf("double seam").splitOpen(1e300).controlPoints().empty());
   KOVABSpline3D vast = curveOf("periodic clamped");
