@@ -862,19 +862,20 @@ TEST_F(CorpusOffsetInversion, ComesAsNearAsAValleyThatNoDescentFinds) {
     KOVAPoint3D target;
     KOVAPoint2D nearer;
   };
-  for (auto const& [shape, target, nearer] : {Case{"propeller/s20",
-                                                   {-11.349432547756658, -35.275504716177224, 4.7217473285218139},
-                                                   {0.8452191720007205, 0.87416535938338713}},
-                                              Case{"propeller/s11",
-                                                   {11.34925905498018, 35.275546725738309, 4.7215865966882502},
-                                                   {0.84523895819069317, 0.87367961854134968}}}) {
-    SCOPED_TRACE(shape);
+  for (Case const& test : {Case{"propeller/s20",
+                                {-11.349432547756658, -35.275504716177224, 4.7217473285218139},
+                                {0.8452191720007205, 0.87416535938338713}},
+                           Case{"propeller/s11",
+                                {11.34925905498018, 35.275546725738309, 4.7215865966882502},
+                                {0.84523895819069317, 0.87367961854134968}}}) {
+    SCOPED_TRACE(test.shape);
     auto const record =
-        std::ranges::find_if(surfaces(), [&](auto const& candidate) { return candidate.name.ends_with(shape); });
+        std::ranges::find_if(surfaces(), [&](auto const& candidate) { return candidate.name.ends_with(test.shape); });
     ASSERT_NE(record, surfaces().end());
     Gk_OffsetSurface3 const offset(new Gk_BSSurface3(definitionOf(*record)), 5e-2 * record->size);
-    double const fold = offset.eval(nearer, nullptr).DistanceTo(target);
-    EXPECT_LE(offset.eval(offset.invert(target, nullptr), nullptr).DistanceTo(target), fold + Gk_Def::FuzzPos / 2);
+    double const valley = offset.eval(test.nearer, nullptr).DistanceTo(test.target);
+    EXPECT_LE(offset.eval(offset.invert(test.target, nullptr), nullptr).DistanceTo(test.target),
+              valley + Gk_Def::FuzzPos / 2);
   }
 }
 
