@@ -236,6 +236,28 @@ TEST(ToBSpline, TakesTheArcsBetweenTheBoundsAtTheirHighestDegree) {
   EXPECT_EQ(loop.GetGkBs3(start - 0.3 * period, start + 1000.8 * period).degree(), 0);
 }
 
+// A part that starts before the first arc continues it; so far before that the continued control points overflow,
+// there is nothing to convert, as for a part that no arc holds.
+TEST(ToBSpline, GivesNothingForAPartSoFarOutThatItsControlPointsOverflow) {
+  GLIB_PP_Crv const flat = curveOf({bezierArc({{0, 0}, {1, 0}, {2, 1}, {3, 1}}, 0, 1)});
+  KOVABSplineDef3D const cubic = knotForm("clamped").curve<3>();
+  GLIB_PP_Crv const spatial(cubic);
+  double const end = spatial.GetInterval().m_End;
+  for (double const far : {-1e120, -1.7976931348623157e308}) {
+    reportsOf([&] {
+      EXPECT_EQ(flat.GetBsCrv(far, 1), nullptr) << far;
+      EXPECT_EQ(flat.GetGkBs2(far, 1).controlPoints().size(), 0) << far;
+      EXPECT_EQ(spatial.GetGkBs3(far, end).controlPoints().size(), 0) << far;
+    });
+  }
+  // Some way out the continued part is still one.
+  KOVABSplineDef2D near;
+  EXPECT_THAT(reportsOf([&] { near = flat.GetGkBs2(-2, 1); }), SizeIs(1));
+  EXPECT_THAT(near.domain(), RunsFromTo(-2, 1));
+  KOVAPoint2D const half = near.eval(0.5).GetCoords();
+  EXPECT_THAT(pointOf({half[0], half[1]}), LiesAt(flat.Eval(0.5), 1e-9));
+}
+
 TEST(ToBSpline, KeepsRationalArcsAndTinyEndArcs) {
   double const w = std::sqrt(0.5);
   KOVABSplineDef2D const quarter = curveOf({bezierArc({{1, 0, 1}, {w, w, w}, {0, 1, 1}}, 0, 1, true)}).GetGkBs2();

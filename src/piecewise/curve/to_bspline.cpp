@@ -138,9 +138,11 @@ GLIB_BS_Crv* GLIB_PP_Crv::GetBsCrv(double a, double b) const {
   std::vector<int> const multiplicities = kova::bezierMultiplicities(part.knots, degree);
 
   int const segments = static_cast<int>(part.pieces.size());
-  return new GLIB_BS_Crv(degree, segments * degree + 1, first.GetDim(), first.IsRational(), segments + 1,
-                         controlValues(part.pieces, degree).data(), multiplicities.data(), part.knots.data(),
-                         IsClosed(a, b), IsPeriodic(a, b));
+  // Far beyond the curve's range, the continued arcs' control points overflow: there is no part to convert.
+  std::vector<double> const values = controlValues(part.pieces, degree);
+  if (!std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); })) return nullptr;
+  return new GLIB_BS_Crv(degree, segments * degree + 1, first.GetDim(), first.IsRational(), segments + 1, values.data(),
+                         multiplicities.data(), part.knots.data(), IsClosed(a, b), IsPeriodic(a, b));
 }
 
 void GLIB_PP_Crv::FixCtrlPtAtBezierJoint(GLIB_Bez_CntrPts* const* segments, int count) const {
