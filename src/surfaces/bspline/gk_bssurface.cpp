@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <utility>
 
 #include "kova/base/gk_errmgr.h"
 
+#include "foundation/basis_kernel.h"
 #include "foundation/point_kernel.h"
 #include "surfaces/bspline/net_inversion.h"
 #include "surfaces/pole_normal.h"
@@ -68,8 +70,48 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
   return kova::Vanishing::Neither;
 }
 
-/// Gives `frame`, filled at `uv`, the normal of a pole where a first derivative counts as none. Kept out of line, so
-/// that evaluation without a frame stays as lean as it was.
+/// The largest sine of the first derivatives' angle below which their product is weighed against their rounding.
+constexpr double narrowSine = 1e-3;
+
+/// Whether Pu × Pv of `frame`, filled at `uv`, whose first derivatives make an angle of at most `narrowSine`, is no
+/// more than their rounding makes of it: then the net is all but a curve there, as where its points lie on a line,
+/// and the direction of the product is that of the last bits of the sums that the evaluation makes. Those sums are
+/// taken of the control points moved by the first of them that acts there, P - O, weighted: along u, H_u = Σ N_i' N_j
+/// w (P - O) and w_u = Σ N_i' N_j w, and P_u = (H_u - (P - O) w_u) / w. Each is as uncertain as `poleRounding`
+/// machine epsilons of the sum of the sizes of its terms, and across P_v that turns the product by as much times |P_v|.
+bool isCrossOnlyRounding(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3 const& frame) {
+  KOVAPoint3D const& du = frame.elem(1, 0);
+  KOVAPoint3D const& dv = frame.elem(0, 1);
+  double const squaredProduct = cross(du, dv).squaredLength();
+  if (!(squaredProduct <= narrowSine * narrowSine * du.squaredLength() * dv.squaredLength())) return false;
+  double const uSpeed = du.Length();
+  double const vSpeed = dv.Length();
+  double const product = std::sqrt(squaredProduct);
+  kova::Fixed<1> const first;
+  kova::Basis const uBasis(net.uKnots(), uv[0], first);
+  kova::Basis const vBasis(net.vKnots(), uv[1], first);
+  if (!uBasis.fitsInto(net.uSize()) || !vBasis.fitsInto(net.vSize())) return false;
+  KOVAPoint3D const origin = net.controlPoint(uBasis.firstPoint(), vBasis.firstPoint()).GetCoords();
+  double const reach = frame.elem(0, 0).DistanceTo(origin);
+  double weight = 0;
+  std::array<double, 2> terms{};
+  for (int i = 0; i < uBasis.count(); ++i) {
+    for (int j = 0; j < vBasis.count(); ++j) {
+      KOVAWeightPoint3D const& control = net.controlPoint(uBasis.firstPoint() + i, vBasis.firstPoint() + j);
+      double const w = std::abs(control.GetWeight());
+      double const size = w * (control.GetCoords().DistanceTo(origin) + reach);
+      weight += uBasis(0, i) * vBasis(0, j) * control.GetWeight();
+      terms[0] += std::abs(uBasis(1, i) * vBasis(0, j)) * size;
+      terms[1] += std::abs(uBasis(0, i) * vBasis(1, j)) * size;
+    }
+  }
+  double const scale = kova::poleRounding * std::numeric_limits<double>::epsilon() / std::abs(weight);
+  double const rounding = scale * (terms[0] * vSpeed + uSpeed * terms[1]);
+  return std::isfinite(rounding) && product <= rounding;
+}
+
+/// Gives `frame`, filled at `uv`, the normal of a pole where a first derivative counts as none, and none where the net
+/// is all but a curve. Kept out of line, so that evaluation without a frame stays as lean as it was.
 [[gnu::noinline]] void settlePole(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3& frame) {
   auto const insideAlong = [&](int axis) {
     return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
@@ -84,6 +126,7 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
           if (net.knotsAlong(axis).find(uv[axis])) scale.hidden[axis] = net.knotsAlong(axis).tolerance();
       },
       insideAlong);
+  if (frame.uSize() >= 2 && !frame.isSingular() && isCrossOnlyRounding(net, uv, frame)) frame.setPoleNormal({});
 }
 
 /// Whether the surface has points to give. Where it has none, reports it and leaves `frame` with zeros and no normal.
