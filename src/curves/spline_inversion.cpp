@@ -355,7 +355,15 @@ class SpanSearch {
     double const nearEnd = piece.high <= _domain.low() ? piece.high : piece.low;
     bool const isAtEnd = nearEnd == _domain.low() || nearEnd == _domain.high();
     if (piece.isWeightless && !isAtEnd && !keepsItsWeight(nearEnd)) return false;
-    return piece.floor < std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
+    return piece.floor < continuationReach();
+  }
+
+  /// The distance within which a continuation may still hold a foot that counts: nearer than the best foot of the
+  /// domain by `FuzzPos`, and, once it holds one, nearer than that one, less the slack. A foot that does not count yet,
+  /// as one that the first run came to before the domain was searched, bounds nothing: a nearer one may count.
+  double continuationReach() const {
+    double const counting = _best.gap - Gk_Def::FuzzPos;
+    return _beyond.gap < counting ? _beyond.gap - _slack : counting;
   }
 
   /// How much farther than the nearest foot of the domain an end may lie from the point for its continuation to be
@@ -843,7 +851,7 @@ class SpanSearch {
     }
     double const rounding = 64 * (_curve.degree() + 1) * std::numeric_limits<double>::epsilon() * largest;
     double const floor = floorOf(hull);
-    return floor - rounding >= std::min(_best.gap - Gk_Def::FuzzPos, _beyond.gap - _slack);
+    return floor - rounding >= continuationReach();
   }
 
   /// Whether the continuation's point at `t`, outside the domain, is more than rounding: whether it lies within

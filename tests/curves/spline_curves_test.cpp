@@ -404,10 +404,10 @@ TEST(SplineInversion, FindsAContinuationFootWhenTheOtherEndRunsIntoPoles) {
 // that the outermost span is not the one that goes on; where the Bezier weights of a long stretch change sign although
 // the weight does not vanish; where pieces past a place where the weight vanishes would use up the search, or a foot
 // beyond one end that is hard to close in on would leave none for the other end, or the first piece beyond the end
-// holds such a place; and where the speed is below `FuzzReal`, so that Newton's iteration stands still. Off the
-// domain: a point 2e13 away, known only to rounding; and a point 3e9 away from a rational nonic whose domain starts
-// inside its knots, where the slope of the distance at that start is lost in rounding and the nearest point lies
-// 1e-4 nearer, just after it.
+// holds such a place, or the first run came out to a foot of it not near enough to count, beside another that is; and
+// where the speed is below `FuzzReal`, so that Newton's iteration stands still. Off the domain: a point 2e13 away,
+// known only to rounding; and a point 3e9 away from a rational nonic whose domain starts inside its knots, where the
+// slope of the distance at that start is lost in rounding and the nearest point lies 1e-4 nearer, just after it.
 TEST(SplineInversion, FindsTheNearestFootWhereTheSearchOnceMissedIt) {
   struct Case {
     char const* name;
@@ -556,6 +556,15 @@ TEST(SplineInversion, FindsTheNearestFootWhereTheSearchOnceMissedIt) {
         {0.8758758758758759, 0.34734734734734735, 0.81381381381381379, 1},
         {0.7877877877877878, 0.094094094094094097, 0.93693693693693691, 1}},
        {5928189183600.582, 21322257194648.742, -8105651626454.7334}},
+      {"a first run past the end to a foot that does not count, beyond which one does",
+       2,
+       {{10000, 2}, {10000.5, 1}, {10002.25, 2}},
+       {{-68.754674060927698, -68.754673671875253, -68.754673085885273, 14.817817817817817},
+        {-123.30602520848485, -123.30602359807057, -123.30602422261943, 26.574574574574573},
+        {-39.256535962249473, -39.25653647388269, -39.25653604033468, 8.4604604604604603},
+        {-16.089048973368254, -16.089048936466796, -16.089048893342099, 3.4674674674674675}},
+       {-4.6400006684672883, -4.6399991516314412, -4.6400000165601467},
+       4.461692132782961e-09},
       {"a point 3e9 away beside a slow start",
        9,
        {{-1, 8}, {0, 1}, {0.5, 9}},
