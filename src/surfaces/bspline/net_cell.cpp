@@ -31,6 +31,8 @@ struct Range {
     low = std::min(low, value);
     high = std::max(high, value);
   }
+  /// The range grown by `by` on either side.
+  Range widened(double by) const { return {low - by, high + by}; }
   Range operator+(Range const& other) const { return {low + other.low, high + other.high}; }
   Range operator-(Range const& other) const { return {low - other.high, high - other.low}; }
   Range operator*(Range const& other) const {
@@ -235,9 +237,34 @@ OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& ce
     for (int c = 0; c < 3; ++c) point[c] -= point[3] * origin[c];
     return point;
   };
+  // The view's move and turn, and the move to the first point, round each coordinate by a few units in the last place
+  // of the largest, or of the weight times the view's origin, taken a few times over; a weight that all points share
+  // stays exact.
+  double largest = 0;
+  double heaviest = 0;
+  bool isWeightShared = true;
+  for (int i = cell[0].firstSpan; i <= uLast; ++i) {
+    for (int j = cell[1].firstSpan; j <= vLast; ++j) {
+      Homogeneous<3> const point = view(net.controlPoint(i, j));
+      largest = std::max({largest, std::abs(point[0]), std::abs(point[1]), std::abs(point[2])});
+      heaviest = std::max(heaviest, std::abs(point[3]));
+      isWeightShared = isWeightShared && point[3] == first[3];
+    }
+  }
+  constexpr double units = 64 * std::numeric_limits<double>::epsilon();
+  double const weightRounding = isWeightShared ? 0 : units * heaviest;
+  double const coordinateRounding =
+      units * (std::max(largest, heaviest) + heaviest * view.originSize()) +
+      weightRounding * std::max({std::abs(origin[0]), std::abs(origin[1]), std::abs(origin[2])});
   std::array<Range, 4> g;
   std::array<Range, 4> gu;
   std::array<Range, 4> gv;
+  // Each difference is as uncertain as twice a point.
+  auto const addDifference = [&](Range& range, int c, double value, double factor) {
+    double const error = 2 * factor * (c < 3 ? coordinateRounding : weightRounding);
+    range.add(value - error);
+    range.add(value + error);
+  };
   for (int i = cell[0].firstSpan; i <= uLast; ++i) {
     for (int j = cell[1].firstSpan; j <= vLast; ++j) {
       box.add(view(net.controlPoint(i, j)));
@@ -245,14 +272,15 @@ OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& ce
       for (int c = 0; c < 4; ++c) g[c].add(here[c]);
       if (double const length = i < uLast ? uKnots[i + p] - uKnots[i] : 0; length > 0) {
         Homogeneous<3> const next = moved(i + 1, j);
-        for (int c = 0; c < 4; ++c) gu[c].add(p * (next[c] - here[c]) / length);
+        for (int c = 0; c < 4; ++c) addDifference(gu[c], c, p * (next[c] - here[c]) / length, p / length);
       }
       if (double const length = j < vLast ? vKnots[j + q] - vKnots[j] : 0; length > 0) {
         Homogeneous<3> const next = moved(i, j + 1);
-        for (int c = 0; c < 4; ++c) gv[c].add(q * (next[c] - here[c]) / length);
+        for (int c = 0; c < 4; ++c) addDifference(gv[c], c, q * (next[c] - here[c]) / length, q / length);
       }
     }
   }
+  for (int c = 0; c < 4; ++c) g[c] = g[c].widened(c < 3 ? coordinateRounding : weightRounding);
   if (!box.holdsSurface()) return {0, std::numeric_limits<double>::infinity()};
   return boundOfOffset(box, coneOf(g, gu, gv), reach, sidesOf(side, g[3]));
 }
@@ -516,6 +544,16 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach, OffsetSid
     }
     std::swap(here, next);
   }
+  // The moved coordinates are as uncertain as the coordinates and the weight times the origin's.
+  Rounding const rounding = pointRounding();
+  double const moved =
+      rounding.coordinate + rounding.weight * std::max({std::abs(origin[0]), std::abs(origin[1]), std::abs(origin[2])});
+  for (int c = 0; c < 4; ++c) {
+    double const error = c < 3 ? moved : rounding.weight;
+    g[c] = g[c].widened(error);
+    if (p > 0) gu[c] = gu[c].widened(2 * p * error);
+    if (q > 0) gv[c] = gv[c].widened(2 * q * error);
+  }
   return boundOfOffset(box, coneOf(g, gu, gv), reach, sidesOf(side, g[3]));
 }
 
@@ -525,9 +563,14 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach, OffsetSid
 double BezierPatch::tangentBound(Hull const& box) const {
   if (!box.holdsSurface()) return 0;
   double const sign = _points[0][3] < 0 ? -1 : 1;
+  // The Cartesian points are as uncertain as their weighted coordinates and their weights, over the least weight.
+  Rounding const rounding = pointRounding();
+  double leastWeight = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < _points.size(); ++i) leastWeight = std::min(leastWeight, std::abs(_points[i][3]));
+  double const placed = (rounding.coordinate + rounding.weight * box.upperBound()) / leastWeight;
   Ranges position;
-  for (int k = 0; k < 3; ++k) position[k] = {box.low(k), box.high(k)};
-  Range const squared{std::pow(box.lowerBound(), 2), std::pow(box.upperBound(), 2)};
+  for (int k = 0; k < 3; ++k) position[k] = Range{box.low(k), box.high(k)}.widened(placed);
+  Range const squared{std::pow(std::max(0.0, box.lowerBound() - placed), 2), std::pow(box.upperBound() + placed, 2)};
   double bound = 0;
   for (int axis = 0; axis < 2; ++axis) {
     int const count = _counts[axis] - 1;
@@ -542,6 +585,8 @@ double BezierPatch::tangentBound(Hull const& box) const {
         for (int c = 0; c < 4; ++c) slope[c].add(sign * count * (next[c] - here[c]));
       }
     }
+    for (int c = 0; c < 4; ++c)
+      slope[c] = slope[c].widened(2 * count * (c < 3 ? rounding.coordinate : rounding.weight));
     Range bracket = squared * Range{-slope[3].high, -slope[3].low};
     double size = squared.high * std::max(std::abs(slope[3].low), std::abs(slope[3].high));
     double speed = 0;
@@ -708,6 +753,20 @@ void BezierPatch::DerivativeBounds::narrowSecondAround(KOVAPoint2D const& at, st
     low[a][b] = std::max(low[a][b], along - reach);
     high[a][b] = std::min(high[a][b], along + reach);
   }
+}
+
+BezierPatch::Rounding BezierPatch::pointRounding() const {
+  double largest = 0;
+  double heaviest = 0;
+  bool isWeightShared = true;
+  for (int i = 0; i < _points.size(); ++i) {
+    Homogeneous<3> const& point = _points[i];
+    largest = std::max({largest, std::abs(point[0]), std::abs(point[1]), std::abs(point[2])});
+    heaviest = std::max(heaviest, std::abs(point[3]));
+    isWeightShared = isWeightShared && point[3] == _points[0][3];
+  }
+  double const units = 16 * 4 * (_counts[0] + _counts[1] - 1) * std::numeric_limits<double>::epsilon();
+  return {units * (std::max(largest, heaviest) + heaviest * _view.originSize()), isWeightShared ? 0 : units * heaviest};
 }
 
 void BezierPatch::narrow(int axis, Stretch const& stretch) {

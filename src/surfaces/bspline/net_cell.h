@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -79,6 +81,9 @@ class View {
     KOVAPoint3D const offset = point.GetWeightedCoords() - point.GetWeight() * _origin;
     return {offset * _x, offset * _y, offset * _z, point.GetWeight()};
   }
+  /// The largest coordinate of the origin, which each point's move rounds by a unit in its last place, times the
+  /// weight.
+  double originSize() const { return std::max({std::abs(_origin[0]), std::abs(_origin[1]), std::abs(_origin[2])}); }
   /// An offset in these coordinates turned back to the axes of the model.
   KOVAPoint3D unturned(KOVAPoint3D const& offset) const { return _x * offset[0] + _y * offset[1] + _z * offset[2]; }
   /// `side` as these coordinates see it: where they are a mirror image of the model's, a product of two vectors in
@@ -153,7 +158,7 @@ Hull hullOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& v
 double boundOfSpansInModelAxes(KOVABSplineNetDef3D const& net, Cell const& cell, KOVAPoint3D const& target);
 
 /// `BezierPatch::offsetBound` for a cell of several spans, from the control points of its spans and the coefficients
-/// of their derivatives.
+/// of their derivatives, with what the view's rounding of those points may do to them.
 OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& cell, View const& view, double reach,
                                   OffsetSide side);
 
@@ -201,12 +206,14 @@ class BezierPatch {
   /// unit normal: the box of the control points grown by `reach` times a box of the unit vectors within a cone that
   /// holds the normals, or within the opposite cone, or the nearer of the two where the side is either. Where the
   /// patch may have no normal, that box is the cube of side 2; where the weights do not have one sign, the bound is 0.
-  /// `box` is the hull that `measures` gives.
+  /// The cone takes in as much as the rounding of the control points may turn it (see `pointRounding`). `box` is the
+  /// hull that `measures` gives.
   OffsetMeasures offsetBound(Hull const& box, double reach, OffsetSide side) const;
   /// A distance from the origin that no point P + e N of the patch comes nearer than, for any e, N the unit normal:
   /// that of the part of P along the tangent plane, which adding e N leaves as it is, and which is at least
   /// |P · Pu| / |Pu| and |P · Pv| / |Pv|. It vanishes near the points whose normal passes through the origin, and is 0
-  /// where the weights do not have one sign. `box` is the hull that `measures` gives.
+  /// where the weights do not have one sign. Its ranges take in the rounding of the control points, which on a tiny
+  /// patch far from the origin leaves little of Pu. `box` is the hull that `measures` gives.
   double tangentBound(Hull const& box) const;
   /// A bound below on the distance of the patch from the origin, by the ratios of its points turned back to the
   /// model's axes.
@@ -233,6 +240,17 @@ class BezierPatch {
  private:
   /// The points of a patch of degree 15 each way fit on the stack.
   static constexpr int stackPoints = 16 * 16;
+
+  /// How far each weighted coordinate, and each weight, of a control point may lie from its exact value. The view's
+  /// move and turn and the cuts that made the patch round them by a unit in the last place of the largest, or of the
+  /// weight times the view's origin, some 4 (p + q + 1) times in all, which is taken a few times over; a weight that
+  /// all points share stays exact. A difference of two points is as uncertain as twice that: on a tiny patch far from
+  /// the origin, all of its size.
+  struct Rounding {
+    double coordinate;
+    double weight;
+  };
+  Rounding pointRounding() const;
 
   /// The index of point `k` of a control polygon that runs along `axis`.
   int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kova/surfaces/bspline/gk_bssurface.h"
+#include "kova/surfaces/offset/gk_offsetsurface.h"
+
 #include "support/cox_de_boor.h"
 #include "support/nets.h"
 
@@ -145,6 +148,52 @@ TEST(BezierPatch, HasNoDerivativeBoundsWhereItsWeightsChangeSign) {
   BezierPatch patch(net);
   patch.extract({Stretch::of(net.uKnots()), Stretch::of(net.vKnots())}, View());
   EXPECT_FALSE(patch.derivativeBounds({0, 0, 1}));
+}
+
+/// A net a ten-millionth across, at coordinates of 2, as the fuzzer makes them: its points are 2 + k 1e-8, and so are
+/// known to some 1e-8 of its size.
+KOVABSplineNetDef3D netOfTinySteps() {
+  static constexpr std::array<std::array<double, 6>, 6> rows{{{0, 0, 5, 5, 0, 10},
+                                                              {1, 0, 6, 4, 1, 10},
+                                                              {2, 0, 7, 3, 2, 10},
+                                                              {3, 0, 8, 2, 3, 10},
+                                                              {4, 0, 9, 1, 4, 10},
+                                                              {5, 0, 10, 0, 5, 10}}};
+  KOVAPolygonNetWeight3D net;
+  for (auto const& row : rows) {
+    KOVAPolygonWeight3D points;
+    for (int j = 0; j < 2; ++j)
+      points.add({KOVAPoint3D(2 + row[3 * j] * 1e-8, 2 + row[3 * j + 1] * 1e-8, 2 + row[3 * j + 2] * 1e-8), 1, true});
+    net.add(points);
+  }
+  return {Gk_Partition(5, {{0, 5}, {0.75, 5}}, Gk_Def::FuzzKnot),
+          Gk_Partition(1, {{-0.1, 1}, {0.05, 1}}, Gk_Def::FuzzKnot), net, false, false};
+}
+
+// Over the tiny net, offset by 4.52, the part of the target's distance along the tangent plane vanishes at the point
+// of the offset that is the target, and the offset's distance with it. So must their bounds over every cell that holds
+// it, however small, though the differences of its control points are all but rounding there.
+TEST(BezierPatch, BoundsATinyPatchFarFromTheTargetNoHigherThanItsPoints) {
+  KOVABSplineNetDef3D const net = netOfTinySteps();
+  double const reach = 4.52;
+  Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), reach);
+  KOVAPoint2D const uv(0.33235294117647057, -0.033529411764705884);
+  KOVAPoint3D const target = offset.eval(uv, nullptr);
+  // As the search looks at it, from a foot nearby.
+  Gk_Flat3 frame(2);
+  offset.eval(KOVAPoint2D(0.33233642578125172, -0.033532714843504556), &frame);
+  View const view(target, frame);
+  Cell cell{Stretch::of(net.uKnots()), Stretch::of(net.vKnots())};
+  BezierPatch patch(net);
+  for (int level = 0; level < 44; ++level) {
+    patch.extract(cell, view);
+    Hull const hull = patch.measures().hull;
+    EXPECT_LE(patch.tangentBound(hull), 1e-9) << "level " << level;
+    EXPECT_LE(patch.offsetBound(hull, reach, view.seen(OffsetSide::Along)).bound, 1e-9) << "level " << level;
+    int const axis = level % 2;
+    std::array<Stretch, 2> const halves = cell[axis].halves(net.knotsAlong(axis));
+    cell[axis] = halves[uv[axis] <= halves[0].high ? 0 : 1];
+  }
 }
 
 // The points P + e N of a patch, N its unit normal of Pu × Pv, lie no nearer to the origin of a view than the bound for
