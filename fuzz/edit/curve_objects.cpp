@@ -86,7 +86,8 @@ void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, do
   double const foot = curve.invert(point, nullptr);
   require(std::isfinite(foot), "a finite point inverts to a finite parameter");
   double const gap = curve.eval(foot, nullptr).DistanceTo(point);
-  slack += roundingAt(foot);
+  // Distances from a point far out are known only to a few units in the last place of its coordinates.
+  slack += roundingAt(foot) + rounding * point.Length();
   if (!hasEnds || gap <= Gk_Def::FuzzPos + slack) return;
   double const nearerEnd =
       std::min(curve.eval(range.low(), nullptr).DistanceTo(point), curve.eval(range.high(), nullptr).DistanceTo(point));
