@@ -49,6 +49,36 @@ Ranges crossOf(Ranges const& a, Ranges const& b) {
 
 Ranges scaled(Range const& factor, Ranges const& a) { return {factor * a[0], factor * a[1], factor * a[2]}; }
 
+/// The sizes of control points in a view that their rounding follows: the largest coordinate, the heaviest weight, and
+/// whether all share one weight, which then stays exact.
+struct PointSizes {
+  double largest = 0;
+  double heaviest = 0;
+  bool isWeightShared = true;
+  bool isEmpty = true;
+  double firstWeight = 0;
+
+  void add(Homogeneous<3> const& point) {
+    largest = std::max({largest, std::abs(point[0]), std::abs(point[1]), std::abs(point[2])});
+    heaviest = std::max(heaviest, std::abs(point[3]));
+    if (isEmpty) firstWeight = point[3];
+    isWeightShared = isWeightShared && point[3] == firstWeight;
+    isEmpty = false;
+  }
+  /// `steps` roundings by a unit in the last place of the largest coordinate, or of the weight times the view's origin
+  /// of size `originSize`, taken 16 times over.
+  PointRounding rounding(int steps, double originSize) const {
+    double const units = 16 * steps * std::numeric_limits<double>::epsilon();
+    return {units * (std::max(largest, heaviest) + heaviest * originSize), isWeightShared ? 0 : units * heaviest};
+  }
+};
+
+/// How far coordinates moved by `origin`, times their weights, may lie from their exact values.
+double movedRounding(PointRounding const& rounding, KOVAPoint3D const& origin) {
+  return rounding.coordinate +
+         rounding.weight * std::max({std::abs(origin[0]), std::abs(origin[1]), std::abs(origin[2])});
+}
+
 /// A cone round a unit axis, by the sine of its half angle: 1 for the whole sphere.
 struct Cone {
   KOVAPoint3D axis{0, 0, 1};
@@ -237,25 +267,13 @@ OffsetMeasures offsetBoundOfSpans(KOVABSplineNetDef3D const& net, Cell const& ce
     for (int c = 0; c < 3; ++c) point[c] -= point[3] * origin[c];
     return point;
   };
-  // The view's move and turn, and the move to the first point, round each coordinate by a few units in the last place
-  // of the largest, or of the weight times the view's origin, taken a few times over; a weight that all points share
-  // stays exact.
-  double largest = 0;
-  double heaviest = 0;
-  bool isWeightShared = true;
-  for (int i = cell[0].firstSpan; i <= uLast; ++i) {
-    for (int j = cell[1].firstSpan; j <= vLast; ++j) {
-      Homogeneous<3> const point = view(net.controlPoint(i, j));
-      largest = std::max({largest, std::abs(point[0]), std::abs(point[1]), std::abs(point[2])});
-      heaviest = std::max(heaviest, std::abs(point[3]));
-      isWeightShared = isWeightShared && point[3] == first[3];
-    }
-  }
-  constexpr double units = 64 * std::numeric_limits<double>::epsilon();
-  double const weightRounding = isWeightShared ? 0 : units * heaviest;
-  double const coordinateRounding =
-      units * (std::max(largest, heaviest) + heaviest * view.originSize()) +
-      weightRounding * std::max({std::abs(origin[0]), std::abs(origin[1]), std::abs(origin[2])});
+  // The view's move and turn, and the move to the first point, round each coordinate by a few units in the last place.
+  PointSizes sizes;
+  for (int i = cell[0].firstSpan; i <= uLast; ++i)
+    for (int j = cell[1].firstSpan; j <= vLast; ++j) sizes.add(view(net.controlPoint(i, j)));
+  PointRounding const rounding = sizes.rounding(4, view.originSize());
+  double const weightRounding = rounding.weight;
+  double const coordinateRounding = movedRounding(rounding, origin);
   std::array<Range, 4> g;
   std::array<Range, 4> gu;
   std::array<Range, 4> gv;
@@ -545,9 +563,8 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach, OffsetSid
     std::swap(here, next);
   }
   // The moved coordinates are as uncertain as the coordinates and the weight times the origin's.
-  Rounding const rounding = pointRounding();
-  double const moved =
-      rounding.coordinate + rounding.weight * std::max({std::abs(origin[0]), std::abs(origin[1]), std::abs(origin[2])});
+  PointRounding const rounding = pointRounding();
+  double const moved = movedRounding(rounding, origin);
   for (int c = 0; c < 4; ++c) {
     double const error = c < 3 ? moved : rounding.weight;
     g[c] = g[c].widened(error);
@@ -564,7 +581,7 @@ double BezierPatch::tangentBound(Hull const& box) const {
   if (!box.holdsSurface()) return 0;
   double const sign = _points[0][3] < 0 ? -1 : 1;
   // The Cartesian points are as uncertain as their weighted coordinates and their weights, over the least weight.
-  Rounding const rounding = pointRounding();
+  PointRounding const rounding = pointRounding();
   double leastWeight = std::numeric_limits<double>::infinity();
   for (int i = 0; i < _points.size(); ++i) leastWeight = std::min(leastWeight, std::abs(_points[i][3]));
   double const placed = (rounding.coordinate + rounding.weight * box.upperBound()) / leastWeight;
@@ -755,18 +772,10 @@ void BezierPatch::DerivativeBounds::narrowSecondAround(KOVAPoint2D const& at, st
   }
 }
 
-BezierPatch::Rounding BezierPatch::pointRounding() const {
-  double largest = 0;
-  double heaviest = 0;
-  bool isWeightShared = true;
-  for (int i = 0; i < _points.size(); ++i) {
-    Homogeneous<3> const& point = _points[i];
-    largest = std::max({largest, std::abs(point[0]), std::abs(point[1]), std::abs(point[2])});
-    heaviest = std::max(heaviest, std::abs(point[3]));
-    isWeightShared = isWeightShared && point[3] == _points[0][3];
-  }
-  double const units = 16 * 4 * (_counts[0] + _counts[1] - 1) * std::numeric_limits<double>::epsilon();
-  return {units * (std::max(largest, heaviest) + heaviest * _view.originSize()), isWeightShared ? 0 : units * heaviest};
+PointRounding BezierPatch::pointRounding() const {
+  PointSizes sizes;
+  for (int i = 0; i < _points.size(); ++i) sizes.add(_points[i]);
+  return sizes.rounding(4 * (_counts[0] + _counts[1] - 1), _view.originSize());
 }
 
 void BezierPatch::narrow(int axis, Stretch const& stretch) {

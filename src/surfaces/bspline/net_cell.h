@@ -101,6 +101,12 @@ class View {
   bool _isHeadOn = false;
 };
 
+/// How far each weighted coordinate, and each weight, of control points in a view may lie from its exact value.
+struct PointRounding {
+  double coordinate;
+  double weight;
+};
+
 /// The box around control points.
 ///
 /// Besides, the range of each coordinate divided by the size of its weight. Where every control point of a patch has
@@ -246,11 +252,7 @@ class BezierPatch {
   /// weight times the view's origin, some 4 (p + q + 1) times in all, which is taken a few times over; a weight that
   /// all points share stays exact. A difference of two points is as uncertain as twice that: on a tiny patch far from
   /// the origin, all of its size.
-  struct Rounding {
-    double coordinate;
-    double weight;
-  };
-  Rounding pointRounding() const;
+  PointRounding pointRounding() const;
 
   /// The index of point `k` of a control polygon that runs along `axis`.
   int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }
