@@ -78,6 +78,8 @@ template <class Order>
 template int evalBasis(Gk_Partition const&, double, Fixed<0>, double*);
 template int evalBasis(Gk_Partition const&, double, Fixed<1>, double*);
 template int evalBasis(Gk_Partition const&, double, Fixed<2>, double*);
+template int evalBasis(Gk_Partition const&, double, Fixed<3>, double*);
+template int evalBasis(Gk_Partition const&, double, Fixed<6>, double*);
 template int evalBasis(Gk_Partition const&, double, int, double*);
 
 }  // namespace kova

@@ -21,12 +21,16 @@ inline constexpr int roomFor = stackCount;
 template <int Count>
 inline constexpr int roomFor<Fixed<Count>> = Count + 1;
 
-/// Calls `action(order)`, with a `Fixed` order for those that evaluation and inversion ask for all the time.
+/// Calls `action(order)`, with a `Fixed` order for those that evaluation and inversion ask for all the time: up to the
+/// second, the third that the second derivatives of an offset take, and the sixth from which a normal at a pole is
+/// found.
 template <class Action>
 void withOrder(int order, Action action) {
   if (order == 0) return action(Fixed<0>());
   if (order == 1) return action(Fixed<1>());
   if (order == 2) return action(Fixed<2>());
+  if (order == 3) return action(Fixed<3>());
+  if (order == 6) return action(Fixed<6>());
   if (order > 2) action(order);
 }
 
