@@ -76,7 +76,7 @@ void expectOracleValues(KOVABSplineDefOf<Dim> const& curve) {
     std::array<KOVAPointOf<Dim>, 1> point;
     curve.evalCartesian(t, point);
     EXPECT_THAT(point[0], IsNear(oracle::point(curve, t), 1e-13));
-    for (int const n : {0, 1, 2, 4}) {
+    for (int const n : {0, 1, 2, 3, 4, 6}) {
       auto const derivatives = curve.evalDeriv(t, n);
       ASSERT_EQ(derivatives.size(), n + 1);
       for (int k = 0; k <= n; ++k) EXPECT_THAT(derivatives[k], IsNear(oracle::weighted(curve, t, k), 1e-9));
@@ -102,7 +102,8 @@ TEST(Evaluation, NetsEqualTheOracleUpToTheTotalOrder) {
     for (KOVAPoint2D const& uv : probes) {
       SCOPED_TRACE(testing::Message() << form << " at " << uv);
       EXPECT_THAT(net.eval(uv), IsNear(oracle::weighted(net, uv), 1e-13));
-      for (int const n : {0, 1, 2, 3}) {
+      // Each order that the kernel takes apart from the others: fixed ones, and one of its own.
+      for (int const n : {0, 1, 2, 3, 4, 6}) {
         KOVAMatrixOfKOVAWeightPoint3D const d = net.evalDeriv(uv, n);
         for (int k = 0; k <= n; ++k)
           for (int l = 0; l <= n; ++l)
