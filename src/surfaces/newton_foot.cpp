@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "kova/surfaces/gk_surfacetype.h"
+
 namespace kova {
 namespace {
 
@@ -20,6 +22,9 @@ constexpr int maxStalls = 3;
 constexpr double tangentialShare = 0.3;
 /// The relative error that rounding alone leaves in a point or a parameter.
 constexpr double rounding = 4 * std::numeric_limits<double>::epsilon();
+/// The share of the squared gap to the target that must lie in the tangent plane for its steps to be taken where the
+/// derivatives run nearly parallel.
+constexpr double inPlaneShare = 0.9;
 /// A step that moves the point by more than this counts, however little it changes the parameters.
 constexpr double negligibleMove = 1e-10;
 
@@ -34,12 +39,18 @@ struct Quadratic {
   double a;
   double b;
   double c;
+  /// For the model of the tangent plane where the derivatives run so nearly parallel that the determinant is lost to
+  /// the rounding of its terms, the step that the plane's own geometry gives (see `flatModel`).
+  std::optional<KOVAPoint2D> narrowStep;
 
   double determinant() const { return a * c - b * b; }
   /// The test is relative, since the determinant grows with the fourth power of the surface's size.
-  bool isRegular() const { return std::abs(determinant()) > Gk_Def::FuzzReal * (std::abs(a * c) + b * b); }
+  bool isRegular() const {
+    return narrowStep || std::abs(determinant()) > Gk_Def::FuzzReal * (std::abs(a * c) + b * b);
+  }
   /// The step to where the gradient vanishes.
   KOVAPoint2D step() const {
+    if (narrowStep) return *narrowStep;
     return KOVAPoint2D(b * slope[1] - c * slope[0], b * slope[0] - a * slope[1]) / determinant();
   }
   /// The same slope with all curvatures made positive, so that the step leads downhill, and away from a saddle. The
@@ -48,7 +59,8 @@ struct Quadratic {
     double const coupling = std::abs(b) / std::sqrt(std::abs(a * c));
     bool const areOpposed = a * c < 0;
     double const stretch = areOpposed ? std::hypot(1, coupling) : std::max(1.0, coupling);
-    return {slope, std::abs(a) * stretch, areOpposed ? 0 : (a < 0 ? -b : b) / stretch, std::abs(c) * stretch};
+    return {slope, std::abs(a) * stretch, areOpposed ? 0 : (a < 0 ? -b : b) / stretch, std::abs(c) * stretch,
+            std::nullopt};
   }
   /// The downhill step of one parameter alone; zero if there is none.
   KOVAPoint2D stepAlong(int axis) const {
@@ -63,7 +75,11 @@ struct Quadratic {
 class Iteration {
  public:
   Iteration(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, ParameterLimits const& limits)
-      : _surface(surface), _target(target), _limits(limits), _noise(rounding * target.Length()) {}
+      : _surface(surface),
+        _target(target),
+        _limits(limits),
+        _noise(rounding * target.Length()),
+        _takesNarrowSteps(surface.GetGkSurfaceType3() == Gk_SurfaceType3::BSpline) {}
 
   /// The surface at the place last visited. It starts fresh, since not every surface writes second derivatives, and a
   /// caller's frame could pass off another surface's.
@@ -182,18 +198,35 @@ class Iteration {
   }
 
   /// The model for the tangent plane in place of the surface.
+  ///
+  /// Where the derivatives run nearly parallel, as on a sliver of a net, the products of which its determinant is the
+  /// difference cancel to their rounding, and the model counts as singular; but the plane itself is known as long as
+  /// the frame has a normal, and the step within it that undoes the gap is, with W = Pu × Pv, the gap e and Cramer's
+  /// rule in space, (-(e × Pv)·W, -(Pu × e)·W) / |W|². On a net it is taken where the gap lies nearly in the plane, as
+  /// next to a point of the net: there it closes the gap across the narrow way, which steps along one parameter at a
+  /// time never do, where off the net the curvature that the plane leaves out outweighs it. An offset's derivatives
+  /// run that nearly parallel where they grow without bound, at a fold or next to a pole of its reference, and hold
+  /// over far shorter steps: its search has steps of its own there.
   Quadratic flatModel() const {
     KOVAPoint3D const gap = _seen->elem(0, 0) - _target;
     KOVAPoint3D const& du = _seen->elem(1, 0);
     KOVAPoint3D const& dv = _seen->elem(0, 1);
-    return {{gap * du, gap * dv}, du * du, du * dv, dv * dv};
+    Quadratic model{{gap * du, gap * dv}, du * du, du * dv, dv * dv, std::nullopt};
+    if (!_takesNarrowSteps || model.isRegular() || !Gk_Flat3::hasNormal(du, dv)) return model;
+    KOVAPoint3D const spanning = cross(du, dv);
+    double const spanned = spanning.squaredLength();
+    double const across = gap * spanning;
+    if (!(across * across <= (1 - inPlaneShare) * gap.squaredLength() * spanned)) return model;
+    KOVAPoint2D const step(-(cross(gap, dv) * spanning) / spanned, -(cross(du, gap) * spanning) / spanned);
+    if (std::isfinite(step[0]) && std::isfinite(step[1])) model.narrowStep = step;
+    return model;
   }
 
   Quadratic model() const {
     KOVAPoint3D const gap = _frame.elem(0, 0) - _target;
     Quadratic const flat = flatModel();
     return {flat.slope, flat.a + gap * _frame.elem(2, 0), flat.b + gap * _frame.elem(1, 1),
-            flat.c + gap * _frame.elem(0, 2)};
+            flat.c + gap * _frame.elem(0, 2), std::nullopt};
   }
 
   /// A step downhill that no boundary cuts off at once; zero if there is none.
@@ -253,6 +286,7 @@ class Iteration {
   KOVAPoint3D const& _target;
   ParameterLimits const& _limits;
   double _noise;
+  bool _takesNarrowSteps;
   Gk_Flat3 _frame{newtonFrameSize};
   Gk_Flat3 _slopes{newtonFrameSize - 1};
   Gk_Flat3 const* _seen = &_frame;

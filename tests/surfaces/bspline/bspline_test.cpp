@@ -608,6 +608,64 @@ Net netThroughZeroWeights() {
 
 // The answer is a place of the surface at the distance that the search takes it for, though the corners of the
 // halved patches stray far from the surface's points where the weights cancel.
+/// A rational net of degree 4 each way, periodic both ways, whose points lie within some 1e-4 of the line x = y = z,
+/// up to 2e4 along it: its derivatives run parallel to within 3e-9 to 3e-7 all over, so that its points move across
+/// the line about a hundred million times slower than along it. Its first and last rows may count as poles, as a
+/// tolerance wider than the net claims them, which makes the search start elsewhere.
+Net netAlongALine(bool arePolesClaimed) {
+  // The weighted coordinates and the weight of 4 rows of 6 points; the net repeats 1 row and 3 columns.
+  constexpr std::array<std::array<double, 4>, 24> points{{
+      {113.69403347945926, 113.69500376982172, 113.69432830827634, 14.237237237237236},
+      {27.950032004609852, 27.950278871687953, 27.949870396065641, 6.7187187187187183},
+      {7957.6986155356772, 7957.6982471862311, 7957.6983571839064, 6.5735735735735732},
+      {34218.190264811448, 34218.190387460745, 34218.190593138344, 22.51051051051051},
+      {43622.339082057952, 43622.338884813616, 43622.338632972678, 20.855855855855857},
+      {1704.7075660056951, 1704.7075922849531, 1704.7064177933464, 19.752752752752752},
+      {156.11706117729429, 156.1169598059019, 156.11668919658177, 8.083083083083082},
+      {107.41280861022986, 107.41132973497298, 107.41098388874282, 25.81981981981982},
+      {17944.850067169318, 17944.850703755517, 17944.84963269782, 26.487487487487485},
+      {76805.935562236758, 76805.935695214474, 76805.936708047258, 15.108108108108109},
+      {97928.37158757537, 97928.371783357754, 97928.371634999639, 4.9769769769769763},
+      {3677.4906436214524, 3677.490733979444, 3677.4907031651605, 6.8638638638638634},
+      {133.6051513488747, 133.60519710972514, 133.60507458177014, 1.6966966966966965},
+      {87.848424985054947, 87.848562211631517, 87.848168741233479, 21.117117117117118},
+      {18536.127076153578, 18536.125314422312, 18536.125052783897, 26.661661661661661},
+      {79356.880148879631, 79356.879450248307, 79356.880167419149, 17.45945945945946},
+      {101247.99757625877, 101247.99823114552, 101247.99737437589, 23.642642642642642},
+      {3797.3507179681442, 3797.3501898647069, 3797.3507556733302, 6.6316316316316319},
+      {76.273712367547461, 76.27386785430302, 76.273731543746621, 4.3673673673673674},
+      {98.47506512000453, 98.47461915519213, 98.476401208886003, 23.671671671671671},
+      {8498.7191485132425, 8498.7187500745822, 8498.719146696938, 9.2732732732732739},
+      {36471.202416761429, 36471.202888957218, 36471.201646196074, 16.095095095095097},
+      {46496.813288382364, 46496.812766224604, 46496.813520963093, 12.698698698698699},
+      {1751.8742602904154, 1751.8743760111943, 1751.8746108974897, 5.035035035035035},
+  }};
+  KOVAPolygonNetWeight3D rows;
+  for (int i = 0; i < 5; ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < 9; ++j) {
+      auto const& [x, y, z, w] = points[6 * (i % 4) + j % 6];
+      row.add(KOVAWeightPoint3D(KOVAPoint3D(x, y, z), w, false));
+    }
+    rows.add(row);
+  }
+  Gk_Partition const u(4, {{0, 4}, {1750, 4}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(4, {{-1450, 2}, {300, 2}, {2050, 2}, {3800, 2}, {5550, 2}, {7300, 2}}, Gk_Def::FuzzKnot);
+  Net net(u, v, rows, true, true);
+  if (arePolesClaimed) net.setPoles(false, 1e300);
+  return net;
+}
+
+// Across the line, Newton's system is singular to the test of its determinant, whose terms cancel to their rounding,
+// though the tangent plane is known: steps within it must still cross the narrow way to the point.
+TEST(BSplineInversion, FindsEveryPointOfANetAllButOnALine) {
+  for (bool const arePolesClaimed : {false, true}) {
+    SCOPED_TRACE(arePolesClaimed);
+    Net const net = netAlongALine(arePolesClaimed);
+    expectInversionFinds(net, gridOver(net.span(), 20), Gk_Def::FuzzPos);
+  }
+}
+
 TEST(BSplineInversion, AnswersAPlaceOfTheSurfaceWhereItsWeightsPassThroughZero) {
   Net const net = netThroughZeroWeights();
   Gk_BSSurface3 const surface(net);
