@@ -204,9 +204,10 @@ class Iteration {
   /// the frame has a normal, and the step within it that undoes the gap is, with W = Pu × Pv, the gap e and Cramer's
   /// rule in space, (-(e × Pv)·W, -(Pu × e)·W) / |W|². On a net it is taken where the gap lies nearly in the plane, as
   /// next to a point of the net: there it closes the gap across the narrow way, which steps along one parameter at a
-  /// time never do, where off the net the curvature that the plane leaves out outweighs it. An offset's derivatives
-  /// run that nearly parallel where they grow without bound, at a fold or next to a pole of its reference, and hold
-  /// over far shorter steps: its search has steps of its own there.
+  /// time never do, where off the net the curvature that the plane leaves out outweighs it; and where the step stays
+  /// within the rectangle's extent. An offset's derivatives run that nearly parallel where they grow without bound,
+  /// at a fold or next to a pole of its reference, and hold over far shorter steps: its search has steps of its own
+  /// there.
   Quadratic flatModel() const {
     KOVAPoint3D const gap = _seen->elem(0, 0) - _target;
     KOVAPoint3D const& du = _seen->elem(1, 0);
@@ -218,7 +219,11 @@ class Iteration {
     double const across = gap * spanning;
     if (!(across * across <= (1 - inPlaneShare) * gap.squaredLength() * spanned)) return model;
     KOVAPoint2D const step(-(cross(gap, dv) * spanning) / spanned, -(cross(du, gap) * spanning) / spanned);
-    if (std::isfinite(step[0]) && std::isfinite(step[1])) model.narrowStep = step;
+    // Where the derivatives are so large, or so near parallel, that the step leads beyond the rectangle's extent, as
+    // where the weights all but vanish, the plane holds over no such step.
+    for (int axis = 0; axis < 2; ++axis)
+      if (!(std::abs(step[axis]) <= std::abs(_limits.span[axis].length()))) return model;
+    model.narrowStep = step;
     return model;
   }
 
