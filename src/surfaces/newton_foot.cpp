@@ -40,17 +40,18 @@ struct Quadratic {
   double b;
   double c;
   /// For the model of the tangent plane where the derivatives run so nearly parallel that the determinant is lost to
-  /// the rounding of its terms, the step that the plane's own geometry gives (see `flatModel`).
-  std::optional<KOVAPoint2D> narrowStep;
+  /// the rounding of its terms, whether the plane's own geometry gives the step, and that step (see `flatModel`).
+  bool hasNarrowStep;
+  std::array<double, 2> narrowStep;
 
   double determinant() const { return a * c - b * b; }
   /// The test is relative, since the determinant grows with the fourth power of the surface's size.
   bool isRegular() const {
-    return narrowStep || std::abs(determinant()) > Gk_Def::FuzzReal * (std::abs(a * c) + b * b);
+    return hasNarrowStep || std::abs(determinant()) > Gk_Def::FuzzReal * (std::abs(a * c) + b * b);
   }
   /// The step to where the gradient vanishes.
   KOVAPoint2D step() const {
-    if (narrowStep) return *narrowStep;
+    if (hasNarrowStep) return KOVAPoint2D(narrowStep[0], narrowStep[1]);
     return KOVAPoint2D(b * slope[1] - c * slope[0], b * slope[0] - a * slope[1]) / determinant();
   }
   /// The same slope with all curvatures made positive, so that the step leads downhill, and away from a saddle. The
@@ -59,8 +60,8 @@ struct Quadratic {
     double const coupling = std::abs(b) / std::sqrt(std::abs(a * c));
     bool const areOpposed = a * c < 0;
     double const stretch = areOpposed ? std::hypot(1, coupling) : std::max(1.0, coupling);
-    return {slope, std::abs(a) * stretch, areOpposed ? 0 : (a < 0 ? -b : b) / stretch, std::abs(c) * stretch,
-            std::nullopt};
+    return {slope, std::abs(a) * stretch, areOpposed ? 0 : (a < 0 ? -b : b) / stretch, std::abs(c) * stretch, false,
+            {}};
   }
   /// The downhill step of one parameter alone; zero if there is none.
   KOVAPoint2D stepAlong(int axis) const {
@@ -75,11 +76,7 @@ struct Quadratic {
 class Iteration {
  public:
   Iteration(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, ParameterLimits const& limits)
-      : _surface(surface),
-        _target(target),
-        _limits(limits),
-        _noise(rounding * target.Length()),
-        _takesNarrowSteps(surface.GetGkSurfaceType3() == Gk_SurfaceType3::BSpline) {}
+      : _surface(surface), _target(target), _limits(limits), _noise(rounding * target.Length()) {}
 
   /// The surface at the place last visited. It starts fresh, since not every surface writes second derivatives, and a
   /// caller's frame could pass off another surface's.
@@ -209,29 +206,45 @@ class Iteration {
   /// at a fold or next to a pole of its reference, and hold over far shorter steps: its search has steps of its own
   /// there.
   Quadratic flatModel() const {
+    Quadratic model = planeModel();
+    if (!model.isRegular()) takeNarrowStep(model);
+    return model;
+  }
+  /// The tangent plane's model from its derivatives alone, as the full model starts from.
+  Quadratic planeModel() const {
     KOVAPoint3D const gap = _seen->elem(0, 0) - _target;
     KOVAPoint3D const& du = _seen->elem(1, 0);
     KOVAPoint3D const& dv = _seen->elem(0, 1);
-    Quadratic model{{gap * du, gap * dv}, du * du, du * dv, dv * dv, std::nullopt};
-    if (!_takesNarrowSteps || model.isRegular() || !Gk_Flat3::hasNormal(du, dv)) return model;
+    return {{gap * du, gap * dv}, du * du, du * dv, dv * dv, false, {}};
+  }
+  /// Gives `model`, the tangent plane's, singular by its determinant, the step within the plane where it is taken.
+  void takeNarrowStep(Quadratic& model) const {
+    KOVAPoint3D const gap = _seen->elem(0, 0) - _target;
+    KOVAPoint3D const& du = _seen->elem(1, 0);
+    KOVAPoint3D const& dv = _seen->elem(0, 1);
+    if (_surface.GetGkSurfaceType3() != Gk_SurfaceType3::BSpline || !Gk_Flat3::hasNormal(du, dv)) return;
     KOVAPoint3D const spanning = cross(du, dv);
     double const spanned = spanning.squaredLength();
     double const across = gap * spanning;
-    if (!(across * across <= (1 - inPlaneShare) * gap.squaredLength() * spanned)) return model;
+    if (!(across * across <= (1 - inPlaneShare) * gap.squaredLength() * spanned)) return;
     KOVAPoint2D const step(-(cross(gap, dv) * spanning) / spanned, -(cross(du, gap) * spanning) / spanned);
     // Where the derivatives are so large, or so near parallel, that the step leads beyond the rectangle's extent, as
     // where the weights all but vanish, the plane holds over no such step.
     for (int axis = 0; axis < 2; ++axis)
-      if (!(std::abs(step[axis]) <= std::abs(_limits.span[axis].length()))) return model;
-    model.narrowStep = step;
-    return model;
+      if (!(std::abs(step[axis]) <= std::abs(_limits.span[axis].length()))) return;
+    model.hasNarrowStep = true;
+    model.narrowStep = {step[0], step[1]};
   }
 
   Quadratic model() const {
     KOVAPoint3D const gap = _frame.elem(0, 0) - _target;
-    Quadratic const flat = flatModel();
-    return {flat.slope, flat.a + gap * _frame.elem(2, 0), flat.b + gap * _frame.elem(1, 1),
-            flat.c + gap * _frame.elem(0, 2), std::nullopt};
+    Quadratic const flat = planeModel();
+    return {flat.slope,
+            flat.a + gap * _frame.elem(2, 0),
+            flat.b + gap * _frame.elem(1, 1),
+            flat.c + gap * _frame.elem(0, 2),
+            false,
+            {}};
   }
 
   /// A step downhill that no boundary cuts off at once; zero if there is none.
@@ -291,7 +304,6 @@ class Iteration {
   KOVAPoint3D const& _target;
   ParameterLimits const& _limits;
   double _noise;
-  bool _takesNarrowSteps;
   Gk_Flat3 _frame{newtonFrameSize};
   Gk_Flat3 _slopes{newtonFrameSize - 1};
   Gk_Flat3 const* _seen = &_frame;
