@@ -388,19 +388,24 @@ class SpanSearch {
       // near as the farthest of the points alone round it. The same foot again, as a run that repeats one leads to,
       // has the same points and counts no nearer.
       if (!(gap < _best.gap - Gk_Def::FuzzPos) || (std::isfinite(rival.gap) && foot.t == rival.foot.t)) return;
+      // Nor does one that did not count before: the rival only comes nearer.
+      if (std::ranges::find(_discarded, foot.t) != _discarded.end()) return;
       // Each of those points is evaluated only while the foot still counts.
       std::array<KOVAPointOf<Dim>, 3> alone;
       std::array<double, 3> const parameters = parametersAround(foot.t);
       for (int k = 0; k < 3; ++k) {
         _jets.evaluatePoint(parameters[k], alone[k]);
         gap = std::max(gap, _point.DistanceTo(alone[k]));
-        if (!(gap < rival.gap)) return;
+        if (!(gap < rival.gap)) return discard(foot.t);
       }
-      if (!isTrueContinuation(foot, alone)) return;
+      if (!isTrueContinuation(foot, alone)) return discard(foot.t);
     }
     rival = {foot, gap};
     if (isOwn) alignFrame();
   }
+
+  /// Keeps `t` among the parameters of the last feet of a continuation that did not count.
+  void discard(double t) { _discarded[_discardedCount++ % _discarded.size()] = t; }
 
   /// Turns the frame of the boxes towards the best foot: the first axis from the point to the foot, the second along
   /// the tangent there where it has one.
@@ -1053,6 +1058,7 @@ class SpanSearch {
   }
 
   static constexpr double infinity = std::numeric_limits<double>::infinity();
+  static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
   /// Whether the curve's point at `t` is nearer than the best foot, which its point alone tells.
   bool isNearer(double t) const {
@@ -1193,7 +1199,10 @@ class SpanSearch {
   bool const _isPeriodic;
   Candidate<Dim> _best;    ///< The nearest foot with a parameter of the curve.
   Candidate<Dim> _beyond;  ///< The nearest on the continuation of an open end.
-  double _slack = 0;       ///< How much nearer than the best foot a piece must be able to come to be searched.
+  /// The parameters of the last feet of a continuation that did not count; not a number where there are none.
+  std::array<double, 4> _discarded{nan, nan, nan, nan};
+  int _discardedCount = 0;
+  double _slack = 0;  ///< How much nearer than the best foot a piece must be able to come to be searched.
   std::array<KOVAPointOf<Dim>, Dim> _frame{};  ///< The axes of the boxes: orthonormal.
   std::array<Piece, queueRoom> _queue;
   int _queued = 0;
