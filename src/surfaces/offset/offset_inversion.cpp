@@ -140,6 +140,14 @@ void takeOwnSecondDerivatives(NetReference const& reference, KOVAPoint2D const& 
 /// That counts against the budget all the same: the descents that it lets the search take are those that it took
 /// when each place was evaluated afresh.
 ///
+/// Most descents of a search end at the same few feet, and spend most of their steps closing in on them. So the feet
+/// at which whole descents ended are kept, and a later descent that comes to one of them, at its point to within
+/// `radius` and at all but its parameters, is told that the offset ends there, by points that are not a number, which
+/// cost nothing: from there it would take the steps that the earlier one took, and end at the same foot. It has come
+/// there only with a step that brought it nearer to the target than any place before, since a place that it tries and
+/// finds farther is none that it goes on from; and only with a step far shorter than the one before, since one that
+/// closes in slowly crawls, and where a crawl ends tells how the frames below are to be taken.
+///
 /// A frame of the offset has the reference's second derivatives, which its own differ from by the distance times
 /// those of the normal. Newton's steps on such frames close in on a foot only linearly where the offset bends much,
 /// as where its distance nears a radius of the reference's curvature, and a descent may crawl for all of its steps.
@@ -148,8 +156,11 @@ void takeOwnSecondDerivatives(NetReference const& reference, KOVAPoint2D const& 
 /// crawls with those too crawls for other reasons, and the frames are the offset's again for good.
 class MeteredSurface final : public SurfaceView {
  public:
-  MeteredSurface(Gk_OffsetSurface3 const& surface, NetReference const& reference, int budget)
-      : SurfaceView(surface), _reference(reference), _left(budget) {}
+  MeteredSurface(Gk_OffsetSurface3 const& surface, NetReference const& reference, KOVAPoint3D const& target, int budget,
+                 double radius)
+      : SurfaceView(surface), _reference(reference), _target(target), _left(budget), _radius(radius) {
+    for (int axis = 0; axis < 2; ++axis) _nearby[axis] = nearbyShare * reference.limits.span[axis].length();
+  }
 
   bool isSpent() const { return _left <= 0; }
 
@@ -178,7 +189,25 @@ class MeteredSurface final : public SurfaceView {
   /// Counts the places asked for since `watch` once more, for a descent that would ask for them all again.
   void askAgain() { _left = std::max(0, _left - _asked); }
 
+  /// From now on, a descent starts: it has come to none of the feet kept.
+  void beginDescent() {
+    _hasArrived = false;
+    _nearest = infinity;
+  }
+  /// Whether the descent came to one of the feet kept.
+  bool hasArrived() const { return _hasArrived; }
+  /// Keeps `foot`, at which a descent over the whole rectangle ended, unless one of the feet kept is already there.
+  void keep(Foot const& foot) {
+    if (!std::isfinite(foot.distance)) return;
+    KOVAPoint3D const point = _isKept && _keptAt == foot.uv ? _kept.elem(0, 0) : viewed().eval(foot.uv, nullptr);
+    if (isAtEnd(foot.uv, point)) return;
+    _ends[_nextEnd] = End{foot.uv, point};
+    _nextEnd = (_nextEnd + 1) % maxEnds;
+    _endCount = std::min(_endCount + 1, maxEnds);
+  }
+
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
+    if (_hasArrived) return nothing(frame);
     for (int axis = 0; axis < 2 && _isWithin; ++axis) {
       Gk_Domain const& narrow = _narrower.span[axis];
       Gk_Domain const& wide = _wider.span[axis];
@@ -191,16 +220,52 @@ class MeteredSurface final : public SurfaceView {
     ++_asked;
     if (_left <= 0) return nothing(frame);
     --_left;
-    if (isKeepable && _isKept && _keptAt == uv) return copyKept(*frame);
-    if (!isKeepable) return viewed().eval(uv, frame);
+    if (isKeepable && _isKept && _keptAt == uv) return noteArrival(uv, copyKept(*frame));
+    if (!isKeepable) return noteArrival(uv, viewed().eval(uv, frame));
     viewed().eval(uv, &_kept);
     if (_frames == Frames::Own) takeOwnSecondDerivatives(_reference, uv, _kept);
     _keptAt = uv;
     _isKept = true;
-    return copyKept(*frame);
+    return noteArrival(uv, copyKept(*frame));
   }
 
  private:
+  /// The place of a foot at which a descent ended, and its point.
+  struct End {
+    KOVAPoint2D uv;
+    KOVAPoint3D point;
+  };
+  /// The feet kept, and the share of the rectangle's extent along each axis within which the parameters of a foot's
+  /// place count as its own.
+  static constexpr int maxEnds = 4;
+  static constexpr double nearbyShare = 1e-6;
+  /// The most that a step of a descent may move its point, as a share of how far the step before moved it, for the
+  /// descent to close in fast.
+  static constexpr double closingShare = 0.25;
+
+  /// Whether `point`, at `uv`, comes to one of the feet kept.
+  bool isAtEnd(KOVAPoint2D const& uv, KOVAPoint3D const& point) const {
+    return std::ranges::any_of(std::span(_ends.data(), _endCount), [&](End const& end) {
+      return point.DistanceTo(end.point) <= _radius && std::abs(uv[0] - end.uv[0]) <= _nearby[0] &&
+             std::abs(uv[1] - end.uv[1]) <= _nearby[1];
+    });
+  }
+  /// Notes whether the descent, which asked for `uv` and was given `point`, came to one of the feet kept.
+  KOVAPoint3D const& noteArrival(KOVAPoint2D const& uv, KOVAPoint3D const& point) const {
+    double const distance = point.DistanceTo(_target);
+    if (!(distance < _nearest)) return point;
+    if (std::isfinite(_nearest)) {
+      double const move = point.DistanceTo(_nearestPoint);
+      _hasArrived = move <= closingShare * _lastMove && isAtEnd(uv, point);
+      _lastMove = move;
+    } else {
+      _lastMove = infinity;
+    }
+    _nearest = distance;
+    _nearestPoint = point;
+    return point;
+  }
+
   KOVAPoint3D copyKept(Gk_Flat3& frame) const {
     for (int i = 0; i < frame.uSize(); ++i)
       for (int j = 0; j < frame.vSize(); ++j) frame.elem(i, j) = _kept.elem(i, j);
@@ -216,6 +281,7 @@ class MeteredSurface final : public SurfaceView {
   }
 
   NetReference const& _reference;
+  KOVAPoint3D const& _target;
   mutable int _left;
   mutable int _asked = 0;
   ParameterLimits _narrower;
@@ -226,6 +292,15 @@ class MeteredSurface final : public SurfaceView {
   mutable bool _isKept = false;
   enum class Frames { Offset, Own, OffsetForGood };
   Frames _frames = Frames::Offset;
+  double _radius;
+  std::array<double, 2> _nearby{};
+  std::array<End, maxEnds> _ends{};
+  int _endCount = 0;
+  int _nextEnd = 0;
+  mutable bool _hasArrived = false;
+  mutable double _nearest = infinity;   ///< The least distance from the target of the places of the descent.
+  mutable KOVAPoint3D _nearestPoint;    ///< The point of that place.
+  mutable double _lastMove = infinity;  ///< How far the descent moved when it last came nearer.
 };
 
 /// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
@@ -244,7 +319,7 @@ class OffsetSearch {
       : _rounding(4 * std::numeric_limits<double>::epsilon() * (target.Length() + reference.reach)),
         _margin(std::max(Gk_Def::FuzzPos / 2, _rounding)),
         _offset(offset),
-        _metered(offset, reference, descentEvaluations),
+        _metered(offset, reference, target, descentEvaluations, _margin / 2),
         _reference(reference),
         _net(reference.surface.net()),
         _target(target),
@@ -1293,13 +1368,17 @@ class OffsetSearch {
   }
 
   /// The foot below `start` within `limits`.
-  Foot descendOver(KOVAPoint2D const& start, ParameterLimits const& limits) const {
+  Foot descendOver(KOVAPoint2D const& start, ParameterLimits const& limits) {
+    _metered.beginDescent();
     Foot foot = descendToFoot(_metered, _target, start, limits);
     // From where a descent stalls in a curved valley, steps of the tangent plane close in on a point of the offset.
-    if (!foot.isTarget()) {
+    if (!foot.isTarget() && !_metered.hasArrived()) {
       Foot const onward = firstOrderFoot(_metered, _target, foot.uv, limits, nullptr);
       if (onward.distance < foot.distance) foot = onward;
     }
+    // A descent that came to a foot kept ends next to it. One within narrower limits may end on a side of them, where
+    // one over the whole rectangle goes on.
+    if (!_metered.hasArrived() && &limits == &_limits) _metered.keep(foot);
     return foot;
   }
 
