@@ -144,9 +144,9 @@ void takeOwnSecondDerivatives(NetReference const& reference, KOVAPoint2D const& 
 /// at which whole descents ended are kept, and a later descent that comes to one of them, at its point to within
 /// `radius` and at all but its parameters, is told that the offset ends there, by points that are not a number, which
 /// cost nothing: from there it would take the steps that the earlier one took, and end at the same foot. It has come
-/// there only with a step that brought it nearer to the target than any place before, since a place that it tries and
-/// finds farther is none that it goes on from; and only with a step far shorter than the one before, since one that
-/// closes in slowly crawls, and where a crawl ends tells how the frames below are to be taken.
+/// there only with a step to a place no farther from the target, beyond rounding, than any before, since a place that
+/// it tries and finds farther is none that it goes on from; and only with a step at most half as long as the one
+/// before, since one that closes in slowly crawls, and where a crawl ends tells how the frames below are to be taken.
 ///
 /// A frame of the offset has the reference's second derivatives, which its own differ from by the distance times
 /// those of the normal. Newton's steps on such frames close in on a foot only linearly where the offset bends much,
@@ -241,7 +241,7 @@ class MeteredSurface final : public SurfaceView {
   static constexpr double nearbyShare = 1e-6;
   /// The most that a step of a descent may move its point, as a share of how far the step before moved it, for the
   /// descent to close in fast.
-  static constexpr double closingShare = 0.25;
+  static constexpr double closingShare = 0.5;
 
   /// Whether `point`, at `uv`, comes to one of the feet kept.
   bool isAtEnd(KOVAPoint2D const& uv, KOVAPoint3D const& point) const {
@@ -253,9 +253,13 @@ class MeteredSurface final : public SurfaceView {
   /// Notes whether the descent, which asked for `uv` and was given `point`, came to one of the feet kept.
   KOVAPoint3D const& noteArrival(KOVAPoint2D const& uv, KOVAPoint3D const& point) const {
     double const distance = point.DistanceTo(_target);
-    if (!(distance < _nearest)) return point;
     if (std::isfinite(_nearest)) {
+      // Near a foot the distance is flat to its rounding, and the descent goes on to places that are no farther
+      // beyond it.
+      constexpr double rounding = 4 * std::numeric_limits<double>::epsilon();
+      if (!(distance <= _nearest * (1 + rounding) + rounding * _target.Length())) return point;
       double const move = point.DistanceTo(_nearestPoint);
+      if (!(move > 0)) return point;
       _hasArrived = move <= closingShare * _lastMove && isAtEnd(uv, point);
       _lastMove = move;
     } else {
