@@ -189,19 +189,22 @@ class MeteredSurface final : public SurfaceView {
   /// Counts the places asked for since `watch` once more, for a descent that would ask for them all again.
   void askAgain() { _left = std::max(0, _left - _asked); }
 
-  /// From now on, a descent starts: it has come to none of the feet kept.
-  void beginDescent() {
+  /// From now on, a descent within `limits` starts, over the whole rectangle where `isWhole`: it has come to none of
+  /// the feet kept.
+  void beginDescent(ParameterLimits const& limits, bool isWhole) {
+    _descentLimits = limits.span;
+    _isWholeDescent = isWhole;
     _hasArrived = false;
     _nearest = infinity;
   }
   /// Whether the descent came to one of the feet kept.
   bool hasArrived() const { return _hasArrived; }
-  /// Keeps `foot`, at which a descent over the whole rectangle ended, unless one of the feet kept is already there.
+  /// Keeps `foot`, at which the descent ended, unless one of the feet kept is already there.
   void keep(Foot const& foot) {
     if (!std::isfinite(foot.distance)) return;
     KOVAPoint3D const point = _isKept && _keptAt == foot.uv ? _kept.elem(0, 0) : viewed().eval(foot.uv, nullptr);
     if (isAtEnd(foot.uv, point)) return;
-    _ends[_nextEnd] = End{foot.uv, point};
+    _ends[_nextEnd] = End{foot.uv, point, _isWholeDescent, _descentLimits};
     _nextEnd = (_nextEnd + 1) % maxEnds;
     _endCount = std::min(_endCount + 1, maxEnds);
   }
@@ -230,25 +233,36 @@ class MeteredSurface final : public SurfaceView {
   }
 
  private:
-  /// The place of a foot at which a descent ended, and its point.
+  /// The place of a foot at which a descent ended, and its point; whether the descent was over the whole rectangle,
+  /// and its limits.
   struct End {
     KOVAPoint2D uv;
     KOVAPoint3D point;
+    bool isWhole;
+    Gk_Span limits;
   };
   /// The feet kept, and the share of the rectangle's extent along each axis within which the parameters of a foot's
   /// place count as its own.
-  static constexpr int maxEnds = 4;
+  static constexpr int maxEnds = 8;
   static constexpr double nearbyShare = 1e-6;
   /// The most that a step of a descent may move its point, as a share of how far the step before moved it, for the
   /// descent to close in fast.
   static constexpr double closingShare = 0.5;
 
-  /// Whether `point`, at `uv`, comes to one of the feet kept.
+  /// Whether `point`, at `uv`, comes to one of the feet kept at which the descent would end. One within narrower
+  /// limits ends where one over the whole rectangle does, and where one within the same limits does; one over the
+  /// whole rectangle may go on across the sides of narrower limits.
   bool isAtEnd(KOVAPoint2D const& uv, KOVAPoint3D const& point) const {
     return std::ranges::any_of(std::span(_ends.data(), _endCount), [&](End const& end) {
-      return point.DistanceTo(end.point) <= _radius && std::abs(uv[0] - end.uv[0]) <= _nearby[0] &&
+      bool const isAlike = end.isWhole || (!_isWholeDescent && isSame(end.limits, _descentLimits));
+      return isAlike && point.DistanceTo(end.point) <= _radius && std::abs(uv[0] - end.uv[0]) <= _nearby[0] &&
              std::abs(uv[1] - end.uv[1]) <= _nearby[1];
     });
+  }
+  static bool isSame(Gk_Span const& a, Gk_Span const& b) {
+    for (int axis = 0; axis < 2; ++axis)
+      if (a[axis].low() != b[axis].low() || a[axis].high() != b[axis].high()) return false;
+    return true;
   }
   /// Notes whether the descent, which asked for `uv` and was given `point`, came to one of the feet kept.
   KOVAPoint3D const& noteArrival(KOVAPoint2D const& uv, KOVAPoint3D const& point) const {
@@ -301,6 +315,8 @@ class MeteredSurface final : public SurfaceView {
   std::array<End, maxEnds> _ends{};
   int _endCount = 0;
   int _nextEnd = 0;
+  Gk_Span _descentLimits;
+  bool _isWholeDescent = true;
   mutable bool _hasArrived = false;
   mutable double _nearest = infinity;   ///< The least distance from the target of the places of the descent.
   mutable KOVAPoint3D _nearestPoint;    ///< The point of that place.
@@ -1373,16 +1389,15 @@ class OffsetSearch {
 
   /// The foot below `start` within `limits`.
   Foot descendOver(KOVAPoint2D const& start, ParameterLimits const& limits) {
-    _metered.beginDescent();
+    _metered.beginDescent(limits, &limits == &_limits);
     Foot foot = descendToFoot(_metered, _target, start, limits);
     // From where a descent stalls in a curved valley, steps of the tangent plane close in on a point of the offset.
     if (!foot.isTarget() && !_metered.hasArrived()) {
       Foot const onward = firstOrderFoot(_metered, _target, foot.uv, limits, nullptr);
       if (onward.distance < foot.distance) foot = onward;
     }
-    // A descent that came to a foot kept ends next to it. One within narrower limits may end on a side of them, where
-    // one over the whole rectangle goes on.
-    if (!_metered.hasArrived() && &limits == &_limits) _metered.keep(foot);
+    // A descent that came to a foot kept ends next to it.
+    if (!_metered.hasArrived()) _metered.keep(foot);
     return foot;
   }
 
