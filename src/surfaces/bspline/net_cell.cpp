@@ -108,6 +108,80 @@ Cone coneOf(std::array<Range, 4> const& g, std::array<Range, 4> const& gu, std::
   return {middle * (1 / length), radius / length};
 }
 
+/// The cone of the directions of w Gu × Gv, for the weighted coordinates G of a patch of degrees `p` and `q` whose
+/// weights are all w, where w³ Pu × Pv is just that: the Bernstein coefficients of Gu × Gv are sums of the products of
+/// those of Gu and Gv, and lie within a cone round the product of their means; they close in on the surface's own
+/// with the square of the patch's size, where the boxes of `coneOf` close in with its size. Each coefficient is taken
+/// as a ball of the radius that the rounding of the points, `error` in each weighted coordinate, and of the products
+/// may give it. The products are p q (p + 1) (q + 1): a patch that has more than `maxConeProducts`, or a degree above
+/// `maxConeDegree`, has the whole sphere.
+constexpr int maxConeDegree = 15;
+constexpr int maxConeProducts = 4096;
+Cone coneOfProducts(std::span<Homogeneous<3> const> points, int p, int q, double error) {
+  if (p < 1 || q < 1 || p > maxConeDegree || q > maxConeDegree || p * q * (p + 1) * (q + 1) > maxConeProducts)
+    return {};
+  auto const at = [&](int i, int j) {
+    Homogeneous<3> const& point = points[i * (q + 1) + j];
+    return KOVAPoint3D(point[0], point[1], point[2]);
+  };
+  auto const du = [&](int i, int j) { return p * (at(i + 1, j) - at(i, j)); };
+  auto const dv = [&](int i, int j) { return q * (at(i, j + 1) - at(i, j)); };
+  KOVAPoint3D uSum;
+  KOVAPoint3D vSum;
+  double uMost = 0;
+  double vMost = 0;
+  for (int i = 0; i <= p; ++i) {
+    for (int j = 0; j <= q; ++j) {
+      if (i < p) {
+        uSum = uSum + du(i, j);
+        uMost = std::max(uMost, du(i, j).Length());
+      }
+      if (j < q) {
+        vSum = vSum + dv(i, j);
+        vMost = std::max(vMost, dv(i, j).Length());
+      }
+    }
+  }
+  KOVAPoint3D const middle = cross(uSum, vSum);
+  double const length = middle.Length();
+  if (!(length > 0) || !std::isfinite(length)) return {};
+  KOVAPoint3D const axis = middle * (1 / length);
+  // Rows of Pascal's triangle for the degrees of Gu, Gv and their product.
+  using Row = std::array<double, 2 * maxConeDegree>;
+  auto const rowOf = [](int n) {
+    Row row{};
+    row[0] = 1;
+    for (int k = 1; k <= n; ++k) row[k] = row[k - 1] * (n - k + 1) / k;
+    return row;
+  };
+  Row const uLow = rowOf(p - 1), uHigh = rowOf(p), uProduct = rowOf(2 * p - 1);
+  Row const vLow = rowOf(q - 1), vHigh = rowOf(q), vProduct = rowOf(2 * q - 1);
+  // The rounding of each difference, of each product of two, and of their sums, generously.
+  double const uError = std::sqrt(3.0) * 2 * p * error;
+  double const vError = std::sqrt(3.0) * 2 * q * error;
+  double const radius = uError * vMost + uMost * vError + uError * vError + 1e-12 * uMost * vMost;
+  double steepest = 0;
+  for (int k = 0; k <= 2 * p - 1; ++k) {
+    for (int l = 0; l <= 2 * q - 1; ++l) {
+      KOVAPoint3D coefficient;
+      for (int i = std::max(0, k - p); i <= std::min(p - 1, k); ++i)
+        for (int j = std::max(0, l - (q - 1)); j <= std::min(q, l); ++j)
+          coefficient =
+              coefficient + (uLow[i] * uHigh[k - i] * vHigh[j] * vLow[l - j]) * cross(du(i, j), dv(k - i, l - j));
+      coefficient = coefficient * (1 / (uProduct[k] * vProduct[l]));
+      double const along = coefficient * axis - radius;
+      double const across = cross(coefficient, axis).Length() + radius;
+      if (!(along > 0)) return {};
+      steepest = std::max(steepest, across / along);
+    }
+  }
+  if (!std::isfinite(steepest)) return {};
+  double const sine = steepest / std::sqrt(1 + steepest * steepest);
+  if (!(sine < 1)) return {};
+  // The weights' sign turns w Gu × Gv.
+  return {points[0][3] < 0 ? -axis : axis, sine};
+}
+
 /// The distance from the origin of the box grown by `reach` times the box of the unit vectors within `cone`, where
 /// `sides` holds 1, or within the opposite cone, where it holds -1; whichever is nearer. Along each axis of the view,
 /// those vectors range between the cosines of the least and the largest angles that they make with it.
@@ -135,6 +209,26 @@ OffsetMeasures boundOfOffset(Hull const& box, Cone const& cone, double reach, st
   double extent = 0;
   for (int k = 0; k < 3; ++k) extent += std::pow(box.high(k) - box.low(k) + reach * (high[k] - low[k]), 2);
   return {std::isfinite(least) ? least : 0, std::sqrt(extent)};
+}
+
+/// The distance from the origin of the slab across the axis of `cone` that holds the points P + reach N, where the
+/// components of P along the axis lie in `along` and N lies within the cone, where `sides` holds 1, or within the
+/// opposite cone, where it holds -1; whichever is nearer. Along the axis, such an N has a component between the
+/// cosine of the cone's half angle and 1, so that the slab is as thick as the patch's control points across it, plus
+/// the reach times one less that cosine: where a small patch's normals turn little, a bound of the second order in
+/// its size, where the box of `boundOfOffset` grows with the first.
+double boundAcrossCone(Range const& along, Cone const& cone, double reach, std::span<double const> sides) {
+  if (!(cone.sine < 1)) return 0;
+  double const cosine = std::sqrt((1 - cone.sine) * (1 + cone.sine));
+  // The rounding of the shift and of the cosine, on the safe side.
+  double const slack = 1e-12 * reach;
+  double least = std::numeric_limits<double>::infinity();
+  for (double const side : sides) {
+    double const low = along.low + (side > 0 ? reach * cosine : -reach) - slack;
+    double const high = along.high + (side > 0 ? reach : -reach * cosine) + slack;
+    least = std::min(least, std::max({low, -high, 0.0}));
+  }
+  return std::isfinite(least) ? least : 0;
 }
 
 /// The sides of the cone of w³ Pu × Pv on which the offset may lie: the cone's own where the offset lies along
@@ -533,7 +627,7 @@ std::optional<double> BezierPatch::bowlOf(double distance, double radius) const 
 // as well with the origin moved to a point of the patch, where G is small. Each factor lies in the range of its
 // Bernstein coefficients, and so the bracket in the product of those ranges: a box, which a ball round its middle
 // holds, and so the cone of the directions from the origin to that ball.
-OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach, OffsetSide side) const {
+OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach, OffsetSide side, double wanted) const {
   int const p = _counts[0] - 1;
   int const q = _counts[1] - 1;
   if (!box.holdsSurface()) return {0, std::numeric_limits<double>::infinity()};
@@ -571,7 +665,33 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach, OffsetSid
     if (p > 0) gu[c] = gu[c].widened(2 * p * error);
     if (q > 0) gv[c] = gv[c].widened(2 * q * error);
   }
-  return boundOfOffset(box, coneOf(g, gu, gv), reach, sidesOf(side, g[3]));
+  std::span<double const> const sides = sidesOf(side, g[3]);
+  // The surface keeps to the hull of its Cartesian control points, which are as uncertain as their weighted
+  // coordinates and their weights, over the least weight.
+  double leastWeight = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < _points.size(); ++i) leastWeight = std::min(leastWeight, std::abs(_points[i][3]));
+  double const placed = (rounding.coordinate + rounding.weight * box.upperBound()) / leastWeight;
+  auto const alongAxisOf = [&](Cone const& cone) {
+    Range along;
+    for (int i = 0; i < _points.size(); ++i) along.add(cartesian(_points[i]) * cone.axis);
+    return along.widened(placed);
+  };
+  auto const boundsWith = [&](Cone const& cone) {
+    OffsetMeasures measures = boundOfOffset(box, cone, reach, sides);
+    if (cone.sine < 1)
+      measures.bound = std::max(measures.bound, boundAcrossCone(alongAxisOf(cone), cone, reach, sides));
+    return measures;
+  };
+  Cone const cone = coneOf(g, gu, gv);
+  OffsetMeasures const measures = boundsWith(cone);
+  // A narrower cone round about the same axis can only help where the slab across it, with normals that do not turn
+  // at all, lies beyond what is wanted.
+  if (measures.bound > wanted || rounding.weight != 0 || !(cone.sine < 1) ||
+      !(boundAcrossCone(alongAxisOf(cone), Cone{cone.axis, 0}, reach, sides) > wanted))
+    return measures;
+  Cone const products = coneOfProducts(std::span(&_points[0], _points.size()), p, q, moved);
+  if (!(products.sine < cone.sine)) return measures;
+  return {std::max(measures.bound, boundsWith(products).bound), measures.extent};
 }
 
 // With P = G / w, w taken positive, P · Pu = (P · Gu - |P|² wu) / w² and Pu = (Gu - P wu) / w, so that the weight

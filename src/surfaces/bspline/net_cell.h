@@ -212,9 +212,13 @@ class BezierPatch {
   /// unit normal: the box of the control points grown by `reach` times a box of the unit vectors within a cone that
   /// holds the normals, or within the opposite cone, or the nearer of the two where the side is either. Where the
   /// patch may have no normal, that box is the cube of side 2; where the weights do not have one sign, the bound is 0.
-  /// The cone takes in as much as the rounding of the control points may turn it (see `pointRounding`). `box` is the
-  /// hull that `measures` gives.
-  OffsetMeasures offsetBound(Hull const& box, double reach, OffsetSide side) const;
+  /// The cone takes in as much as the rounding of the control points may turn it (see `pointRounding`). Besides, the
+  /// distance from the origin of the slab across the cone's axis that holds those points, which closes in with the
+  /// square of the patch's size where the box closes in with its size. `box` is the hull that `measures` gives. Where
+  /// the bound is no more than `wanted`, the weights are all alike and a narrower cone could help, the cone is that of
+  /// the Bernstein coefficients of Pu × Pv as well, which is several times narrower but costs some (p q)² products.
+  OffsetMeasures offsetBound(Hull const& box, double reach, OffsetSide side,
+                             double wanted = std::numeric_limits<double>::infinity()) const;
   /// A distance from the origin that no point P + e N of the patch comes nearer than, for any e, N the unit normal:
   /// that of the part of P along the tangent plane, which adding e N leaves as it is, and which is at least
   /// |P · Pu| / |Pu| and |P · Pv| / |Pv|. It vanishes near the points whose normal passes through the origin, and is 0

@@ -941,7 +941,10 @@ class OffsetSearch {
     if (!isOpen(bound)) return {cell, bound, axis, 0};
     bound = std::max(bound, patch.tangentBound(hull));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
-    OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach, sideOf(cell));
+    // The search for the target alone halves its pieces until they are given up for the margin: for those its
+    // bound takes the narrower cone.
+    double const wanted = _ceiling < infinity ? std::min(_best.distance - _margin, _ceiling) : infinity;
+    OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach, sideOf(cell), wanted);
     return {cell, std::max(bound, offset.bound), axis, offset.extent};
   }
 

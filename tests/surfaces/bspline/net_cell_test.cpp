@@ -196,6 +196,37 @@ TEST(BezierPatch, BoundsATinyPatchFarFromTheTargetNoHigherThanItsPoints) {
   }
 }
 
+// Over a small patch whose offset lies far out, a target a little off the offset is proved to lie off it: across the
+// axis of the normals, the offset is as thick as the patch bends, with the square of its size, and as the reach times
+// the square of the normals' turn.
+TEST(BezierPatch, ProvesATargetOffTheOffsetOfASmallPatchWithTheSquareOfItsSize) {
+  KOVABSplineNetDef3D const net = netOf(even(3, 3), even(3, 2), wavy, alike);
+  double const reach = 2;
+  double const height = 1e-3;
+  for (int level : {5, 6, 7}) {
+    SCOPED_TRACE(level);
+    double const size = std::ldexp(1.0, -level);
+    Cell cell{Stretch::of(net.uKnots(), 1, 1), Stretch::of(net.vKnots(), 0, 0)};
+    for (int axis = 0; axis < 2; ++axis) {
+      double const middle = cell[axis].middle();
+      double const half = (cell[axis].high - cell[axis].low) * size / 2;
+      cell[axis].low = middle - half;
+      cell[axis].high = middle + half;
+    }
+    KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
+    oracle::Quotients const there = oracle::cartesian(net, middle, 1);
+    KOVAPoint3D const normal = cross(there.derivatives.elem(1, 0), there.derivatives.elem(0, 1)).Normalize();
+    KOVAPoint3D const target = there.derivatives.elem(0, 0) + normal * (reach - height);
+    View const view(target,
+                    Gk_Flat3(there.derivatives.elem(0, 0), there.derivatives.elem(1, 0), there.derivatives.elem(0, 1)));
+    BezierPatch patch(net);
+    patch.extract(cell, view);
+    Hull const hull = patch.measures().hull;
+    OffsetSide const side = view.seen(OffsetSide::Along);
+    EXPECT_GT(patch.offsetBound(hull, reach, side, height / 4).bound, height / 4);
+  }
+}
+
 // The points P + e N of a patch, N its unit normal of Pu × Pv, lie no nearer to the origin of a view than the bound for
 // their side, whatever the signs of the weights and the handedness of the view; and that bound is no weaker than the
 // one for either side. Over a plane seen from beneath, with the offset above it, it is the distance to the offset.
@@ -233,6 +264,10 @@ TEST(BezierPatch, BoundsItsOffsetOnTheSideThatItLies) {
       }
     }
     EXPECT_LE(bound, nearest * (1 + 1e-9) + 1e-12) << "round " << round;
+    // Where a bound beyond the first is wanted, the cone of the products of the derivatives' coefficients may serve.
+    for (double const wanted : {0.0, nearest / 2, 0.9 * nearest, nearest})
+      EXPECT_LE(patch.offsetBound(hull, reach, side, wanted).bound, nearest * (1 + 1e-9) + 1e-12)
+          << "round " << round << ", wanted " << wanted;
   });
   // A plane z = 0, whose normal is +z, seen from beneath.
   KOVABSplineNetDef3D const plane = netOf(
