@@ -877,6 +877,32 @@ TEST(OffsetInversion, FindsTheNearestPointOfAFoldingOffset) {
   }
 }
 
+/// A bicubic net of 6 × 6 random points in the unit box on knots with double breaks, which its offset by -0.28 folds
+/// over itself all over: sheets of the offset pass within thousandths of each other's points.
+KOVABSplineNetDef3D tangle() {
+  static constexpr std::array<std::array<int, 3>, 36> points{
+      {{558, 636, 302}, {490, 726, 988}, {591, 108, 90},  {628, 64, 523},  {276, 781, 143}, {984, 637, 619},
+       {200, 288, 428}, {814, 890, 797}, {390, 870, 328}, {31, 942, 552},  {738, 556, 606}, {54, 552, 453},
+       {543, 854, 182}, {716, 862, 142}, {331, 14, 975},  {511, 849, 889}, {118, 532, 493}, {323, 663, 313},
+       {327, 489, 948}, {499, 927, 120}, {180, 170, 194}, {764, 593, 374}, {15, 855, 50},   {998, 586, 113},
+       {967, 53, 717},  {503, 502, 480}, {476, 889, 840}, {42, 268, 796},  {758, 414, 33},  {137, 441, 844},
+       {693, 603, 904}, {440, 489, 29},  {757, 747, 945}, {407, 302, 215}, {174, 478, 215}, {278, 926, 564}}};
+  Gk_Partition const knots(3, {{-2, 1}, {-1, 2}, {-0.25, 2}, {0.5, 2}, {1.5, 1}}, Gk_Def::FuzzKnot);
+  return netOfThousandths(points, 6, 1, knots, knots, false);
+}
+
+// A point of a regular stretch of the tangle's offset, from which Newton's iteration, started a hundredth away, goes to
+// another sheet 7e-5 off, and which the search for the target alone has to come to.
+TEST(OffsetInversion, FindsItsOwnPointWhereTheOffsetFoldsOverItselfAllOver) {
+  Gk_OffsetSurface3 const offset(new Gk_BSSurface3(tangle()), -0.28);
+  KOVAPoint2D const uv(-0.6588235294117647, 0.46470588235294114);
+  Gk_Flat3 frame(2);
+  KOVAPoint3D const point = offset.eval(uv, &frame);
+  ASSERT_TRUE(frame.hasNormal());
+  KOVAPoint2D const found = offset.invert(point, nullptr);
+  EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos)) << "gives " << found;
+}
+
 /// Whether `uv` lies in `span`, but for rounding.
 bool holds(Gk_Span const& span, KOVAPoint2D const& uv) {
   for (int axis = 0; axis < 2; ++axis) {
