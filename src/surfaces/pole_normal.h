@@ -18,7 +18,8 @@
 /// the size of the points there, S + |P_other|·(step_other + |t_other|) (largest components). S is |P|, or the size of
 /// the numbers that the evaluation rounds where that is more, as the control points of a profile and the root of its
 /// axis; |t_other| is the other parameter, whose own rounding moves the point along P_other. The step is the
-/// parameter range of a surface given by a formula, and the mean knot span divided by the degree for a B-spline net; a
+/// parameter range of a surface given by a formula, and the mean knot span divided by the degree for a B-spline net,
+/// or the span at the place divided by the degree where that is shorter and one first derivative is far the shorter; a
 /// step that is not finite and positive counts as 1. Everywhere else the angle of the first derivatives alone decides,
 /// as `Gk_Flat3::hasNormal` says.
 ///

@@ -285,6 +285,31 @@ TEST(PoleNormal, IsNoneWhereTheSurfaceIsAllButACurve) {
   }
 }
 
+TEST(PoleNormal, IsNoneWhereTheRowsOfANetAreAllOne) {
+  // Ten rows of the same two weighted points 1e-7 from the origin, over a first span of 1e-7: the net does not move
+  // along u, and Pu is only what is left of sums that cancel, far shorter than Pv and pointing where it likes. The
+  // offset then has the net's points, and each of them comes back.
+  KOVAPolygonNetWeight3D rows;
+  for (int i = 0; i < 10; ++i) {
+    KOVAPolygonWeight3D row;
+    row.add({{2.6826826826826827e-08, 9.2992992992993005e-08, 2.8028028028028029e-08}, 20.855855855855857, true});
+    row.add({{1.4014014014014016e-08, 8.2482482482482472e-08, 8.0380380380380379e-08}, 11.624624624624625, true});
+    rows.add(row);
+  }
+  Gk_Partition const u(9, {{1000, 9}, {1000.0000001, 3}, {1000.1000001, 6}}, Gk_Def::FuzzKnot);
+  Gk_Partition const v(1, {{0, 1}, {0.5, 1}}, Gk_Def::FuzzKnot);
+  KOVABSplineNetDef3D const net(u, v, rows, false, false);
+  Gk_BSSurface3 const reference(net);
+  Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), -4.44);
+  std::vector<KOVAPoint2D> uvs = gridOver(net.span(), 9);
+  uvs.push_back({1000.0000000568627, 0.20980392156862746});
+  for (KOVAPoint2D const& uv : uvs) {
+    EXPECT_FALSE(frameAt(reference, uv, 2).hasNormal()) << uv;
+    KOVAPoint3D const point = offset.eval(uv, nullptr);
+    EXPECT_THAT(offset.eval(offset.invert(point, nullptr), nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv;
+  }
+}
+
 /// A cone far from the origin whose first span of u is only `span` long, with the rows where that span puts them, and
 /// whose first row is its apex up to `noise`.
 KOVABSplineNetDef3D coneWithShortSpan(double noise, double span) {

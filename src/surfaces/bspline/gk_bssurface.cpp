@@ -36,6 +36,36 @@ double stepOf(KOVABSplineNetDef3D const& net, int axis) {
   return breaks.empty() ? 1 : (breaks.back().value - breaks.front().value) / spans;
 }
 
+/// The step of the parameter that a control point stands for at `t` along `axis`: the span of the breaks there divided
+/// by the degree, where that is shorter than the mean one `mean`. Within a short span the evaluation's sums are made
+/// of terms that large, and so is their rounding.
+double stepAt(KOVABSplineNetDef3D const& net, int axis, double t, double mean) {
+  std::span<Gk_BreakPt const> const breaks = net.knotsAlong(axis).breaks();
+  if (breaks.size() < 2) return mean;
+  auto const after = std::upper_bound(breaks.begin() + 1, breaks.end() - 1, t,
+                                      [](double value, Gk_BreakPt const& knot) { return value < knot.value; });
+  double const local = (after->value - after[-1].value) / std::max(net.knotsAlong(axis).degree(), 1);
+  return local > 0 ? std::min(mean, local) : mean;
+}
+
+/// How many times shorter than the other a first derivative must be for the scales of the rounding to be taken from
+/// the spans at the place: only so short a derivative can count as none by a step shorter than the mean, unless the
+/// span is shorter than the mean step across it by some 1e11.
+constexpr double lopsidedRatio = 1e-3;
+
+/// The scales of the rounding of `frame`, filled at `uv`: with the mean steps, unless a first derivative is
+/// `lopsidedRatio` of the other or shorter, and then with those of the spans at `uv`. So only such frames pay for
+/// finding the spans.
+kova::PoleScale poleScaleOf(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3 const& frame) {
+  kova::PoleScale scale{{stepOf(net, 0), stepOf(net, 1)}, {uv[0], uv[1]}};
+  if (frame.uSize() < 2 || frame.vSize() < 2) return scale;
+  double const uSquared = frame.elem(1, 0).squaredLength();
+  double const vSquared = frame.elem(0, 1).squaredLength();
+  if (!(std::min(uSquared, vSquared) > lopsidedRatio * lopsidedRatio * std::max(uSquared, vSquared)))
+    for (int const axis : {0, 1}) scale.steps[axis] = stepAt(net, axis, uv[axis], scale.steps[axis]);
+  return scale;
+}
+
 /// Whether `t` lies at the start, or at the end, of the domain along `axis`, whose ends are clamped.
 bool isAtEnd(KOVABSplineNetDef3D const& net, int axis, double t, bool atStart) {
   std::span<Gk_BreakPt const> const breaks = net.knotsAlong(axis).breaks();
@@ -117,7 +147,7 @@ bool isCrossOnlyRounding(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, 
     return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
   };
   kova::settlePole(
-      frame, kova::PoleScale{{stepOf(net, 0), stepOf(net, 1)}, {uv[0], uv[1]}}, recordedPoleAt(net, uv, frame),
+      frame, poleScaleOf(net, uv, frame), recordedPoleAt(net, uv, frame),
       [&](kova::PoleTable& table, int, kova::PoleScale& scale) {
         // At an end of the domain the evaluation takes the span inside. Within the tolerance of a knot it moves the
         // knot to the parameter, and so gives the knot's own frame.
