@@ -733,15 +733,37 @@ class SpanSearch {
     return true;
   }
 
-  /// Whether the best foot on the side of `piece` lies inside it, where Newton's iteration has come to rest: then it
-  /// is the one place in the piece where the slope of the squared distance changes its sign. That place lies within
-  /// the piece, for the slope falls at its start and rises at its end, or may where rounding leaves a sign open; a foot
-  /// at an end, as where Newton's iteration stops at a knot across which the curve bends, is not it.
+  /// Whether the best foot on the side of `piece` lies inside it, where Newton's iteration has come to rest at the
+  /// bottom of a valley: then it is the one place in the piece where the slope of the squared distance changes its
+  /// sign. That place lies within the piece, for the slope falls at its start and rises at its end, or may where
+  /// rounding leaves a sign open; a foot at an end, as where Newton's iteration stops at a knot across which the curve
+  /// bends, is not it. Nor is one where the damped step is only short because the curve bends hard, as on a tiny
+  /// rational curve: its slope then still leads to the valley, which may lie far off.
   bool holdsItsValley(Piece const& piece) const {
     CurveFoot<Dim> const& foot = (isBeyond(piece) ? _beyond : _best).foot;
     double const t = principalParam(_curve, foot.t);
     // Newton's iteration takes no step where the speed is below `FuzzReal`: a foot there is only a point.
-    return piece.low < t && t < piece.high && foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(foot);
+    return piece.low < t && t < piece.high && foot.jet[1].Length() > Gk_Def::FuzzReal && !isCutShort(foot) &&
+           valleyStep(foot.jet).isAtBottom;
+  }
+
+  /// The slope of the squared distance at a jet and its bend, taken with its sign, from which Newton's step goes
+  /// towards the bottom of a valley; and whether that step would still bring the point nearer.
+  struct ValleyStep {
+    double slope;     ///< Of the squared distance, halved.
+    double bend;      ///< Its change, halved.
+    bool isAtBottom;  ///< Whether the step would bring the point no nearer than rounding tells.
+  };
+
+  ValleyStep valleyStep(Jet<Dim> const& jet) const {
+    auto const& [position, tangent, acceleration] = jet;
+    KOVAPointOf<Dim> const offset = position - _point;
+    double const slope = offset * tangent;
+    double const bend = tangent.squaredLength() + offset * acceleration;
+    // The step lowers the squared distance by about slope² / (2 bend).
+    double const gain = bend > 0 ? slope * slope / (2 * bend) : infinity;
+    double const rounding = 2 * std::numeric_limits<double>::epsilon() * _point.Length();
+    return {slope, bend, slope == 0 || gain <= 2 * std::sqrt(offset.squaredLength()) * rounding};
   }
 
   /// The foot in `piece` where the slope of the squared distance, which falls at its start and rises at its end, or
@@ -755,20 +777,14 @@ class SpanSearch {
     double high = piece.high;
     Candidate<Dim> const& best = isBeyond(piece) ? _beyond : _best;
     double t = low < best.foot.t && best.foot.t < high ? best.foot.t : std::midpoint(low, high);
-    double const rounding = 2 * std::numeric_limits<double>::epsilon() * _point.Length();
     CurveFoot<Dim> foot;
     for (int step = 0; step < valleySteps; ++step) {
       foot = footOf(t);
-      auto const& [position, tangent, acceleration] = foot.jet;
-      KOVAPointOf<Dim> const offset = position - _point;
-      double const slope = offset * tangent;
+      auto const [slope, bend, isAtBottom] = valleyStep(foot.jet);
       (slope < 0 ? low : high) = t;
-      double const bend = tangent.squaredLength() + offset * acceleration;
       double next = bend > 0 ? t - slope / bend : std::midpoint(low, high);
       if (!(low < next && next < high)) next = std::midpoint(low, high);
-      // The step lowers the squared distance by about slope² / (2 bend).
-      double const gain = bend > 0 ? slope * slope / (2 * bend) : infinity;
-      if (slope == 0 || next == t || gain <= 2 * std::sqrt(offset.squaredLength()) * rounding) break;
+      if (isAtBottom || next == t) break;
       t = next;
     }
     return foot;

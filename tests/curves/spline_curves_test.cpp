@@ -840,6 +840,32 @@ TEST(SplineInversion, FindsTheFootBeforeAKnotWhereNewtonsIterationStops) {
   EXPECT_LE(point.DistanceTo(curve.eval(curve.invert(point, nullptr), nullptr)), nearest + 1e-12);
 }
 
+// A rational quintic 1e-3 across, with weights from 3.5 to 29 and a first span of 1e-6, that bends so hard where the
+// first run from the guess ends that its damped step there is far below the tolerance, while the slope of the distance
+// still leads 0.05 of the parameter back to the point, which lies on the curve.
+TEST(SplineInversion, FindsItsPointWhereTheFirstRunStopsOnAHardBend) {
+  std::vector<double> const coordinates{
+      2.7127127127127125e-4, 7.9479479479479479e-4, 8.8688688688688688e-4, 4.1041041041041038e-5, 6.836836836836837e-4,
+      1.6116116116116116e-4, 6.9169169169169169e-4, 8.3183183183183193e-4, 3.7137137137137138e-4, 7.4774774774774783e-4,
+      1.4914914914914914e-4, 9.1391391391391398e-4, 9.6996996996997001e-4, 7.9479479479479479e-4, 8.2382382382382383e-4,
+      3.7237237237237235e-4, 1.8518518518518518e-4, 5.805805805805806e-4,  1.3713713713713713e-4, 6.2862862862862864e-4,
+      3.3033033033033035e-4, 8.7587587587587587e-4, 3.4734734734734736e-4, 8.1381381381381379e-4, 7.8778778778778777e-4,
+      9.4094094094094099e-5, 9.3693693693693697e-4, 8.7687687687687695e-4, 9.4194194194194194e-4, 2.702702702702703e-5,
+      2.6226226226226223e-4, 2.6226226226226223e-4, 3.4734734734734736e-4, 3.5235235235235238e-4, 1.4314314314314315e-4,
+      7.717717717717718e-4};
+  std::vector<double> const weights{19.491491491491491, 15.659659659659662, 7.0090090090090085, 10.840840840840841,
+                                    3.7577577577577577, 3.5255255255255253, 23.642642642642642, 14.121121121121121,
+                                    11.653653653653654, 21.465465465465464, 25.877877877877879, 29.1001001001001};
+  std::vector<double> const breaks{-2, -1, 0, 1e-6, 0.750001, 3.000001, 4.000001};
+  std::vector<int> const multiplicities{2, 2, 1, 2, 2, 2, 5};
+  KOVABSCurve3D const curve(
+      KOVABSplineDef3D(5, 12, coordinates.data(), 7, breaks.data(), multiplicities.data(), weights.data(), false));
+  for (double const t : {1.1200002800000002, 1.05, 1.16}) {
+    KOVAPoint3D const point = curve.eval(t, nullptr);
+    EXPECT_THAT(curve.eval(curve.invert(point, nullptr), nullptr), IsNear(point, Gk_Def::FuzzPos / 4)) << t;
+  }
+}
+
 TEST(SplineInversion, LosesNoPointOfTheCurveToItsBudget) {
   KOVABSCurve3D const coil = flatCoilWithATail();
   KOVABSplineDef3D const& definition = coil.getData();
