@@ -251,7 +251,7 @@ class NearestSearch : NetSearch {
   }
 
   /// The search's own rounding: a cell whose points are at most this much nearer than the best foot is given up, and
-  /// so is a speck of this size whose corners are. So the answer comes within `FuzzPos` of the nearest point.
+  /// so is a speck smaller than this whose corners show it. So the answer comes within it of the nearest point.
   static constexpr double margin = Gk_Def::FuzzPos / 2;
   /// The least ratio of the Hessian's eigenvalues at a foot that counts it a clear minimum.
   static constexpr double conditioning = 1e-6;
@@ -431,8 +431,9 @@ class NearestSearch : NetSearch {
     }
     Cell const& cell = patch.cell;
     if (!isOpen(bound) || (_hasBasin && isInBasin(cell))) return;
-    // A speck is all but as good as its corners, which are no nearer than the best foot, less the margin.
-    bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin;
+    // A speck is all but as good as its corners: its points lie within its diameter of them. It is given up where
+    // that leaves them no nearer than the best foot, less the margin; otherwise it is halved like any other cell.
+    bool const isSpeck = hull.holdsSurface() && hull.diameter() < margin && !isOpen(nearest - hull.diameter());
     if (isSpeck || !(cell[0].isDivisible() || cell[1].isDivisible())) return;
     push(Piece(cell, bound, nearest, patch.axis));
   }

@@ -503,6 +503,33 @@ Net needleNet(double noise, std::mt19937& engine) {
   return netOfRows(u, v, rows, true);
 }
 
+// A bicubic patch of random points within 1e-6 of one point: its cells are soon specks smaller than the search's
+// margin, and a speck may only be given up where its corners, less its diameter, lie no nearer than the best foot less
+// that margin. Giving one up as soon as its corners alone do left a point 5.3e-7 nearer than the answer.
+TEST(BSplineInversion, GivesUpASpeckOnlyWhereItsCornersShowItHoldsNothingNearer) {
+  Net const net = netOfRows(clamped(3, {0, 1}), clamped(3, {0, 1}),
+                            {{{1.4999998890727635, 1.4999998343986483, 1.4999990371710643},
+                              {1.4999991639024075, 1.5000001897785247, 1.499999113388131},
+                              {1.4999993324081204, 1.5000001308240827, 1.4999992689455395},
+                              {1.4999994743341876, 1.4999995032782825, 1.5000008179233184}},
+                             {{1.5000006484569157, 1.4999993957226541, 1.5000002180997447},
+                              {1.4999996581854875, 1.4999991182136361, 1.5000004585408699},
+                              {1.4999996520272401, 1.5000002157163583, 1.500000262392891},
+                              {1.4999998530515539, 1.499999553332958, 1.50000093818793}},
+                             {{1.4999991831312005, 1.5000001195642059, 1.5000008325027974},
+                              {1.4999998365777241, 1.4999996932146946, 1.5000003243669056},
+                              {1.4999997145111383, 1.4999996984304063, 1.4999996149435653},
+                              {1.4999993127514759, 1.5000003850178039, 1.4999990033605921}},
+                             {{1.4999992224983028, 1.5000003957493657, 1.5000008994466623},
+                              {1.5000000054693523, 1.4999990148147908, 1.5000008977848596},
+                              {1.5000003244047495, 1.5000008915665937, 1.5000001768128497},
+                              {1.4999996511911218, 1.4999992482582116, 1.5000003759149776}}});
+  KOVAPoint3D const point(1.499998771788017, 1.50000089209037, 1.4999989493948387);
+  oracle::SurfaceNearest const nearest(net, 64);
+  KOVAPoint2D const found = Gk_BSSurface3(net).invert(point, nullptr);
+  EXPECT_LE(nearest.point(found).DistanceTo(point), nearest(point).distance + Gk_Def::FuzzPos / 2) << found;
+}
+
 TEST(BSplineInversion, FindsTheNearestPointOfANetAllButCollapsedOntoASegment) {
   std::mt19937 engine(5);
   for (double const noise : {1e-3, 1e-4}) {
