@@ -19,9 +19,9 @@
 /// the numbers that the evaluation rounds where that is more, as the control points of a profile and the root of its
 /// axis; |t_other| is the other parameter, whose own rounding moves the point along P_other. The step is the
 /// parameter range of a surface given by a formula, and the mean knot span divided by the degree for a B-spline net,
-/// or the span at the place divided by the degree where that is shorter and one first derivative is far the shorter; a
-/// step that is not finite and positive counts as 1. Everywhere else the angle of the first derivatives alone decides,
-/// as `Gk_Flat3::hasNormal` says.
+/// or, where a first derivative counts as none by that, the span at the place divided by the degree where that is
+/// shorter; a step that is not finite and positive counts as 1. Everywhere else the angle of the first derivatives
+/// alone decides, as `Gk_Flat3::hasNormal` says.
 ///
 /// There the normal is the limit of the normals met coming in along the other parameter from inside the domain. Along
 /// that line, Pu × Pv grows like δ^m·C_m, where C_m is the first coefficient of its series in δ that is more than
@@ -142,23 +142,35 @@ inline bool isCollapsed(Gk_Flat3 const& frame, Vanishing recorded, KOVAPoint3D c
          cross(across, spread).Length() <= poleSpread * cross(across, twist).Length() * usable(acrossStep);
 }
 
+/// For `settlePole`: the surface's steps are the same everywhere.
+struct SameSteps {
+  void operator()(PoleScale&) const {}
+};
+
 /// Where a first derivative of the filled `frame`, with the scales of `scale`, counts as none, sets the frame's pole
 /// normal. `recorded` is a first derivative that counts as none whatever its length, along a line that `isCollapsed`
 /// finds collapsed, or `Neither`. Only there are `fill(PoleTable&, axis, PoleScale&)`, which writes the derivatives up
-/// to `poleOrder` for the limit along `axis` and may add to a copy of the scales what the evaluation hides there, and
-/// `insideAlong(axis)`, which tells where the domain lies along that axis, called.
-template <class Fill, class InsideAlong>
+/// to `poleOrder` for the limit along `axis` and may add to a copy of the scales what the evaluation hides there,
+/// `insideAlong(axis)`, which tells where the domain lies along that axis, and `placeSteps(PoleScale&)` called, which
+/// may put the steps of the place in place of the mean ones, as where a net's span there is far shorter than the
+/// others; which first derivatives count as none is then told again with those.
+template <class Fill, class InsideAlong, class PlaceSteps = SameSteps>
 void settlePole(Gk_Flat3& frame, PoleScale const& scale, Vanishing recorded, Fill const& fill,
-                InsideAlong const& insideAlong) {
+                InsideAlong const& insideAlong, PlaceSteps const& placeSteps = {}) {
   if (frame.uSize() < 2 || frame.vSize() < 2) return;
-  Vanishing vanishing = vanishingOf(frame, scale);
-  if (recorded != Vanishing::Neither)
-    vanishing = vanishing == Vanishing::Neither || vanishing == recorded ? recorded : Vanishing::Both;
+  auto const vanishingWith = [&](PoleScale const& steps) {
+    Vanishing const own = vanishingOf(frame, steps);
+    if (recorded == Vanishing::Neither) return own;
+    return own == Vanishing::Neither || own == recorded ? recorded : Vanishing::Both;
+  };
+  if (vanishingWith(scale) == Vanishing::Neither) return;
+  PoleScale atPole = scale;
+  placeSteps(atPole);
+  Vanishing const vanishing = vanishingWith(atPole);
   if (vanishing == Vanishing::Neither) return;
   if (vanishing == Vanishing::Both) return frame.setPoleNormal({});
   int const axis = static_cast<int>(vanishing);
   PoleTable table;
-  PoleScale atPole = scale;
   fill(table, 1 - axis, atPole);
   frame.setPoleNormal(limitNormal(table, axis, insideAlong(1 - axis), atPole));
 }

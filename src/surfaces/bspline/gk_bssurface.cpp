@@ -48,24 +48,6 @@ double stepAt(KOVABSplineNetDef3D const& net, int axis, double t, double mean) {
   return local > 0 ? std::min(mean, local) : mean;
 }
 
-/// How many times shorter than the other a first derivative must be for the scales of the rounding to be taken from
-/// the spans at the place: only so short a derivative can count as none by a step shorter than the mean, unless the
-/// span is shorter than the mean step across it by some 1e11.
-constexpr double lopsidedRatio = 1e-3;
-
-/// The scales of the rounding of `frame`, filled at `uv`: with the mean steps, unless a first derivative is
-/// `lopsidedRatio` of the other or shorter, and then with those of the spans at `uv`. So only such frames pay for
-/// finding the spans.
-kova::PoleScale poleScaleOf(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3 const& frame) {
-  kova::PoleScale scale{{stepOf(net, 0), stepOf(net, 1)}, {uv[0], uv[1]}};
-  if (frame.uSize() < 2 || frame.vSize() < 2) return scale;
-  double const uSquared = frame.elem(1, 0).squaredLength();
-  double const vSquared = frame.elem(0, 1).squaredLength();
-  if (!(std::min(uSquared, vSquared) > lopsidedRatio * lopsidedRatio * std::max(uSquared, vSquared)))
-    for (int const axis : {0, 1}) scale.steps[axis] = stepAt(net, axis, uv[axis], scale.steps[axis]);
-  return scale;
-}
-
 /// Whether `t` lies at the start, or at the end, of the domain along `axis`, whose ends are clamped.
 bool isAtEnd(KOVABSplineNetDef3D const& net, int axis, double t, bool atStart) {
   std::span<Gk_BreakPt const> const breaks = net.knotsAlong(axis).breaks();
@@ -100,12 +82,15 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
   return kova::Vanishing::Neither;
 }
 
-/// The largest sine of the first derivatives' angle below which their product is weighed against their rounding.
+/// The largest sine of the first derivatives' angle, and the largest ratio of their lengths, below which their product
+/// is weighed against their rounding.
 constexpr double narrowSine = 1e-3;
+constexpr double lopsidedRatio = 1e-3;
 
-/// Whether Pu × Pv of `frame`, filled at `uv`, whose first derivatives make an angle of at most `narrowSine`, is no
-/// more than their rounding makes of it: then the net is all but a curve there, as where its points lie on a line,
-/// and the direction of the product is that of the last bits of the sums that the evaluation makes. Those sums are
+/// Whether Pu × Pv of `frame`, filled at `uv`, whose first derivatives make an angle of at most `narrowSine` or whose
+/// lengths lie `lopsidedRatio` apart, is no more than their rounding makes of it: then the net is all but a curve
+/// there, as where its points lie on a line or where it does not move along one direction, and the direction of the
+/// product is that of the last bits of the sums that the evaluation makes. Those sums are
 /// taken of the control points moved by the first of them that acts there, P - O, weighted: along u, H_u = Σ N_i' N_j
 /// w (P - O) and w_u = Σ N_i' N_j w, and P_u = (H_u - (P - O) w_u) / w. Each is as uncertain as `poleRounding`
 /// machine epsilons of the sum of the sizes of its terms, and across P_v that turns the product by as much times |P_v|.
@@ -113,7 +98,11 @@ bool isCrossOnlyRounding(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, 
   KOVAPoint3D const& du = frame.elem(1, 0);
   KOVAPoint3D const& dv = frame.elem(0, 1);
   double const squaredProduct = cross(du, dv).squaredLength();
-  if (!(squaredProduct <= narrowSine * narrowSine * du.squaredLength() * dv.squaredLength())) return false;
+  double const uSquared = du.squaredLength();
+  double const vSquared = dv.squaredLength();
+  bool const isNarrow = squaredProduct <= narrowSine * narrowSine * uSquared * vSquared;
+  bool const isLopsided = std::min(uSquared, vSquared) <= lopsidedRatio * lopsidedRatio * std::max(uSquared, vSquared);
+  if (!isNarrow && !isLopsided) return false;
   double const uSpeed = du.Length();
   double const vSpeed = dv.Length();
   double const product = std::sqrt(squaredProduct);
@@ -147,7 +136,7 @@ bool isCrossOnlyRounding(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, 
     return net.isPeriodicAlong(axis) ? kova::Inside::Around : kova::insideOf(net.knotsAlong(axis).domain(), uv[axis]);
   };
   kova::settlePole(
-      frame, poleScaleOf(net, uv, frame), recordedPoleAt(net, uv, frame),
+      frame, kova::PoleScale{{stepOf(net, 0), stepOf(net, 1)}, {uv[0], uv[1]}}, recordedPoleAt(net, uv, frame),
       [&](kova::PoleTable& table, int, kova::PoleScale& scale) {
         // At an end of the domain the evaluation takes the span inside. Within the tolerance of a knot it moves the
         // knot to the parameter, and so gives the knot's own frame.
@@ -155,7 +144,10 @@ bool isCrossOnlyRounding(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, 
         for (int const axis : {0, 1})
           if (net.knotsAlong(axis).find(uv[axis])) scale.hidden[axis] = net.knotsAlong(axis).tolerance();
       },
-      insideAlong);
+      insideAlong,
+      [&](kova::PoleScale& scale) {
+        for (int const axis : {0, 1}) scale.steps[axis] = stepAt(net, axis, uv[axis], scale.steps[axis]);
+      });
   if (frame.uSize() >= 2 && !frame.isSingular() && isCrossOnlyRounding(net, uv, frame)) frame.setPoleNormal({});
 }
 
