@@ -85,7 +85,7 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
 /// The largest sine of the first derivatives' angle, and the largest ratio of their lengths, below which their product
 /// is weighed against their rounding.
 constexpr double narrowSine = 1e-3;
-constexpr double lopsidedRatio = 1e-3;
+constexpr double lopsidedRatio = 1e-8;
 
 /// Whether Pu × Pv of `frame`, filled at `uv`, whose first derivatives make an angle of at most `narrowSine` or whose
 /// lengths lie `lopsidedRatio` apart, is no more than their rounding makes of it: then the net is all but a curve
