@@ -82,6 +82,18 @@ kova::Vanishing recordedPoleAt(KOVABSplineNetDef3D const& net, KOVAPoint2D const
   return kova::Vanishing::Neither;
 }
 
+/// Whether the first derivative of `frame`, filled at `uv`, along `axis` is short enough to be only rounding by the
+/// rule of a pole's, with the steps of the spans at the place: a cheap look before the rounding of the sums is weighed.
+bool isShortOnlyRounding(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, Gk_Flat3 const& frame, int axis) {
+  using kova::pole_detail::largestOf;
+  std::array<double, 2> steps{};
+  for (int const along : {0, 1}) steps[along] = stepAt(net, along, uv[along], stepOf(net, along));
+  double const speed = largestOf(axis == 0 ? frame.elem(1, 0) : frame.elem(0, 1));
+  double const other = largestOf(axis == 0 ? frame.elem(0, 1) : frame.elem(1, 0));
+  return !(speed * steps[axis] >
+           kova::pole_detail::noneBelow(largestOf(frame.elem(0, 0)), other, steps[1 - axis], uv[1 - axis]));
+}
+
 /// The largest sine of the first derivatives' angle, and the largest ratio of their lengths, below which their product
 /// is weighed against their rounding.
 constexpr double narrowSine = 1e-3;
@@ -102,7 +114,7 @@ bool isCrossOnlyRounding(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv, 
   double const vSquared = dv.squaredLength();
   bool const isNarrow = squaredProduct <= narrowSine * narrowSine * uSquared * vSquared;
   bool const isLopsided = std::min(uSquared, vSquared) <= lopsidedRatio * lopsidedRatio * std::max(uSquared, vSquared);
-  if (!isNarrow && !isLopsided) return false;
+  if (!isNarrow && !(isLopsided && isShortOnlyRounding(net, uv, frame, uSquared < vSquared ? 0 : 1))) return false;
   double const uSpeed = du.Length();
   double const vSpeed = dv.Length();
   double const product = std::sqrt(squaredProduct);
