@@ -1121,11 +1121,14 @@ class OffsetSearch {
   ///
   ///   |O(x) - X|² >= |e|² + 2 e·J dx + |J dx|² + 2 e·R - 2 |J dx| |R|,
   ///
-  /// where 2 e·R >= |e| b |dx|², b the least second derivative of the offset along e over a unit step, and
-  /// |R| <= M |dx|² / 2, M the largest. So it exceeds |e|² plus the least of 2 J'e·dx + A |dx|² over the rectangle,
-  /// where A = s² + |e| b - |J| M |dx| is positive, s the least singular value of J. The second derivatives of O = S +
-  /// dN come from those of the net up to the third order, which the patch's control points bound, and from those of the
-  /// normal, which only the net's parts along the normal turn.
+  /// where 2 e·R >= |e| dx'B dx less the spread of B times |dx|², B the second derivatives of the offset along e, and
+  /// |R| <= M |dx|² / 2, M the largest. So it exceeds |e|² plus the least of 2 J'e·dx + dx'Q dx over the rectangle,
+  /// where Q = J'J + |e| B less (the spread of |e| B plus |J| M |dx|) times the unit matrix. Round a foot inside the
+  /// rectangle that least is below 0 unless Q is positive; at a foot on a side, where J'e points out of it, the
+  /// distance grows inwards over a short enough stretch however the offset bends across the side, as where the target
+  /// lies near a centre of its curvature there. The second derivatives of O = S + dN come from those of the net up to
+  /// the third order, which the patch's control points bound, and from those of the normal, which only the net's parts
+  /// along the normal turn.
   void settleBasinOf(Foot const& foot) {
     if (!std::isfinite(foot.distance) || foot.isTarget()) return;
     KOVAPoint2D const at = _reference.isMapped ? _reference.map.invert(foot.uv) : foot.uv;
@@ -1338,25 +1341,16 @@ class OffsetSearch {
     double const aa = foot.gram[0] + foot.height * uuMiddle;
     double const ab = foot.gram[1] + foot.height * uvMiddle;
     double const bb = foot.gram[2] + foot.height * vvMiddle;
-    double const leastEigenvalue = (aa + bb) / 2 - std::hypot((aa - bb) / 2, ab);
     double const unsure = foot.height * std::sqrt(uuSpread * uuSpread + 2 * uvSpread * uvSpread + vvSpread * vvSpread);
     double const spread = foot.norm * most * step;
     double const size = std::abs(foot.gram[0]) + std::abs(foot.gram[2]) + unsure + spread;
-    double const convexity = leastEigenvalue - unsure - spread - 1e-9 * size;
-    if (!(convexity > 0) || !std::isfinite(convexity)) return std::nullopt;
-    return std::sqrt(std::max(0.0, foot.height * foot.height + lowestOver(cell, at, foot, convexity)));
-  }
-
-  /// The least of 2 J'e·dx + A |dx|² over the rectangle, axis by axis: at a foot on a side of the net, where J'e points
-  /// out of the rectangle, it is 0.
-  static double lowestOver(Cell const& cell, KOVAPoint2D const& at, ScaledFoot const& foot, double convexity) {
-    double lowest = 0;
-    for (int axis = 0; axis < 2; ++axis) {
-      double const step = std::clamp(-foot.slope[axis] / convexity, (cell[axis].low - at[axis]) * foot.speed[axis],
-                                     (cell[axis].high - at[axis]) * foot.speed[axis]);
-      lowest += step * (2 * foot.slope[axis] + convexity * step);
-    }
-    return std::min(0.0, lowest);
+    double const slack = unsure + spread + 1e-9 * size;
+    std::array<std::array<double, 2>, 2> steps{};
+    for (int axis = 0; axis < 2; ++axis)
+      steps[axis] = {(cell[axis].low - at[axis]) * foot.speed[axis], (cell[axis].high - at[axis]) * foot.speed[axis]};
+    double const lowest = leastOfQuadratic(foot.slope, {aa - slack, ab, bb - slack}, steps);
+    if (!std::isfinite(lowest)) return std::nullopt;
+    return std::sqrt(std::max(0.0, foot.height * foot.height + lowest));
   }
 
   /// The bounds of the net's derivatives over `cell`, those of the second order narrowed round their values in
@@ -1503,6 +1497,36 @@ std::optional<std::array<KOVAPoint3D, 3>> offsetSecondDerivatives(KOVABSplineNet
   return std::array<KOVAPoint3D, 3>{at(2, 0) + distance * bendOf(wuu, wu, wu, nu, nu),
                                     at(1, 1) + distance * bendOf(wuv, wu, wv, nu, nv),
                                     at(0, 2) + distance * bendOf(wvv, wv, wv, nv, nv)};
+}
+
+double leastOfQuadratic(KOVAPoint2D const& slope, std::array<double, 3> const& matrix,
+                        std::array<std::array<double, 2>, 2> const& steps) {
+  double const xx = matrix[0];
+  double const xy = matrix[1];
+  double const yy = matrix[2];
+  if (!std::isfinite(slope[0] + slope[1] + xx + xy + yy + steps[0][0] + steps[0][1] + steps[1][0] + steps[1][1]))
+    return std::numeric_limits<double>::quiet_NaN();
+  auto const valueAt = [&](double x, double y) {
+    return 2 * (slope[0] * x + slope[1] * y) + xx * x * x + 2 * xy * x * y + yy * y * y;
+  };
+  // At the corners; along each side where the form rises along it, at its least there; and inside where it is
+  // positive, at its one stationary point.
+  double least = 0;
+  for (int end = 0; end < 2; ++end) {
+    double const x = steps[0][end];
+    double const y = steps[1][end];
+    least = std::min({least, valueAt(x, steps[1][0]), valueAt(x, steps[1][1])});
+    if (yy > 0) least = std::min(least, valueAt(x, std::clamp(-(slope[1] + xy * x) / yy, steps[1][0], steps[1][1])));
+    if (xx > 0) least = std::min(least, valueAt(std::clamp(-(slope[0] + xy * y) / xx, steps[0][0], steps[0][1]), y));
+  }
+  double const determinant = xx * yy - xy * xy;
+  if (xx > 0 && determinant > 0) {
+    double const x = (xy * slope[1] - yy * slope[0]) / determinant;
+    double const y = (xy * slope[0] - xx * slope[1]) / determinant;
+    if (steps[0][0] <= x && x <= steps[0][1] && steps[1][0] <= y && y <= steps[1][1])
+      least = std::min(least, valueAt(x, y));
+  }
+  return least;
 }
 
 KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, Gk_Flat3* frame) {

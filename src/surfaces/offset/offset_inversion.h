@@ -21,4 +21,10 @@ KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, 
 std::optional<std::array<KOVAPoint3D, 3>> offsetSecondDerivatives(KOVABSplineNetDef3D const& net, KOVAPoint2D const& uv,
                                                                   double distance);
 
+/// The least of 2 g·x + x'Q x over the rectangle where each coordinate k of x lies between `steps[k][0]` and
+/// `steps[k][1]`, which holds 0, for g = `slope` and Q = `matrix` (xx, xy, yy), which need not be positive: at most 0,
+/// and not a number where any term is none or infinite.
+double leastOfQuadratic(KOVAPoint2D const& slope, std::array<double, 3> const& matrix,
+                        std::array<std::array<double, 2>, 2> const& steps);
+
 }  // namespace kova

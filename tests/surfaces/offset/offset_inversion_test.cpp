@@ -765,6 +765,52 @@ TEST(OffsetInversion, FindsItsOwnPointsOnASideThatItCrossesFast) {
   }
 }
 
+// The floor of the squared distance round a foot, which gives up the cells next to it, is the least of a quadratic
+// form over a rectangle: it is never above a value the form takes there, and it is that least, whether the form is
+// positive, has a saddle, falls every way, or has its valley outside the rectangle, as at a foot on a side.
+TEST(LeastOfQuadratic, IsTheLeastOverTheRectangle) {
+  struct Case {
+    char const* name;
+    KOVAPoint2D slope;
+    std::array<double, 3> matrix;
+    std::array<std::array<double, 2>, 2> steps;
+  };
+  Case const cases[] = {
+      {"valley inside", {0.3, -0.2}, {2, 0.5, 1}, {{{-1, 1}, {-1, 1}}}},
+      {"valley beyond a side", {-3, 0.1}, {1, 0.2, 2}, {{{-1, 0}, {-0.5, 0.5}}}},
+      {"foot on a side, bent across it", {-0.4, 0}, {-0.16, 0.01, 0.9}, {{{-1, 0}, {-0.5, 0.5}}}},
+      {"steps too long for that side", {-0.4, 0}, {-0.16, 0.01, 0.9}, {{{-4, 0}, {-0.5, 0.5}}}},
+      {"saddle", {0.1, 0.1}, {1, 0, -1}, {{{-1, 2}, {-0.5, 1}}}},
+      {"falling every way", {0, 0}, {-1, 0.3, -0.5}, {{{-1, 1}, {-2, 1}}}},
+      {"flat along one axis", {0.5, -1}, {0, 0, 1}, {{{-1, 1}, {-1, 3}}}},
+      {"one point", {1, 1}, {1, 0, 1}, {{{0, 0}, {0, 0}}}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto const valueAt = [&](double x, double y) {
+      auto const [xx, xy, yy] = c.matrix;
+      return 2 * (c.slope[0] * x + c.slope[1] * y) + xx * x * x + 2 * xy * x * y + yy * y * y;
+    };
+    double sampled = std::numeric_limits<double>::infinity();
+    constexpr int places = 400;
+    for (int i = 0; i <= places; ++i) {
+      for (int j = 0; j <= places; ++j) {
+        double const x = c.steps[0][0] + (c.steps[0][1] - c.steps[0][0]) * i / places;
+        double const y = c.steps[1][0] + (c.steps[1][1] - c.steps[1][0]) * j / places;
+        sampled = std::min(sampled, valueAt(x, y));
+      }
+    }
+    double const least = kova::leastOfQuadratic(c.slope, c.matrix, c.steps);
+    EXPECT_LE(least, sampled + 1e-12);
+    EXPECT_GE(least, sampled - 1e-3);
+    EXPECT_LE(least, 0);
+  }
+  double const none = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(kova::leastOfQuadratic({0, 0}, {1, none, 1}, {{{-1, 1}, {-1, 1}}})));
+  EXPECT_TRUE(std::isnan(
+      kova::leastOfQuadratic({0, 0}, {1, 0, 1}, {{{-std::numeric_limits<double>::infinity(), 1}, {-1, 1}}})));
+}
+
 /// An offset of an offset is the offset of the innermost net by the sum of the distances, and answers as that does.
 // The second derivatives that a search takes for the offset's own are the change of its first derivatives, which its
 // evaluation has true, on a polynomial net and on a rational one, on either side and across a tight bend.
