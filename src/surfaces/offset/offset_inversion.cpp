@@ -1510,23 +1510,28 @@ double leastOfQuadratic(KOVAPoint2D const& slope, std::array<double, 3> const& m
     return 2 * (slope[0] * x + slope[1] * y) + xx * x * x + 2 * xy * x * y + yy * y * y;
   };
   // At the corners; along each side where the form rises along it, at its least there; and inside where it is
-  // positive, at its one stationary point.
+  // positive, at its one stationary point. Terms that overflow leave a value that is no number, and no least.
   double least = 0;
+  bool isNumber = true;
+  auto const take = [&](double value) {
+    isNumber = isNumber && !std::isnan(value);
+    least = std::min(least, value);
+  };
   for (int end = 0; end < 2; ++end) {
     double const x = steps[0][end];
     double const y = steps[1][end];
-    least = std::min({least, valueAt(x, steps[1][0]), valueAt(x, steps[1][1])});
-    if (yy > 0) least = std::min(least, valueAt(x, std::clamp(-(slope[1] + xy * x) / yy, steps[1][0], steps[1][1])));
-    if (xx > 0) least = std::min(least, valueAt(std::clamp(-(slope[0] + xy * y) / xx, steps[0][0], steps[0][1]), y));
+    take(valueAt(x, steps[1][0]));
+    take(valueAt(x, steps[1][1]));
+    if (yy > 0) take(valueAt(x, std::clamp(-(slope[1] + xy * x) / yy, steps[1][0], steps[1][1])));
+    if (xx > 0) take(valueAt(std::clamp(-(slope[0] + xy * y) / xx, steps[0][0], steps[0][1]), y));
   }
   double const determinant = xx * yy - xy * xy;
   if (xx > 0 && determinant > 0) {
     double const x = (xy * slope[1] - yy * slope[0]) / determinant;
     double const y = (xy * slope[0] - xx * slope[1]) / determinant;
-    if (steps[0][0] <= x && x <= steps[0][1] && steps[1][0] <= y && y <= steps[1][1])
-      least = std::min(least, valueAt(x, y));
+    if (steps[0][0] <= x && x <= steps[0][1] && steps[1][0] <= y && y <= steps[1][1]) take(valueAt(x, y));
   }
-  return least;
+  return isNumber ? least : std::numeric_limits<double>::quiet_NaN();
 }
 
 KOVAPoint2D invertOnOffset(Gk_OffsetSurface3 const& offset, KOVAPoint3D target, Gk_Flat3* frame) {

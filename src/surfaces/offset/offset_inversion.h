@@ -23,7 +23,7 @@ std::optional<std::array<KOVAPoint3D, 3>> offsetSecondDerivatives(KOVABSplineNet
 
 /// The least of 2 g·x + x'Q x over the rectangle where each coordinate k of x lies between `steps[k][0]` and
 /// `steps[k][1]`, which holds 0, for g = `slope` and Q = `matrix` (xx, xy, yy), which need not be positive: at most 0,
-/// and not a number where any term is none or infinite.
+/// and not a number where any term is none or infinite, or the form's value at a place that decides overflows.
 double leastOfQuadratic(KOVAPoint2D const& slope, std::array<double, 3> const& matrix,
                         std::array<std::array<double, 2>, 2> const& steps);
 

@@ -807,6 +807,8 @@ TEST(LeastOfQuadratic, IsTheLeastOverTheRectangle) {
   }
   double const none = std::numeric_limits<double>::quiet_NaN();
   EXPECT_TRUE(std::isnan(kova::leastOfQuadratic({0, 0}, {1, none, 1}, {{{-1, 1}, {-1, 1}}})));
+  // Where its terms overflow, the form has no value to bound the distance with.
+  EXPECT_TRUE(std::isnan(kova::leastOfQuadratic({0, 0}, {1e300, -1e300, 1e300}, {{{-1e10, 1e10}, {-1e10, 1e10}}})));
   EXPECT_TRUE(std::isnan(
       kova::leastOfQuadratic({0, 0}, {1, 0, 1}, {{{-std::numeric_limits<double>::infinity(), 1}, {-1, 1}}})));
 }
