@@ -440,8 +440,11 @@ class SpanSearch {
     least.fill(infinity);
     most.fill(-infinity);
     for (KOVAWeightPointOf<Dim> const& control : hull) {
-      if (!(control.GetWeight() > 0)) return noFloor;
-      KOVAPointOf<Dim> const offset = control.GetCoords() - _point;
+      double const weight = control.GetWeight();
+      if (!(weight > 0)) return noFloor;
+      // Most curves are polynomials, whose unit weights leave the coordinates as they are.
+      KOVAPointOf<Dim> const weighted = control.GetWeightedCoords();
+      KOVAPointOf<Dim> const offset = (weight == 1 ? weighted : weighted / weight) - _point;
       for (int k = 0; k < Dim; ++k) {
         double const along = offset * _frame[k];
         least[k] = std::min(least[k], along);
@@ -877,8 +880,13 @@ class SpanSearch {
 
   /// Whether the continuation's point at `t`, outside the domain, is more than rounding: whether it lies within
   /// `continuationRounding` of the point of an evaluation in greater precision.
-  bool isAboveRounding(double t) const {
-    return footOf(t).jet[0].DistanceTo(carefulPointAt(t)) <= continuationRounding;
+  bool isAboveRounding(double t) const { return isTruePoint(t, footOf(t).jet[0]); }
+
+  /// Whether `point`, the continuation's point at `t` as an evaluation gives it, lies within `continuationRounding` of
+  /// the end span's polynomial there: surely so where a bound of its rounding is well below that, and otherwise where
+  /// it lies that close to the point of an evaluation in greater precision.
+  bool isTruePoint(double t, KOVAPointOf<Dim> const& point) const {
+    return isSurelyTrue(t, point) || point.DistanceTo(carefulPointAt(t)) <= continuationRounding;
   }
 
   void queue(Piece const& piece) {
@@ -953,7 +961,7 @@ class SpanSearch {
     // Each of the two points may be off by the rounding allowed. That test is the cheapest, and goes first.
     if (!(alone[2].DistanceTo(foot.jet[0]) <= 2 * (next - foot.t) * foot.jet[1].Length() + 2 * continuationRounding))
       return false;
-    return keepsItsWeight(foot.t) && foot.jet[0].DistanceTo(carefulPointAt(foot.t)) <= continuationRounding;
+    return keepsItsWeight(foot.t) && isTruePoint(foot.t, foot.jet[0]);
   }
 
   /// The first control points of the spans at the low and the high end of the domain, whose polynomials go on past
@@ -1037,6 +1045,63 @@ class SpanSearch {
   /// How far a point of a continuation may lie from the careful one: a share of `FuzzPos`, within which positions are
   /// one.
   static constexpr double continuationRounding = Gk_Def::FuzzPos / 4;
+
+  /// Whether a bound of the rounding of `point`, the end span's point at `t` as an evaluation with derivatives gives
+  /// it, is below half `continuationRounding`. That evaluation measures the control points from the span's first one.
+  /// Beyond the knots the basis functions take both signs and grow; each step of their triangle rounds by a share of
+  /// the same triangle taken with the magnitudes of its factors, and the sums by a share of their terms' magnitudes.
+  /// The bound is generous: where it holds, the point lies within `continuationRounding` of the careful one, whose own
+  /// rounding is smaller by far. Near a knot, but not at it, the evaluation moves the knot to the parameter, and only
+  /// the careful point tells.
+  bool isSurelyTrue(double t, KOVAPointOf<Dim> const& point) const {
+    int const p = _curve.degree();
+    if (p > maxCarefulDegree || !std::isfinite(point.squaredLength())) return false;
+    auto const [first, knot] = endSpanAt(t);
+    double const tolerance = _curve.knots().tolerance();
+    if (std::any_of(knot, knot + 2 * p, [&](double k) { return t != k && !(std::abs(t - k) > tolerance); }))
+      return false;
+    // The basis at t, and its triangle with magnitudes, over the knots of the span from knot[p - 1] to knot[p].
+    std::array<double, maxCarefulDegree + 1> basis;
+    std::array<double, maxCarefulDegree + 1> sizes;
+    basis[0] = sizes[0] = 1;
+    for (int j = 1; j <= p; ++j) {
+      double saved = 0;
+      double savedSize = 0;
+      for (int r = 0; r < j; ++r) {
+        double const left = t - knot[p - j + r];
+        double const right = knot[p + r] - t;
+        double const inverse = 1 / (knot[p + r] - knot[p - j + r]);
+        double const share = basis[r] * inverse;
+        double const shareSize = sizes[r] * inverse;
+        basis[r] = saved + right * share;
+        sizes[r] = savedSize + std::abs(right) * shareSize;
+        saved = left * share;
+        savedSize = std::abs(left) * shareSize;
+      }
+      basis[j] = saved;
+      sizes[j] = savedSize;
+    }
+    Origin<Dim> const origin = originAt(_curve.controlPoint(first));
+    KOVAPointOf<Dim> from;
+    for (int c = 0; c < Dim; ++c) from[c] = origin[c];
+    double weight = 0;
+    double weights = 0;
+    double terms = 0;
+    for (int i = 0; i <= p; ++i) {
+      KOVAWeightPointOf<Dim> const& control = _curve.controlPoint(first + i);
+      double const w = control.GetWeight();
+      // A weight other than 1 rounds its product with the origin.
+      double const moving = w == 1 ? 0 : std::abs(w) * from.Length();
+      weight += basis[i] * w;
+      weights += sizes[i] * std::abs(w);
+      terms += sizes[i] * ((control.GetWeightedCoords() - w * from).Length() + moving);
+    }
+    double const share = 16 * (p + 2) * std::numeric_limits<double>::epsilon();
+    if (!(weight > 4 * share * weights)) return false;
+    double const bound = 2 * share * (terms + point.DistanceTo(from) * weights) / weight +
+                         2 * std::numeric_limits<double>::epsilon() * point.Length();
+    return bound <= continuationRounding / 2;
+  }
 
   /// The point of the end span's polynomial at `t`, by de Boor's algorithm in extended precision.
   KOVAPointOf<Dim> carefulPointAt(double t) const {

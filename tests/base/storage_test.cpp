@@ -71,6 +71,28 @@ TEST(Scratch, TakesTheHeapOnlyBeyondItsRoom) {
   EXPECT_EQ(allocationsFor(9), 1);
 }
 
+/// Counts the items that are made and the ones that go.
+struct Tally {
+  static inline int made = 0;
+  static inline int gone = 0;
+  Tally() { ++made; }
+  ~Tally() { ++gone; }
+  Tally(Tally const&) = delete;
+  Tally& operator=(Tally const&) = delete;
+};
+
+TEST(Scratch, MakesAndEndsItsItemsOnly) {
+  for (int const count : {0, 3, 8, 12}) {
+    Tally::made = Tally::gone = 0;
+    {
+      KOVAScratch<Tally, 8> scratch(count);
+      EXPECT_EQ(scratch.size(), count);
+      EXPECT_EQ(Tally::made, count);
+    }
+    EXPECT_EQ(Tally::gone, count) << count;
+  }
+}
+
 struct Counted : KOVAReferenceCount {
   explicit Counted(int& deaths) : deaths(deaths) {}
   ~Counted() override { ++deaths; }

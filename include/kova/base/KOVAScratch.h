@@ -5,7 +5,7 @@
 #include <span>
 
 /// Working room for `count` items: on the stack up to `InlineCount` of them, on the heap beyond.
-/// The items are default-initialised, so plain numbers start without a value.
+/// The items are default-initialised, so plain numbers start without a value; only the `count` items are made.
 template <class T, int InlineCount>
 class KOVAScratch {
  public:
@@ -14,7 +14,12 @@ class KOVAScratch {
     if (count > InlineCount) [[unlikely]] {
       _heap = std::make_unique<T[]>(count);
       _items = _heap.get();
+    } else {
+      _items = std::uninitialized_default_construct_n(reinterpret_cast<T*>(_inline), _count) - _count;
     }
+  }
+  ~KOVAScratch() {
+    if (!_heap) std::destroy_n(_items, _count);
   }
   KOVAScratch(KOVAScratch const&) = delete;
   KOVAScratch& operator=(KOVAScratch const&) = delete;
@@ -28,8 +33,8 @@ class KOVAScratch {
   std::span<T> span() { return {_items, static_cast<std::size_t>(_count)}; }  ///< The items as a span.
 
  private:
-  T _inline[InlineCount];
+  alignas(T) std::byte _inline[InlineCount * sizeof(T)];
   std::unique_ptr<T[]> _heap;
-  T* _items = _inline;
+  T* _items = nullptr;
   int _count;
 };
