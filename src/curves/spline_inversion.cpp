@@ -287,7 +287,7 @@ class SpanSearch {
     // An end that is the start has been weighed with it.
     Gk_Domain const domain = _curve.domain();
     for (double const t : {domain.low(), domain.high()})
-      if (!isFound() && t != start && isNearer(t)) consider(footOf(t));
+      if (!isFound() && t != start && isEndNearer(t)) consider(footOf(t));
 
     int const p = _curve.degree();
     int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
@@ -1064,13 +1064,14 @@ class SpanSearch {
     std::array<double, maxCarefulDegree + 1> basis;
     std::array<double, maxCarefulDegree + 1> sizes;
     basis[0] = sizes[0] = 1;
+    double const* const inverses = supportInverses(t < _domain.low() ? 0 : 1, knot);
     for (int j = 1; j <= p; ++j) {
       double saved = 0;
       double savedSize = 0;
       for (int r = 0; r < j; ++r) {
         double const left = t - knot[p - j + r];
         double const right = knot[p + r] - t;
-        double const inverse = 1 / (knot[p + r] - knot[p - j + r]);
+        double const inverse = inverses ? inverses[inverseAt(j, r)] : 1 / (knot[p + r] - knot[p - j + r]);
         double const share = basis[r] * inverse;
         double const shareSize = sizes[r] * inverse;
         basis[r] = saved + right * share;
@@ -1102,6 +1103,25 @@ class SpanSearch {
                          2 * std::numeric_limits<double>::epsilon() * point.Length();
     return bound <= continuationRounding / 2;
   }
+
+  /// The reciprocals of the supports in the triangle of the basis of the end span on `side`, whose knots start at
+  /// `knot`, taken once for each side; null above `maxInverseDegree`.
+  double const* supportInverses(int side, double const* knot) const {
+    int const p = _curve.degree();
+    if (p > maxInverseDegree) return nullptr;
+    std::array<double, inverseAt(maxInverseDegree + 1, 0)>& inverses = _inverses[side];
+    if (!_hasInverses[side]) {
+      for (int j = 1; j <= p; ++j)
+        for (int r = 0; r < j; ++r) inverses[inverseAt(j, r)] = 1 / (knot[p + r] - knot[p - j + r]);
+      _hasInverses[side] = true;
+    }
+    return inverses.data();
+  }
+
+  static constexpr int maxInverseDegree = 12;
+  static constexpr int inverseAt(int j, int r) { return j * (j - 1) / 2 + r; }
+  mutable std::array<std::array<double, inverseAt(maxInverseDegree + 1, 0)>, 2> _inverses;
+  mutable std::array<bool, 2> _hasInverses{};
 
   /// The point of the end span's polynomial at `t`, by de Boor's algorithm in extended precision.
   KOVAPointOf<Dim> carefulPointAt(double t) const {
@@ -1140,6 +1160,21 @@ class SpanSearch {
 
   static constexpr double infinity = std::numeric_limits<double>::infinity();
   static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+  /// `isNearer` at an end of the domain. Where the knots there are clamped, the curve passes through the end control
+  /// point, which its evaluation gives to within rounding: a foot that only that rounding makes nearer is no nearer.
+  bool isEndNearer(double end) const {
+    Gk_Partition const& knots = _curve.knots();
+    bool const isLow = end == _domain.low();
+    if (_isPeriodic || !knots.isClamped(isLow)) return isNearer(end);
+    int const p = _curve.degree();
+    auto const [lowSpan, highSpan] = endSpans();
+    int const at = isLow ? lowSpan : highSpan + p;
+    if (at >= std::min(_curve.controlPoints().size(), knots.pointCount())) return isNearer(end);
+    KOVAWeightPointOf<Dim> const& control = _curve.controlPoint(at);
+    if (!(control.GetWeight() > 0)) return isNearer(end);
+    return _point.DistanceTo(control.GetCoords()) < _best.gap;
+  }
 
   /// Whether the curve's point at `t` is nearer than the best foot, which its point alone tells.
   bool isNearer(double t) const {
