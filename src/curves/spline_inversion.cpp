@@ -416,8 +416,9 @@ class SpanSearch {
     frame[0] = towards / _best.gap;
     int filled = 1;
     auto const add = [&](KOVAPointOf<Dim> candidate, double least) {
+      if (filled == Dim) return;
       double const size = candidate.Length();
-      if (filled == Dim || !(size > 0) || !std::isfinite(size)) return;
+      if (!(size > 0) || !std::isfinite(size)) return;
       candidate = candidate / size;
       for (int k = 0; k < filled; ++k) candidate = candidate - (candidate * frame[k]) * frame[k];
       double const left = candidate.Length();

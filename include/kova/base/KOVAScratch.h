@@ -3,23 +3,28 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <type_traits>
 
 /// Working room for `count` items: on the stack up to `InlineCount` of them, on the heap beyond.
-/// The items are default-initialised, so plain numbers start without a value; only the `count` items are made.
+/// The items are default-initialised, so plain numbers start without a value; of items that are made and ended, only
+/// the `count` asked for are.
 template <class T, int InlineCount>
 class KOVAScratch {
+  static constexpr bool isPlain = std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>;
+
  public:
   /// Room for `count` items; none for a count below 1.
   explicit KOVAScratch(int count) : _count(count > 0 ? count : 0) {
     if (count > InlineCount) [[unlikely]] {
       _heap = std::make_unique<T[]>(count);
       _items = _heap.get();
-    } else {
+    } else if constexpr (!isPlain) {
       _items = std::uninitialized_default_construct_n(reinterpret_cast<T*>(_inline), _count) - _count;
     }
   }
   ~KOVAScratch() {
-    if (!_heap) std::destroy_n(_items, _count);
+    if constexpr (!isPlain)
+      if (!_heap) std::destroy_n(_items, _count);
   }
   KOVAScratch(KOVAScratch const&) = delete;
   KOVAScratch& operator=(KOVAScratch const&) = delete;
@@ -33,8 +38,10 @@ class KOVAScratch {
   std::span<T> span() { return {_items, static_cast<std::size_t>(_count)}; }  ///< The items as a span.
 
  private:
-  alignas(T) std::byte _inline[InlineCount * sizeof(T)];
+  /// Plain items lie in the room as they are; others are made there, as many as are asked for.
+  using Room = std::conditional_t<isPlain, T[InlineCount], std::byte[InlineCount * sizeof(T)]>;
+  alignas(T) Room _inline;
   std::unique_ptr<T[]> _heap;
-  T* _items = nullptr;
+  T* _items = reinterpret_cast<T*>(_inline);
   int _count;
 };
