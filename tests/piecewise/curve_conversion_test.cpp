@@ -236,6 +236,19 @@ TEST(ToBSpline, TakesTheArcsBetweenTheBoundsAtTheirHighestDegree) {
   EXPECT_EQ(loop.GetGkBs3(start - 0.3 * period, start + 1000.8 * period).degree(), 0);
 }
 
+// The bound of a part snaps to a joint within the matching window, which here is 6.7e-7: to the nearest one, so an arc
+// shorter than the window, across which the curve jumps, is kept by a part that starts or ends next to it.
+TEST(ToBSpline, KeepsAnArcShorterThanTheWindowNextToABound) {
+  GLIB_PP_Crv const curve = curveOf({bezierArc({{0, 0}, {1, 0}}, 0, 1e-7), bezierArc({{1, 0}, {2, 0}}, 1e-7, 1),
+                                     bezierArc({{2, 0}, {2, 1}}, 1, 2), bezierArc({{2, 1}, {3, 1}}, 2, 2 + 1e-7)});
+  KOVABSplineDef2D const fromBefore = curve.GetGkBs2(-1e-12, 1.5);
+  KOVAPoint2D const first = fromBefore.eval(5e-8).GetCoords();
+  EXPECT_THAT(pointOf({first[0], first[1]}), LiesAt(curve.Eval(5e-8), 1e-9));
+  KOVABSplineDef2D const toBeyond = curve.GetGkBs2(0.5, 2 + 1.000001e-7);
+  KOVAPoint2D const last = toBeyond.eval(2 + 5e-8).GetCoords();
+  EXPECT_THAT(pointOf({last[0], last[1]}), LiesAt(curve.Eval(2 + 5e-8), 1e-9));
+}
+
 // A part that starts before the first arc continues it; so far before that the continued control points overflow,
 // there is nothing to convert, as for a part that no arc holds.
 TEST(ToBSpline, GivesNothingForAPartSoFarOutThatItsControlPointsOverflow) {

@@ -60,13 +60,22 @@ inline int firstArcHolding(ArcSlots arcs, double u, double tolerance) {
   return i < std::ssize(arcs) && holds(*arcs[i], u, tolerance) ? i : noArc;
 }
 
-/// The last arc that holds `u` within `tolerance`, or `noArc`.
-inline int lastArcHolding(ArcSlots arcs, double u, double tolerance) {
-  int last = noArc;
+/// Of the arcs that hold `u` within `tolerance`, the one whose start, or where `atEnd` its end, lies nearest to `u`:
+/// of two as near, the later one by its start and the earlier one by its end. A parameter within the tolerance of a
+/// joint lies on it, and of several joints within it, as round an arc shorter than the tolerance, on the nearest, so
+/// that no arc between it and `u` is passed over. `noArc` where none holds it.
+inline int arcNearestBy(ArcSlots arcs, double u, double tolerance, bool atEnd) {
+  int nearestArc = noArc;
+  double nearest = 0;
   for (int i = firstArcReaching(arcs, u, tolerance); i < std::ssize(arcs) && holds(*arcs[i], u, tolerance);
-       i = nextArc(arcs, i + 1))
-    last = i;
-  return last;
+       i = nextArc(arcs, i + 1)) {
+    double const distance = std::abs((atEnd ? arcs[i]->GetEndParam() : arcs[i]->GetStartParam()) - u);
+    if (nearestArc == noArc || (atEnd ? distance < nearest : distance <= nearest)) {
+      nearestArc = i;
+      nearest = distance;
+    }
+  }
+  return nearestArc;
 }
 
 }  // namespace kova

@@ -73,19 +73,19 @@ class PartCutter {
  private:
   int count() const { return static_cast<int>(_arcs.size()); }
 
-  /// On a joint, a part starts with the later arc.
+  /// On a joint, a part starts with the later arc; near several, on the nearest.
   Bound startAt(double a) const {
     double const lap = _wraps ? std::floor((a - _range.m_Start + _window) / _period) : 0;
     double const param = a - lap * _period;
-    int const arc = kova::lastArcHolding(_arcs, param, param == _range.m_Start ? 0 : _window);
+    int const arc = kova::arcNearestBy(_arcs, param, param == _range.m_Start ? 0 : _window, false);
     return {lap, param, KOVA_CHECK(arc != kova::noArc) ? arc : 0};
   }
 
-  /// On a joint, a part ends with the earlier arc.
+  /// On a joint, a part ends with the earlier arc; near several, on the nearest.
   Bound endAt(double b) const {
     double const lap = _wraps ? std::ceil((b - _range.m_End - _window) / _period) : 0;
     double const param = b - lap * _period;
-    int const arc = kova::firstArcHolding(_arcs, param, param == _range.m_End ? 0 : _window);
+    int const arc = kova::arcNearestBy(_arcs, param, param == _range.m_End ? 0 : _window, true);
     return {lap, param, KOVA_CHECK(arc != kova::noArc) ? arc : count() - 1};
   }
 
