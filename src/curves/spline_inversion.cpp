@@ -1053,11 +1053,14 @@ class SpanSearch {
   /// the same triangle taken with the magnitudes of its factors, and the sums by a share of their terms' magnitudes.
   /// The bound is generous: where it holds, the point lies within `continuationRounding` of the careful one, whose own
   /// rounding is smaller by far. Near a knot, but not at it, the evaluation moves the knot to the parameter, and only
-  /// the careful point tells.
+  /// the careful point tells; so it does past an end span that is not the outermost one.
   bool isSurelyTrue(double t, KOVAPointOf<Dim> const& point) const {
     int const p = _curve.degree();
     if (p > maxCarefulDegree || !std::isfinite(point.squaredLength())) return false;
     auto const [first, knot] = endSpanAt(t);
+    // Where the domain lies inside the spans, the evaluation past its end may take another span's polynomial.
+    int const pointCount = std::min(_curve.controlPoints().size(), _curve.knots().pointCount());
+    if (first != (t < _domain.low() ? 0 : pointCount - 1 - p)) return false;
     double const tolerance = _curve.knots().tolerance();
     if (std::any_of(knot, knot + 2 * p, [&](double k) { return t != k && !(std::abs(t - k) > tolerance); }))
       return false;
