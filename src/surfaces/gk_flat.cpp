@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/base/gk_errmgr.h"
@@ -33,18 +34,20 @@ KOVAPoint3D sineVector(KOVAPoint3D const& du, KOVAPoint3D const& dv) { return cr
 
 bool isAngle(KOVAPoint3D const& sine) { return sine.Length() > Gk_Def::FuzzReal; }
 
+/// The normal that the first derivatives `du` and `dv` give, the unit vector along their product where they make an
+/// angle and the product as it is elsewhere, and whether they make one. The angle is that of their unit vectors, so
+/// that neither how fast the parameters run nor how large the surface is matters.
+std::pair<KOVAPoint3D, bool> normalOf(KOVAPoint3D const& du, KOVAPoint3D const& dv) {
+  KOVAPoint3D const sine = sineVector(du, dv);
+  bool const isAngled = isAngle(sine);
+  return {isAngled ? sine.Normalize() : cross(du, dv), isAngled};
+}
+
 }  // namespace
 
 KOVAPoint3D Gk_Flat3::normal() const {
   if (_state == NormalState::Unknown) {
-    _normal = KOVAPoint3D();
-    if (uSize() >= 2 && vSize() >= 2) {
-      KOVAPoint3D const& du = elem(1, 0);
-      KOVAPoint3D const& dv = elem(0, 1);
-      // Made of unit vectors, so that neither how fast the parameters run nor how large the surface is matters.
-      KOVAPoint3D const sine = sineVector(du, dv);
-      _normal = isAngle(sine) ? sine.Normalize() : cross(du, dv);
-    }
+    _normal = uSize() >= 2 && vSize() >= 2 ? normalOf(elem(1, 0), elem(0, 1)).first : KOVAPoint3D();
     _state = NormalState::Computed;
   }
   return _normal;
@@ -55,7 +58,15 @@ bool Gk_Flat3::hasNormal() const {
     double const length = _normal.Length();
     return length > 0 && std::isfinite(length);
   }
-  return _state != NormalState::NoLimit && uSize() >= 2 && vSize() >= 2 && hasNormal(elem(1, 0), elem(0, 1));
+  if (_state == NormalState::NoLimit || uSize() < 2 || vSize() < 2) return false;
+  // The angle and the normal come from the same product, which is kept for `normal()`.
+  if (_state == NormalState::Unknown) {
+    auto const [normal, isAngled] = normalOf(elem(1, 0), elem(0, 1));
+    _normal = normal;
+    _state = NormalState::Computed;
+    return isAngled;
+  }
+  return hasNormal(elem(1, 0), elem(0, 1));
 }
 
 void Gk_Flat3::setPoleNormal(KOVAPoint3D const& normal) {

@@ -1,6 +1,7 @@
 #include "kova/surfaces/offset/gk_offsetsurface.h"
 
 #include <algorithm>
+#include <array>
 #include <ranges>
 #include <type_traits>
 #include <typeinfo>
@@ -59,23 +60,41 @@ double evalInnermost(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_F
 
 /// Moves the point of `frame` by `distance` along its normal and, in a frame with second derivatives, the first
 /// derivatives with it. Where the frame has no normal, nothing moves.
+///
+/// The sums are taken on plain coordinates, in the order of the vector operations that they stand for.
 void moveAlongNormal(Gk_Flat3& frame, double distance) {
   if (!frame.hasNormal()) return;
-  KOVAPoint3D const normal = frame.normal();
-  frame.elem(0, 0) += distance * normal;
+  using Vector = std::array<double, 3>;
+  auto const vector = [](KOVAPoint3D const& point) { return Vector{point[0], point[1], point[2]}; };
+  auto const cross = [](Vector const& a, Vector const& b) {
+    return Vector{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  auto const dot = [](Vector const& a, Vector const& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  auto const moveBy = [&](KOVAPoint3D& point, Vector const& step) {
+    for (int i = 0; i < 3; ++i) point[i] += step[i] * distance;
+  };
+  Vector const normal = vector(frame.normal());
+  moveBy(frame.elem(0, 0), normal);
   // At a pole W vanishes, and how the normal turns there is not taken from it: the derivatives stay those of the base.
   if (frame.uSize() < 3 || frame.isSingular()) return;
 
-  KOVAPoint3D const du = frame.elem(1, 0);
-  KOVAPoint3D const dv = frame.elem(0, 1);
+  Vector const du = vector(frame.elem(1, 0));
+  Vector const dv = vector(frame.elem(0, 1));
   // The length of W = Pu × Pv, negative where the normal was turned over.
-  double const area = normal * cross(du, dv);
+  double const area = dot(normal, cross(du, dv));
   auto const turnOfNormal = [&](KOVAPoint3D const& changeOfDu, KOVAPoint3D const& changeOfDv) {
-    KOVAPoint3D const changeOfW = cross(changeOfDu, dv) + cross(du, changeOfDv);
-    return (changeOfW - normal * (normal * changeOfW)) / area;
+    Vector const first = cross(vector(changeOfDu), dv);
+    Vector const second = cross(du, vector(changeOfDv));
+    Vector const changeOfW{first[0] + second[0], first[1] + second[1], first[2] + second[2]};
+    double const along = dot(normal, changeOfW);
+    Vector turn;
+    for (int i = 0; i < 3; ++i) turn[i] = (changeOfW[i] - normal[i] * along) / area;
+    return turn;
   };
-  frame.elem(1, 0) += distance * turnOfNormal(frame.elem(2, 0), frame.elem(1, 1));
-  frame.elem(0, 1) += distance * turnOfNormal(frame.elem(1, 1), frame.elem(0, 2));
+  Vector const turnAlongU = turnOfNormal(frame.elem(2, 0), frame.elem(1, 1));
+  moveBy(frame.elem(1, 0), turnAlongU);
+  Vector const turnAlongV = turnOfNormal(frame.elem(1, 1), frame.elem(0, 2));
+  moveBy(frame.elem(0, 1), turnAlongV);
 }
 
 /// Whether the mirror image of `surface` has the mirror image of its normal. Surfaces that turn about an axis see to
@@ -125,7 +144,15 @@ Gk_BaseSurface3Handle Gk_OffsetSurface3::clone() const {
 
 KOVAPoint3D Gk_OffsetSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const {
   if (!canBeAsked(*this, frame)) return {};
-  // The offset's point needs first derivatives, and its first derivatives need second ones.
+  // The offset's point needs first derivatives, and its first derivatives need second ones. A square frame that has
+  // them is filled in place, from zero entries as a frame of its own would start with.
+  if (frame && frame->uSize() >= 3 && frame->vSize() == frame->uSize()) {
+    std::ranges::fill(frame->elements(), KOVAPoint3D());
+    frame->forgetNormal();
+    double const total = distance() + evalInnermost(*ReferenceSurface(), uv, *frame);
+    moveAlongNormal(*frame, total);
+    return frame->elem(0, 0);
+  }
   Gk_Flat3 full(frame ? std::max(frame->uSize(), 3) : 2);
   double const total = distance() + evalInnermost(*ReferenceSurface(), uv, full);
   moveAlongNormal(full, total);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kova/surfaces/bspline/gk_bssurface.h"
 #include "kova/surfaces/gk_boundedsurface.h"
@@ -96,6 +98,40 @@ TEST(OffsetSurface, StaysAtAPoleOfItsReference) {
   Gk_Flat3 const frame = frameAt(Gk_OffsetSurface3(cone, 1), apex.start(), 2);
   EXPECT_THAT(frame.elem(0, 0), IsNear(apex.pole(), 1e-12));
   EXPECT_EQ(frame.elem(1, 0), frameAt(*cone, apex.start(), 2).elem(1, 0));
+}
+
+TEST(OffsetSurface, FillsAFrameThatHeldAnotherAsAFreshOne) {
+  Gk_BaseSurface3Handle const cone = sampleSurface("cone").make();
+  KOVAPoint2D const apex = cone->getPoles()[0].start();
+  struct Case {
+    Gk_BaseSurface3Handle reference;
+    KOVAPoint2D before, at;
+  };
+  std::vector<Case> cases{Case{cone, apex, apex + KOVAPoint2D(0.7, 0.4)},
+                          Case{cone, apex + KOVAPoint2D(0.7, 0.4), apex}};
+  for (SampleSurface const& sample : sampleSurfaces()) {
+    std::vector<KOVAPoint2D> const two = randomParameters(sample.span, 2);
+    if (sample.make()->GetGkSurfaceType3() != Gk_SurfaceType3::Offset) cases.push_back({sample.make(), two[0], two[1]});
+  }
+  for (Case const& each : cases) {
+    Gk_OffsetSurface3 const offset(each.reference, 0.1);
+    for (int const size : {3, 4}) {
+      for (bool const isUsedByOffset : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "size " << size << " at " << each.at << ", used " << isUsedByOffset);
+        Gk_Flat3 used(size);
+        if (isUsedByOffset) offset.eval(each.before, &used);
+        for (KOVAPoint3D& entry : used.elements()) entry = entry + KOVAPoint3D(7, -7, 7);
+        used.setNormal({1, 2, 3});
+        offset.eval(each.at, &used);
+        Gk_Flat3 const fresh = frameAt(offset, each.at, size);
+        for (int i = 0; i < size; ++i)
+          for (int j = 0; j < size; ++j) EXPECT_EQ(used.elem(i, j), fresh.elem(i, j)) << i << ", " << j;
+        EXPECT_EQ(used.hasNormal(), fresh.hasNormal());
+        EXPECT_EQ(used.isSingular(), fresh.isSingular());
+        EXPECT_EQ(used.normal(), fresh.normal());
+      }
+    }
+  }
 }
 
 TEST(OffsetSurface, StaysOnItsSideUnderEveryMorph) {
