@@ -554,7 +554,8 @@ class OffsetSearch {
   /// Along a side of the rectangle the offset may move so fast across it that no middle of the cells, which are
   /// halved no finer than the knot tolerance, comes near its points there, nor does a step from farther in reach them.
   /// Where the search for the target alone runs out with every cell that may hold the target still in its queue, each
-  /// side is searched by itself, as a pole is, over the stretch of those cells along it.
+  /// side is searched by itself, as a pole is, over the stretch of those cells along it: along the side, and on lines
+  /// beside it, whose points may lie far from those of the side where the offset crosses it that fast.
   void closeInAlongSides() {
     if (!_isQueueWhole) return;
     Cell const whole{Stretch::of(_net.uKnots()), Stretch::of(_net.vKnots())};
@@ -570,7 +571,10 @@ class OffsetSearch {
           along = along ? Gk_Domain(std::min(along->low(), stretch.low), std::max(along->high(), stretch.high))
                         : Gk_Domain(stretch.low, stretch.high);
         }
-        if (along && !isFound()) searchAlongLine(axis, side, *along);
+        if (!along || isFound()) continue;
+        searchAlongLine(axis, side, *along);
+        Fan const fan = fanBeside(axis, isLow);
+        if (!isFound()) searchBesidePole(axis, side, isLow ? 1 : -1, fan.inset, fan.levels, *along);
       }
     }
   }
@@ -610,25 +614,37 @@ class OffsetSearch {
       for (Net::Pole const end : {Net::Pole::Start, Net::Pole::End}) {
         if (!_net.hasPole(axis, end)) continue;
         bool const isStart = end == Net::Pole::Start;
-        Stretch const all = Stretch::of(_net.knotsAlong(axis));
-        Stretch const endSpan = Stretch::of(_net.knotsAlong(axis), isStart ? all.firstSpan : all.lastSpan,
-                                            isStart ? all.firstSpan : all.lastSpan);
-        double const pole = isStart ? all.low : all.high;
-        double const inset = insetBeyondPole(_net.knotsAlong(axis), pole);
-        int levels = 0;
-        while (levels < maxFanLevels && inset * std::exp2(2 * (levels + 1)) < (endSpan.high - endSpan.low) / 2)
-          ++levels;
-        double const extent = inset * std::exp2(2 * levels);
-        Stretch strip = endSpan;
-        if (isStart) {
-          strip.high = std::min(endSpan.high, pole + extent);
-        } else {
-          strip.low = std::max(endSpan.low, pole - extent);
-        }
-        std::optional<Gk_Domain> const open = openStretchBeside(axis, strip);
-        if (open) searchBesidePole(axis, pole, isStart ? 1 : -1, inset, levels, *open);
+        Fan const fan = fanBeside(axis, isStart);
+        std::optional<Gk_Domain> const open = openStretchBeside(axis, fan.strip);
+        if (open) searchBesidePole(axis, fan.side, isStart ? 1 : -1, fan.inset, fan.levels, *open);
       }
     }
+  }
+  /// The lines of a search beside the side of the rectangle where `axis` starts, or ends: the side, the first line's
+  /// distance from it, just beyond the knot tolerance, the lines after the first, each four times as far, as many as
+  /// fit into half the end span, and the strip of the end span that they cover.
+  struct Fan {
+    double side;
+    double inset;
+    int levels;
+    Stretch strip;
+  };
+  Fan fanBeside(int axis, bool isStart) const {
+    Stretch const all = Stretch::of(_net.knotsAlong(axis));
+    Stretch const endSpan = Stretch::of(_net.knotsAlong(axis), isStart ? all.firstSpan : all.lastSpan,
+                                        isStart ? all.firstSpan : all.lastSpan);
+    double const side = isStart ? all.low : all.high;
+    double const inset = insetBeyondPole(_net.knotsAlong(axis), side);
+    int levels = 0;
+    while (levels < maxFanLevels && inset * std::exp2(2 * (levels + 1)) < (endSpan.high - endSpan.low) / 2) ++levels;
+    double const extent = inset * std::exp2(2 * levels);
+    Stretch strip = endSpan;
+    if (isStart) {
+      strip.high = std::min(endSpan.high, side + extent);
+    } else {
+      strip.low = std::max(endSpan.low, side - extent);
+    }
+    return {side, inset, levels, strip};
   }
   /// The stretch along a pole over which the strip `across` beside it may hold a point of the offset nearer than the
   /// best foot, by the boxes of its patches, if there is one.
@@ -672,10 +688,10 @@ class OffsetSearch {
     }
     // The nearest place on each line.
     std::array<Foot, maxFanLevels + 1> nearest;
+    nearest.fill(Foot{_best.uv, infinity});
     std::array<int, maxFanLevels + 1> places{};
     int nearestLevel = 0;
     for (int level = 0; level <= levels; ++level) {
-      nearest[level] = Foot{_best.uv, infinity};
       for (int k = 0; k < count; ++k) {
         Foot const foot = footAt(level, spots[k]);
         if (foot.distance < nearest[level].distance) {

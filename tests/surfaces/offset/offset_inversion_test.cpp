@@ -765,6 +765,63 @@ TEST(OffsetInversion, FindsItsOwnPointsOnASideThatItCrossesFast) {
   }
 }
 
+/// A net of random points a thousandth across, of degree 5 by 4, whose rectangle runs over 1e-6 along v, offset by
+/// 0.84: the normal sweeps some five radians across v, so that the offset crosses the side v = 1e-6 some five million
+/// times as fast as v. A point of the offset 1.9e-10 inside that side, and inside the side u = 0.8, lies 9e-4 from the
+/// side's own points, and came back on another sheet 2.3e-4 away.
+TEST(OffsetInversion, FindsItsOwnPointsJustInsideASideThatItCrossesFast) {
+  std::array<std::array<double, 3>, 30> const points{{
+      {9.6296296296296288e-04, 8.2182182182182189e-04, 8.1081081081081090e-05},
+      {3.1531531531531535e-04, 4.3843843843843847e-04, 4.2542542542542547e-04},
+      {9.6796796796796796e-04, 9.3093093093093093e-04, 5.1551551551551561e-04},
+      {6.7067067067067064e-04, 2.7927927927927929e-04, 6.7567567567567571e-04},
+      {2.5025025025025026e-05, 8.8188188188188191e-04, 4.0140140140140139e-04},
+      {3.0230230230230234e-04, 2.4724724724724728e-04, 4.6746746746746752e-04},
+      {7.2172172172172181e-04, 2.2922922922922922e-04, 3.1931931931931934e-04},
+      {9.5795795795795792e-04, 7.5275275275275280e-04, 9.4694694694694690e-04},
+      {4.3243243243243248e-04, 9.5195195195195198e-04, 4.1641641641641640e-04},
+      {5.6756756756756754e-04, 5.8558558558558557e-04, 1.8318318318318321e-04},
+      {3.5335335335335335e-04, 9.4194194194194194e-04, 2.2322322322322323e-04},
+      {2.7427427427427427e-04, 1.4714714714714715e-04, 3.1531531531531535e-04},
+      {5.5455455455455458e-04, 9.2192192192192197e-04, 1.2712712712712712e-04},
+      {7.7977977977977979e-04, 1.4014014014014014e-05, 1.6016016016016015e-05},
+      {9.0590590590590599e-04, 6.4364364364364365e-04, 6.6966966966966967e-04},
+      {1.0410410410410410e-04, 2.1721721721721721e-04, 7.0570570570570573e-04},
+      {9.4694694694694690e-04, 8.5585585585585590e-04, 8.6286286286286291e-04},
+      {9.1991991991991992e-04, 3.2032032032032030e-05, 3.5535535535535535e-04},
+      {7.7677677677677687e-04, 2.1621621621621624e-04, 6.0060060060060057e-04},
+      {6.3663663663663663e-04, 6.1661661661661666e-04, 3.3433433433433435e-04},
+      {8.1181181181181185e-04, 3.2532532532532533e-04, 3.4034034034034034e-04},
+      {9.6596596596596601e-04, 4.1441441441441440e-04, 7.5575575575575571e-04},
+      {9.5995995995995997e-04, 2.0920920920920922e-04, 1.9019019019019021e-05},
+      {2.5125125125125127e-04, 2.0120120120120121e-04, 4.2442442442442444e-04},
+      {2.4224224224224226e-04, 8.6286286286286291e-04, 7.9879879879879879e-04},
+      {8.4084084084084086e-05, 6.0560560560560565e-04, 6.5165165165165164e-04},
+      {4.0140140140140139e-04, 6.8068068068068068e-04, 4.1241241241241240e-04},
+      {6.6666666666666664e-04, 3.6036036036036037e-04, 9.5095095095095101e-04},
+      {8.3483483483483484e-04, 8.3083083083083085e-04, 5.5655655655655653e-04},
+      {9.7397397397397400e-04, 3.8138138138138142e-04, 9.0990990990990998e-04},
+  }};
+  std::vector<double> coordinates;
+  for (auto const& point : points) coordinates.insert(coordinates.end(), point.begin(), point.end());
+  std::vector<double> const weights(points.size(), 1);
+  std::array<double, 2> const uKnots{0.3, 0.8};
+  std::array<int, 2> const uMultiplicities{5, 5};
+  std::array<double, 3> const vKnots{0, 1e-6, 1.000001};
+  std::array<int, 3> const vMultiplicities{4, 2, 2};
+  KOVABSplineNetDef3D const net(5, 4, 6, 5, coordinates.data(), weights.data(), 2, uKnots.data(),
+                                uMultiplicities.data(), 3, vKnots.data(), vMultiplicities.data(), false, false, false);
+  Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), 0.84);
+  for (double const u : {0.31, 0.4, 0.5, 0.6, 0.7, 0.75, 0.79, 0.7999, 0.79999999981}) {
+    for (double const inside : {1.5e-10, 1.9e-10, 3e-10, 1e-9, 1e-8}) {
+      KOVAPoint2D const uv(u, 1e-6 - inside);
+      KOVAPoint3D const point = offset.eval(uv, nullptr);
+      KOVAPoint2D const found = offset.invert(point, nullptr);
+      EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos / 2)) << uv << " gives " << found;
+    }
+  }
+}
+
 // The floor of the squared distance round a foot, which gives up the cells next to it, is the least of a quadratic
 // form over a rectangle: it is never above a value the form takes there, and it is that least, whether the form is
 // positive, has a saddle, falls every way, or has its valley outside the rectangle, as at a foot on a side.
