@@ -767,8 +767,8 @@ TEST(OffsetInversion, FindsItsOwnPointsOnASideThatItCrossesFast) {
 
 /// A net of random points a thousandth across, of degree 5 by 4, whose rectangle runs over 1e-6 along v, offset by
 /// 0.84: the normal sweeps some five radians across v, so that the offset crosses the side v = 1e-6 some five million
-/// times as fast as v. A point of the offset 1.9e-10 inside that side, and inside the side u = 0.8, lies 9e-4 from the
-/// side's own points, and came back on another sheet 2.3e-4 away.
+/// times as fast as v. Its points a few knot tolerances inside that side, as 1.9e-10 inside it and inside the side
+/// u = 0.8, lie up to 1e-3 from the side's own points, while other sheets pass within 3e-4 of them.
 TEST(OffsetInversion, FindsItsOwnPointsJustInsideASideThatItCrossesFast) {
   std::array<std::array<double, 3>, 30> const points{{
       {9.6296296296296288e-04, 8.2182182182182189e-04, 8.1081081081081090e-05},
