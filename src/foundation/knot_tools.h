@@ -108,9 +108,11 @@ inline bool hasEvaluableDomain(Gk_Partition const& knots) {
 }
 
 /// Whether exactly `count` control points go with these knots, and make a spline that `hasSpans` over a domain that
-/// `hasEvaluableDomain`.
+/// `hasEvaluableDomain`. Every inversion asks it, and the spans need not be counted: the ends of a domain that has a
+/// length are flat knots of two values, and so of two breaks, with a span between.
 inline bool fitsExactly(Gk_Partition const& knots, int count) {
-  return count == knots.pointCount() && hasSpans(knots, count) && hasEvaluableDomain(knots);
+  return count == knots.pointCount() && knots.degree() >= 1 && knots.pointCount() > knots.degree() &&
+         hasEvaluableDomain(knots);
 }
 
 }  // namespace kova
