@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "kova/foundation/gk_partition.h"
 
+#include "foundation/knot_tools.h"
 #include "support/knot_forms.h"
 #include "support/points.h"
 #include "support/reports.h"
@@ -70,6 +72,35 @@ TEST(Partition, FindsItsDomainAmongOuterKnots) {
     EXPECT_EQ(none.domain().tolerance(), tolerance);
     EXPECT_FALSE(none.isClamped(true) || none.isClamped(false) || none.isValid());
   }
+}
+
+TEST(Partition, KnotsFitTheirPointsWhereTheirDomainHasALength) {
+  // Random breaks, some of them within the tolerance of the one before or at its value, some of them of the degree
+  // or more, and counts of points about that of the knots: a fit is one of spans over a domain that can be evaluated.
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> degrees(0, 4);
+  std::uniform_int_distribution<int> breakCounts(1, 5);
+  std::uniform_int_distribution<int> gaps(0, 3);
+  std::uniform_int_distribution<int> shifts(-1, 1);
+  int fits = 0;
+  for (int round = 0; round < 4000; ++round) {
+    int const degree = degrees(random);
+    std::uniform_int_distribution<int> multiplicities(1, degree + 2);
+    std::vector<Gk_BreakPt> breaks;
+    double value = 0;
+    for (int i = breakCounts(random); i > 0; --i) {
+      int const gap = gaps(random);
+      value += gap == 0 ? 0.0 : gap == 1 ? tolerance / 2 : 1.0;
+      breaks.push_back({value, multiplicities(random)});
+    }
+    Gk_Partition const knots(degree, breaks, tolerance);
+    int const count = knots.pointCount() + shifts(random);
+    bool const expected =
+        count == knots.pointCount() && kova::hasSpans(knots, count) && kova::hasEvaluableDomain(knots);
+    EXPECT_EQ(kova::fitsExactly(knots, count), expected) << round;
+    fits += expected;
+  }
+  EXPECT_GT(fits, 500);
 }
 
 TEST(Partition, StepsAndAveragesOverFlatKnots) {
