@@ -21,10 +21,13 @@ namespace kova {
 /// A foot this near to the point is not worth improving.
 constexpr double exactEnough = 1e-10;
 
-/// Whether `best` ends a search for `target`: it is the point itself, or so far from the origin that rounding keeps
-/// any two positions more than `FuzzPos` apart.
+/// Whether `best` ends a search for `target`: it lies within the searches' own margin of it, `FuzzPos` / 2, or so far
+/// from the origin that rounding keeps any two positions more than `FuzzPos` apart. Nearer than `FuzzPos` is not
+/// enough: where the net all but folds onto a curve, sheet after sheet passes that near the target, each with a foot of
+/// its own, and the nearest of them may lie closer by most of `FuzzPos`.
 inline bool isFoundAt(Foot const& best, KOVAPoint3D const& target) {
-  return best.isTarget() || best.distance <= 4 * std::numeric_limits<double>::epsilon() * target.Length();
+  return best.distance <= Gk_Def::FuzzPos / 2 ||
+         best.distance <= 4 * std::numeric_limits<double>::epsilon() * target.Length();
 }
 
 /// Whether the net has at least one span each way, and the control points for them all: what a search over its

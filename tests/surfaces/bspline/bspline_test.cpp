@@ -693,6 +693,55 @@ TEST(BSplineInversion, FindsEveryPointOfANetAllButOnALine) {
   }
 }
 
+/// A bicubic patch that all but folds onto the z axis: its points lie within 1e-7 of it, and run up and down it so
+/// that sheet after sheet passes within `FuzzPos` of a point beside the axis.
+Net patchFoldedOntoAnAxis() {
+  constexpr std::array<std::array<double, 3>, 16> points{{
+      {-6.5663132383593402e-08, -3.4747548083435871e-08, -5.9525080920877578},
+      {-6.7396393230807677e-08, -5.1648734426811924e-08, 8.1918773036261694},
+      {-1.2039766712138277e-08, 5.2837890931485915e-08, -3.4641498746407806},
+      {-1.8217277486860773e-08, -2.3649237841150381e-08, 8.3209635422562016},
+      {6.4253940112112296e-08, -6.6427824438924057e-08, -7.8072971515558054},
+      {-9.0279591046680115e-08, 6.5467314857267224e-08, -6.5443568545483499},
+      {-5.1860302862536528e-08, -4.5576328753050173e-09, -6.6437548359995819},
+      {-6.0455575923423873e-08, 7.0347329342431972e-08, 5.5261034902932327},
+      {-8.9303902840745348e-08, 9.8596604592173517e-08, 8.9900709656708813},
+      {-4.4076160223892786e-08, -7.8124502888928083e-08, -3.3670875266610434},
+      {-2.8618363137046798e-09, 5.1008829951799268e-08, -3.071870475751254},
+      {-6.4849026927773149e-08, -7.1522574608524723e-08, -3.4651702609046318},
+      {-2.6648290150710072e-08, -1.7865107291514848e-08, 3.7668439296939771},
+      {5.9270015650386005e-08, -5.4994718036629119e-08, 9.1725562881136256},
+      {-2.9299674486689795e-09, 9.6864975332393413e-08, -7.4021795638185361},
+      {8.6570672957347742e-08, -9.0399498558275982e-08, 3.963225694735002},
+  }};
+  KOVAPolygonNetWeight3D rows;
+  for (int i = 0; i < 4; ++i) {
+    KOVAPolygonWeight3D row;
+    for (int j = 0; j < 4; ++j) {
+      auto const& [x, y, z] = points[4 * i + j];
+      row.add({{x, y, z}, 1, false});
+    }
+    rows.add(row);
+  }
+  Gk_Partition const knots(3, {{0, 3}, {1, 3}}, Gk_Def::FuzzKnot);
+  return {knots, knots, rows, false, false};
+}
+
+// A foot within `FuzzPos` of the point is not yet the nearest: another sheet may pass nearer by most of `FuzzPos`.
+TEST(BSplineInversion, FindsTheNearestOfTheSheetsOfAPatchFoldedOntoAnAxis) {
+  Gk_BSSurface3 const surface(patchFoldedOntoAnAxis());
+  for (KOVAPoint3D const& point : {KOVAPoint3D(-8.1979139363916361e-08, -5.3342290087302576e-08, 2.2083342669084391),
+                                   KOVAPoint3D(1.2815438590089223e-08, -9.6629605145750358e-09, 5.1742492777204951),
+                                   KOVAPoint3D(5.1744274617548266e-09, -4.0697739625149786e-08, 5.9506047198403031),
+                                   KOVAPoint3D(-7.7702012270614434e-08, -5.8574562201487518e-08, 1.8454185498012734)}) {
+    double const found = surface.eval(surface.invert(point, nullptr), nullptr).DistanceTo(point);
+    double const local = surface.eval(kova::localFootOnNet(surface, point), nullptr).DistanceTo(point);
+    EXPECT_LE(found, local + Gk_Def::FuzzPos / 2) << point;
+    // Some sheet passes within 1.4e-7 of each of these points: the answer lies within the margin of the nearest.
+    EXPECT_LE(found, 1.4e-7 + Gk_Def::FuzzPos / 2) << point;
+  }
+}
+
 TEST(BSplineInversion, AnswersAPlaceOfTheSurfaceWhereItsWeightsPassThroughZero) {
   Net const net = netThroughZeroWeights();
   Gk_BSSurface3 const surface(net);
