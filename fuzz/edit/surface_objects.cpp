@@ -237,6 +237,34 @@ Gk_BaseSurface3 const& unwrapped(Gk_BaseSurface3 const& surface) {
   return wrapper ? unwrapped(*wrapper->surface()) : surface;
 }
 
+/// Whether `uv`, taken back through the wrappers and offsets round `surface`, lies on the rectangle of the B-spline
+/// surface inside, to its knots' tolerance, if that is what lies inside. Past it lies the continuation of its end
+/// spans, which is no part of the surface, and across whose side an offset may turn over; a wrapper whose map rounds
+/// its parameters coarsely can take the place at its own end there.
+bool liesOnItsRectangle(Gk_BaseSurface3 const& surface, KOVAPoint2D uv) {
+  Gk_BaseSurface3 const* inner = &surface;
+  for (;;) {
+    if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(inner)) {
+      uv = wrapper->map().invert(uv);
+      inner = wrapper->surface().get();
+    } else if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(inner)) {
+      inner = offset->ReferenceSurface().get();
+    } else {
+      break;
+    }
+  }
+  auto const* spline = dynamic_cast<Gk_BSSurface3 const*>(inner);
+  if (!spline) return true;
+  Net const& net = spline->net();
+  for (int const axis : {0, 1}) {
+    bool const isPeriodic = axis == 0 ? net.isUPeriodic() : net.isVPeriodic();
+    double const tolerance = net.knotsAlong(axis).tolerance();
+    Gk_Domain const domain = net.span()[axis];
+    if (!isPeriodic && (uv[axis] < domain.low() - tolerance || uv[axis] > domain.high() + tolerance)) return false;
+  }
+  return true;
+}
+
 /// A cone whose cosine and sine are as the caller must keep them, or any other surface.
 bool isSound(Gk_BaseSurface3 const& surface) {
   auto const* cone = dynamic_cast<Gk_Cone3 const*>(&surface);
@@ -433,6 +461,7 @@ void requireInvertsTo(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Gk_
 /// on the reference's normal at the reference's foot of it, as far as the distance. Elsewhere an offset folds or meets
 /// itself, and the foot belongs to another sheet.
 void requireOwnPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv, Net const& net) {
+  if (!liesOnItsRectangle(surface, uv)) return;
   Gk_Flat3 frame(2);
   KOVAPoint3D const point = surface.eval(uv, &frame);
   if (!frame.hasNormal() || frame.isSingular() || !std::isfinite(point.Length())) return;
@@ -459,7 +488,9 @@ void requireOffsetPointInverts(Gk_BaseSurface3 const& surface, KOVAPoint2D const
   if (!offset || !isTame(offset->distance())) return;
   Gk_Surface3 const& reference = *offset->ReferenceSurface();
   double slack = 0;
-  if (reference.GetGkSurfaceType3() != Gk_SurfaceType3::BSpline || !invertsOwnPoints(reference, net, slack)) return;
+  if (reference.GetGkSurfaceType3() != Gk_SurfaceType3::BSpline || !invertsOwnPoints(reference, net, slack) ||
+      !liesOnItsRectangle(surface, uv))
+    return;
   Gk_Flat3 frame(2);
   KOVAPoint3D const point = surface.eval(uv, &frame);
   if (!frame.hasNormal() || frame.isSingular() || !std::isfinite(point.Length())) return;

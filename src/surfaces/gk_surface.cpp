@@ -96,13 +96,42 @@ KOVAPoint2D standingFor(Gk_BiLinMap const& map, KOVAPoint2D uv, KOVAPoint2D cons
   return uv;
 }
 
+/// `uv`, or the place next to it whose point lies nearest `target`, where the place that `map` takes `uv` back to
+/// stands for a point farther from `target` than `inner`'s, the answer of `surface`, by more than the tolerance. So
+/// it may where the answer lies on a side of the surface's rectangle and the map rounds it past the side, onto the
+/// continuation: there the surface may turn over, as an offset does where its reference stops along the side.
+KOVAPoint2D nearestPlaceBeside(Gk_BiLinMap const& map, KOVAPoint2D const& uv, KOVAPoint2D const& inner,
+                               Gk_BaseSurface3 const& surface, KOVAPoint3D const& target) {
+  KOVAPoint2D const held = map.invert(uv);
+  if (held == inner) return uv;
+  double const answer = surface.eval(inner, nullptr).DistanceTo(target);
+  double nearest = surface.eval(held, nullptr).DistanceTo(target);
+  if (!(nearest > answer + Gk_Def::FuzzPos / 2)) return uv;
+  KOVAPoint2D best = uv;
+  for (int const du : {-1, 0, 1}) {
+    for (int const dv : {-1, 0, 1}) {
+      KOVAPoint2D next = uv;
+      if (du != 0) next[0] = std::nextafter(uv[0], du * HUGE_VAL);
+      if (dv != 0) next[1] = std::nextafter(uv[1], dv * HUGE_VAL);
+      if (next == uv || !std::isfinite(next[0]) || !std::isfinite(next[1])) continue;
+      double const distance = surface.eval(map.invert(next), nullptr).DistanceTo(target);
+      if (distance < nearest) {
+        nearest = distance;
+        best = next;
+      }
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 KOVAPoint2D Gk_Surface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
   KOVAPoint2D const inner = _surface->invert(point, frame);
   KOVAPoint2D uv = _map.apply(inner);
   for (int const axis : {0, 1}) uv[axis] = kova::keptFinite(uv[axis]);
-  if (_isMapped && std::isfinite(uv[0]) && std::isfinite(uv[1])) uv = standingFor(_map, uv, inner, *_surface);
+  if (_isMapped && std::isfinite(uv[0]) && std::isfinite(uv[1]))
+    uv = nearestPlaceBeside(_map, standingFor(_map, uv, inner, *_surface), inner, *_surface, point);
   if (!frame) return uv;
   // Where the map rounds the answer away, as a large shift does to a small change, the frame is that of the place
   // that the answer stands for.

@@ -340,6 +340,25 @@ TEST(SurfaceWrapper, AnswersWithAPlaceThatStandsForTheInnerAnswerAcrossASeam) {
   EXPECT_THAT(wrapper->eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv << " gives " << found;
 }
 
+// A sheet x = (u - 10)², y = v - 10 whose u derivative vanishes along its side u = 10 turns over past it, and so does
+// its offset. A map that shifts u by 1e5 and scales it by 1e-3 knows it only to 1.5e-8, and takes the place nearest
+// the inner answer on that side back 5e-9 past it, where the offset's point lies on the far sheet: the wrapper answers
+// with the place beside it whose point is the inner answer's.
+TEST(SurfaceWrapper, AnswersWithAPlaceBesideARoundingOntoTheFarSheetPastASide) {
+  KOVABSplineNetDef3D const net = netOfRows(Gk_Partition(2, {{10, 2}, {11, 2}}, Gk_Def::FuzzKnot),
+                                            Gk_Partition(1, {{10, 1}, {11, 1}}, Gk_Def::FuzzKnot),
+                                            {{{0, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}}});
+  Gk_BaseSurface3Handle const offset = new Gk_OffsetSurface3(new Gk_BSSurface3(net), 0.4);
+  Gk_Surface3Handle const wrapper = Gk_Surface3::Create(offset, true, Gk_BiLinMap({1e-3, 0, 1e5}, {0, 1e-3, 0}));
+  KOVAPoint3D const point(-0.5, 0.25, 0.4);
+  double const inner = offset->eval(offset->invert(point, nullptr), nullptr).DistanceTo(point);
+  EXPECT_NEAR(inner, 0.5, 1e-6);
+  Gk_Flat3 frame(2);
+  KOVAPoint2D const found = wrapper->invert(point, &frame);
+  EXPECT_LE(wrapper->eval(found, nullptr).DistanceTo(point), inner + Gk_Def::FuzzPos / 2) << found;
+  EXPECT_EQ(frame.elem(0, 0), wrapper->eval(found, nullptr));
+}
+
 TEST(BoundedSurface, TakesBoundsThatHoldNoFiniteValueForNone) {
   SampleSurface const& sample = sampleSurface("B-spline");
   Gk_BaseSurface3Handle const surface = sample.make();
