@@ -120,9 +120,21 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
     bool const isRounding = std::min(du, dv) <= 1e-13 * (point.Length() + std::max(du, dv));
     if (!isRounding || !frame.hasNormal() || !std::isfinite(point.Length())) continue;
     int const axis = pole.isAlongU() ? 1 : 0;
-    // The steps are parts of the parameter's size. One longer than the parameter's principal range leads beyond it on
-    // both sides, where the normals are those of the surface's continuation, not of its inside; and one that the
-    // parameter's rounding changes by much sees nothing.
+    // The steps are parts of the parameter's size, and none lies nearer than a few units of its last place. Where the
+    // derivative along them changes by as much as its length that near, as where a net all but a point has a span of
+    // a few thousand such units at the pole, the normals turn before any parameter but the pole's own is reached, and
+    // none of those inside shows the frame's, however right it is.
+    Gk_Flat3 bending(3);
+    surface.eval(uv, &bending);
+    double const magnitude = std::abs(uv[axis]);
+    double const nearestStep =
+        magnitude > 1 ? 16 * (std::nextafter(magnitude, HUGE_VAL) - magnitude) : 1e-12 * std::max(1.0, magnitude);
+    KOVAPoint3D const& along = axis == 0 ? bending.elem(1, 0) : bending.elem(0, 1);
+    KOVAPoint3D const& bend = axis == 0 ? bending.elem(2, 0) : bending.elem(0, 2);
+    if (!(bend.Length() * nearestStep < along.Length())) continue;
+    // One step longer than the parameter's principal range leads beyond it on both sides, where the normals are those
+    // of the surface's continuation, not of its inside; and one that the parameter's rounding changes by much sees
+    // nothing.
     Gk_Domain const range = axis == 0 ? surface.uPrincipalRange() : surface.vPrincipalRange();
     double const longest = range.isFinite() ? std::abs(range.length()) : HUGE_VAL;
     // What a step sees: the normal there, if it has one of its own, and whether it is still the stretch of the
