@@ -124,19 +124,28 @@ KOVAPoint2D nearestPlaceBeside(Gk_BiLinMap const& map, KOVAPoint2D const& uv, KO
   return best;
 }
 
-}  // namespace
-
-KOVAPoint2D Gk_Surface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
-  KOVAPoint2D const inner = _surface->invert(point, frame);
-  KOVAPoint2D uv = _map.apply(inner);
+/// The wrapper's answer for `target` through `map`, which `isMapped` tells from the identity: a copy, since the
+/// caller's point may be an entry of `frame`, which the inner inversion fills. `frame`, if any, is left with the inner
+/// surface's frame of the place that the answer stands for.
+KOVAPoint2D answerThrough(Gk_BaseSurface3 const& surface, Gk_BiLinMap const& map, bool isMapped, KOVAPoint3D target,
+                          Gk_Flat3* frame) {
+  KOVAPoint2D const inner = surface.invert(target, frame);
+  KOVAPoint2D uv = map.apply(inner);
   for (int const axis : {0, 1}) uv[axis] = kova::keptFinite(uv[axis]);
-  if (_isMapped && std::isfinite(uv[0]) && std::isfinite(uv[1]))
-    uv = nearestPlaceBeside(_map, standingFor(_map, uv, inner, *_surface), inner, *_surface, point);
+  if (isMapped && std::isfinite(uv[0]) && std::isfinite(uv[1]))
+    uv = nearestPlaceBeside(map, standingFor(map, uv, inner, surface), inner, surface, target);
   if (!frame) return uv;
   // Where the map rounds the answer away, as a large shift does to a small change, the frame is that of the place
   // that the answer stands for.
-  if (KOVAPoint2D const held = _isMapped ? _map.invert(uv) : uv; !(held == inner)) _surface->eval(held, frame);
-  express(*frame);
+  if (KOVAPoint2D const held = isMapped ? map.invert(uv) : uv; !(held == inner)) surface.eval(held, frame);
+  return uv;
+}
+
+}  // namespace
+
+KOVAPoint2D Gk_Surface3::invert(KOVAPoint3D const& point, Gk_Flat3* frame) const {
+  KOVAPoint2D const uv = answerThrough(*_surface, _map, _isMapped, point, frame);
+  if (frame) express(*frame);
   return uv;
 }
 

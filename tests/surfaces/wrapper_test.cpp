@@ -357,6 +357,10 @@ TEST(SurfaceWrapper, AnswersWithAPlaceBesideARoundingOntoTheFarSheetPastASide) {
   KOVAPoint2D const found = wrapper->invert(point, &frame);
   EXPECT_LE(wrapper->eval(found, nullptr).DistanceTo(point), inner + Gk_Def::FuzzPos / 2) << found;
   EXPECT_EQ(frame.elem(0, 0), wrapper->eval(found, nullptr));
+  // The same where the point is the frame's own, which the inner inversion fills.
+  Gk_Flat3 own(2);
+  own.elem(0, 0) = point;
+  EXPECT_EQ(wrapper->invert(own.elem(0, 0), &own), found);
 }
 
 TEST(BoundedSurface, TakesBoundsThatHoldNoFiniteValueForNone) {
