@@ -361,7 +361,8 @@ double parameterRounding(KOVAPoint2D const& uv, Gk_Flat3 const& frame, KOVAPoint
 
 /// How far the maps of the wrappers around `surface` can move the point at `uv` by making a coordinate whose numerator
 /// lies within `FuzzReal` of zero exactly 0: by up to `FuzzReal` / |determinant| in the parameters inside, which is
-/// far more than rounding where the map shrinks the parameters.
+/// far more than rounding where the map shrinks the parameters, and as far as the point there lies from the one at
+/// the quotients without it, which is more where the surface bends over the stretch that the snapping skips.
 double snapping(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv) {
   auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(&surface);
   if (!wrapper) return 0;
@@ -370,8 +371,13 @@ double snapping(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv) {
   KOVAPoint2D const inner = map.invert(uv);
   Gk_Flat3 frame(2);
   wrapper->surface()->eval(inner, &frame);
-  double const moved =
-      Gk_Def::FuzzReal / std::abs(determinant) * (frame.elem(1, 0).Length() + frame.elem(0, 1).Length());
+  double const x = uv[0] - map.uRow.shift;
+  double const y = uv[1] - map.vRow.shift;
+  KOVAPoint2D const unsnapped((x * map.vRow.vScale - y * map.uRow.vScale) / determinant,
+                              (y * map.uRow.uScale - x * map.vRow.uScale) / determinant);
+  double const jump = wrapper->surface()->eval(unsnapped, nullptr).DistanceTo(frame.elem(0, 0));
+  double const moved = std::max(
+      Gk_Def::FuzzReal / std::abs(determinant) * (frame.elem(1, 0).Length() + frame.elem(0, 1).Length()), jump);
   return (std::isfinite(moved) ? moved : 0) + snapping(*wrapper->surface(), inner);
 }
 
