@@ -249,22 +249,36 @@ Gk_BaseSurface3 const& unwrapped(Gk_BaseSurface3 const& surface) {
   return wrapper ? unwrapped(*wrapper->surface()) : surface;
 }
 
-/// Whether `uv`, taken back through the wrappers and offsets round `surface`, lies on the rectangle of the B-spline
-/// surface inside, to its knots' tolerance, if that is what lies inside. Past it lies the continuation of its end
-/// spans, which is no part of the surface, and across whose side an offset may turn over; a wrapper whose map rounds
-/// its parameters coarsely can take the place at its own end there.
-bool liesOnItsRectangle(Gk_BaseSurface3 const& surface, KOVAPoint2D uv) {
+/// The surface inside the wrappers and offsets round `surface`, the place there that `uv` stands for, and the sum of
+/// the offsets' distances.
+struct Innermost {
+  Gk_BaseSurface3 const* surface;
+  KOVAPoint2D uv;
+  double reach;
+};
+
+Innermost innermostOf(Gk_BaseSurface3 const& surface, KOVAPoint2D uv) {
   Gk_BaseSurface3 const* inner = &surface;
+  double reach = 0;
   for (;;) {
     if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(inner)) {
       uv = wrapper->map().invert(uv);
       inner = wrapper->surface().get();
     } else if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(inner)) {
+      reach += std::abs(offset->distance());
       inner = offset->ReferenceSurface().get();
     } else {
-      break;
+      return {inner, uv, reach};
     }
   }
+}
+
+/// Whether `uv`, taken back through the wrappers and offsets round `surface`, lies on the rectangle of the B-spline
+/// surface inside, to its knots' tolerance, if that is what lies inside. Past it lies the continuation of its end
+/// spans, which is no part of the surface, and across whose side an offset may turn over; a wrapper whose map rounds
+/// its parameters coarsely can take the place at its own end there.
+bool liesOnItsRectangle(Gk_BaseSurface3 const& surface, KOVAPoint2D const& at) {
+  auto const [inner, uv, reach] = innermostOf(surface, at);
   auto const* spline = dynamic_cast<Gk_BSSurface3 const*>(inner);
   if (!spline) return true;
   Net const& net = spline->net();
@@ -387,21 +401,9 @@ double snapping(Gk_BaseSurface3 const& surface, KOVAPoint2D const& uv) {
 /// offset carries by its distance. Where the reference's derivatives run nearly parallel, that is more than the
 /// tolerance, and the offset's points there scatter by as much from one parameter to the next. Zero on other surfaces,
 /// and where the reference has no normal.
-double normalRounding(Gk_BaseSurface3 const& surface, KOVAPoint2D uv) {
+double normalRounding(Gk_BaseSurface3 const& surface, KOVAPoint2D const& at) {
   constexpr double rounding = std::numeric_limits<double>::epsilon();
-  Gk_BaseSurface3 const* inner = &surface;
-  double reach = 0;
-  for (;;) {
-    if (auto const* wrapper = dynamic_cast<Gk_Surface3 const*>(inner)) {
-      uv = wrapper->map().invert(uv);
-      inner = wrapper->surface().get();
-    } else if (auto const* offset = dynamic_cast<Gk_OffsetSurface3 const*>(inner)) {
-      reach += std::abs(offset->distance());
-      inner = offset->ReferenceSurface().get();
-    } else {
-      break;
-    }
-  }
+  auto const [inner, uv, reach] = innermostOf(surface, at);
   if (!(reach > 0)) return 0;
   Gk_Flat3 frame(2);
   inner->eval(uv, &frame);

@@ -53,7 +53,9 @@ class Gk_Surface3 final : public Gk_BaseSurface3 {
 
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// The inner surface's answer under the map; where the map takes it past the largest double, the largest double
-  /// with its sign. `frame` is that of the parameters returned.
+  /// with its sign. Where the map rounds the answer, so that no place of the wrapper stands for it exactly, the place
+  /// that stands for it most nearly; and where that one's point lies farther from `point` than the inner answer's,
+  /// whichever of it and the places next to it has the nearest point. `frame` is that of the parameters returned.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;
