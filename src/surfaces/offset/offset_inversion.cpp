@@ -647,7 +647,8 @@ class OffsetSearch {
     return {side, inset, levels, strip};
   }
   /// The stretch along a pole over which the strip `across` beside it may hold a point of the offset nearer than the
-  /// best foot, by the boxes of its patches, if there is one.
+  /// best foot, by the bounds of its patches at the pole, if there is one: a strip that lies well within the distance
+  /// from the target holds none, as one far beyond it does.
   [[gnu::noinline]] std::optional<Gk_Domain> openStretchBeside(int axis, Stretch const& across) const {
     Gk_Partition const& knots = _net.knotsAlong(1 - axis);
     Stretch const all = Stretch::of(knots);
@@ -661,7 +662,7 @@ class OffsetSearch {
       cell[1 - axis] = along;
       patch.extract(cell, _view);
       Hull const hull = patch.measures().hull;
-      if (!hull.holdsSurface() || !isOpen(std::max(0.0, hull.lowerBound() - _reference.reach))) continue;
+      if (!hull.holdsSurface() || !isOpen(provedBound(boundAtPole(hull.lowerBound(), hull.upperBound())))) continue;
       open = open ? Gk_Domain(open->low(), along.high) : Gk_Domain(along.low, along.high);
     }
     return open;
@@ -852,20 +853,26 @@ class OffsetSearch {
   }
 
   /// The bound on the offset's distance of a piece whose reference lies between `low` and `high` from the target.
-  /// Where the reference has no normal, as at a collapsed boundary, the offset meets it: there its points are either
-  /// those of the reference or a distance |d| from them, and the bound is the lesser of the two. The search proper
-  /// takes a cell at a pole by the first term alone, and so early: round the pole the offset fans out over a stretch
-  /// that halving comes to late, and the steps from those cells find it.
+  /// The search proper takes a cell at a pole by the first term alone, and so early: round the pole the offset fans
+  /// out over a stretch that halving comes to late, and the steps from those cells find it.
   double boundOf(Cell const& cell, double low, double high) const {
     double const reach = _reference.reach;
     double bound = low - reach;
     if (!touchesPole(cell)) {
       bound = std::max(bound, reach - high);
     } else if (_ceiling < infinity) {
-      bound = std::min(std::max(bound, reach - high), low);
+      bound = boundAtPole(low, high);
     }
-    return std::isfinite(bound) ? std::max(0.0, bound) : 0;
+    return provedBound(bound);
   }
+  /// The same at a pole. Where the reference has no normal, as at a collapsed boundary, the offset meets it: there its
+  /// points are either those of the reference or a distance |d| from them, and the bound is the lesser of the two.
+  double boundAtPole(double low, double high) const {
+    double const reach = _reference.reach;
+    return std::min(std::max(low - reach, reach - high), low);
+  }
+  /// `bound`, where it is a number and finite, and at least 0: otherwise it proves nothing.
+  static double provedBound(double bound) { return std::isfinite(bound) ? std::max(0.0, bound) : 0; }
   bool touchesPole(Cell const& cell) const {
     for (int axis = 0; axis < 2; ++axis) {
       Stretch const whole = Stretch::of(_net.knotsAlong(axis));
