@@ -854,13 +854,14 @@ class OffsetSearch {
 
   /// The bound on the offset's distance of a piece whose reference lies between `low` and `high` from the target.
   /// The search proper takes a cell at a pole by the first term alone, and so early: round the pole the offset fans
-  /// out over a stretch that halving comes to late, and the steps from those cells find it.
+  /// out over a stretch that halving comes to late, and the steps from those cells find it. A cell that the bound at
+  /// the pole gives up is given up all the same.
   double boundOf(Cell const& cell, double low, double high) const {
     double const reach = _reference.reach;
     double bound = low - reach;
     if (!touchesPole(cell)) {
       bound = std::max(bound, reach - high);
-    } else if (_ceiling < infinity) {
+    } else if (_ceiling < infinity || !isOpen(provedBound(boundAtPole(low, high)))) {
       bound = boundAtPole(low, high);
     }
     return provedBound(bound);
