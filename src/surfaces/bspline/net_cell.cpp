@@ -117,15 +117,28 @@ Cone coneOf(std::array<Range, 4> const& g, std::array<Range, 4> const& gu, std::
 /// `maxConeDegree`, has the whole sphere.
 constexpr int maxConeDegree = 15;
 constexpr int maxConeProducts = 4096;
-Cone coneOfProducts(std::span<Homogeneous<3> const> points, int p, int q, double error) {
+/// The halvings that find the widest cone that gives a patch up.
+constexpr int widestSteps = 6;
+/// The least sine of the cone of the normals of a patch next to a side that collapses into one point, and how far
+/// from that point, as a share of the patch's size, the points lie that may have no normal.
+constexpr double collapseTurn = 0.02;
+constexpr double collapseReach = 1e-6;
+
+/// The axis of the cone of `coneOfProducts`, the product of the sums of the coefficients of Gu and of Gv, and the
+/// longest of those coefficients; none where the patch has more products than the cone takes, or where the axis has
+/// no direction.
+struct ProductAxis {
+  KOVAPoint3D axis;
+  double uMost;
+  double vMost;
+};
+std::optional<ProductAxis> productAxisOf(std::span<Homogeneous<3> const> points, int p, int q) {
   if (p < 1 || q < 1 || p > maxConeDegree || q > maxConeDegree || p * q * (p + 1) * (q + 1) > maxConeProducts)
-    return {};
+    return std::nullopt;
   auto const at = [&](int i, int j) {
     Homogeneous<3> const& point = points[i * (q + 1) + j];
     return KOVAPoint3D(point[0], point[1], point[2]);
   };
-  auto const du = [&](int i, int j) { return p * (at(i + 1, j) - at(i, j)); };
-  auto const dv = [&](int i, int j) { return q * (at(i, j + 1) - at(i, j)); };
   KOVAPoint3D uSum;
   KOVAPoint3D vSum;
   double uMost = 0;
@@ -133,19 +146,56 @@ Cone coneOfProducts(std::span<Homogeneous<3> const> points, int p, int q, double
   for (int i = 0; i <= p; ++i) {
     for (int j = 0; j <= q; ++j) {
       if (i < p) {
-        uSum = uSum + du(i, j);
-        uMost = std::max(uMost, du(i, j).Length());
+        KOVAPoint3D const du = p * (at(i + 1, j) - at(i, j));
+        uSum = uSum + du;
+        uMost = std::max(uMost, du.Length());
       }
       if (j < q) {
-        vSum = vSum + dv(i, j);
-        vMost = std::max(vMost, dv(i, j).Length());
+        KOVAPoint3D const dv = q * (at(i, j + 1) - at(i, j));
+        vSum = vSum + dv;
+        vMost = std::max(vMost, dv.Length());
       }
     }
   }
   KOVAPoint3D const middle = cross(uSum, vSum);
   double const length = middle.Length();
-  if (!(length > 0) || !std::isfinite(length)) return {};
-  KOVAPoint3D const axis = middle * (1 / length);
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  return ProductAxis{middle * (1 / length), uMost, vMost};
+}
+
+/// The sides of a patch that collapse into one point, as at a pole: the points of each such side are one and the
+/// same. Bits for the sides where u is 0 and 1, and where v is 0 and 1.
+constexpr int lowU = 1;
+constexpr int highU = 2;
+constexpr int lowV = 4;
+constexpr int highV = 8;
+int collapsedSides(std::span<Homogeneous<3> const> points, int p, int q) {
+  auto const at = [&](int i, int j) -> Homogeneous<3> const& { return points[i * (q + 1) + j]; };
+  auto const isOnePoint = [&](int i0, int j0, int di, int dj, int count) {
+    for (int k = 1; k <= count; ++k)
+      for (int c = 0; c < 4; ++c)
+        if (at(i0 + k * di, j0 + k * dj)[c] != at(i0, j0)[c]) return false;
+    return true;
+  };
+  int sides = 0;
+  if (isOnePoint(0, 0, 0, 1, q)) sides |= lowU;
+  if (isOnePoint(p, 0, 0, 1, q)) sides |= highU;
+  if (isOnePoint(0, 0, 1, 0, p)) sides |= lowV;
+  if (isOnePoint(0, q, 1, 0, p)) sides |= highV;
+  return sides;
+}
+
+Cone coneOfProducts(std::span<Homogeneous<3> const> points, int p, int q, double error, ProductAxis const& sums,
+                    double widest = 1, int collapsed = 0) {
+  auto const at = [&](int i, int j) {
+    Homogeneous<3> const& point = points[i * (q + 1) + j];
+    return KOVAPoint3D(point[0], point[1], point[2]);
+  };
+  auto const du = [&](int i, int j) { return p * (at(i + 1, j) - at(i, j)); };
+  auto const dv = [&](int i, int j) { return q * (at(i, j + 1) - at(i, j)); };
+  KOVAPoint3D const& axis = sums.axis;
+  double const uMost = sums.uMost;
+  double const vMost = sums.vMost;
   // Rows of Pascal's triangle for the degrees of Gu, Gv and their product.
   using Row = std::array<double, 2 * maxConeDegree>;
   auto const rowOf = [](int n) {
@@ -164,15 +214,26 @@ Cone coneOfProducts(std::span<Homogeneous<3> const> points, int p, int q, double
   for (int k = 0; k <= 2 * p - 1; ++k) {
     for (int l = 0; l <= 2 * q - 1; ++l) {
       KOVAPoint3D coefficient;
-      for (int i = std::max(0, k - p); i <= std::min(p - 1, k); ++i)
-        for (int j = std::max(0, l - (q - 1)); j <= std::min(q, l); ++j)
-          coefficient =
-              coefficient + (uLow[i] * uHigh[k - i] * vHigh[j] * vLow[l - j]) * cross(du(i, j), dv(k - i, l - j));
+      bool isNothing = true;
+      for (int i = std::max(0, k - p); i <= std::min(p - 1, k); ++i) {
+        for (int j = std::max(0, l - (q - 1)); j <= std::min(q, l); ++j) {
+          KOVAPoint3D const u = du(i, j);
+          KOVAPoint3D const v = dv(k - i, l - j);
+          isNothing = isNothing && (u.squaredLength() == 0 || v.squaredLength() == 0);
+          coefficient = coefficient + (uLow[i] * uHigh[k - i] * vHigh[j] * vLow[l - j]) * cross(u, v);
+        }
+      }
+      // Next to a side whose control points are one point, each product has a factor that is no difference at all:
+      // the coefficient is exactly 0, and adds no direction.
+      bool const isOnCollapsed = ((collapsed & lowU) != 0 && k == 0) || ((collapsed & highU) != 0 && k == 2 * p - 1) ||
+                                 ((collapsed & lowV) != 0 && l == 0) || ((collapsed & highV) != 0 && l == 2 * q - 1);
+      if (isNothing && isOnCollapsed) continue;
       coefficient = coefficient * (1 / (uProduct[k] * vProduct[l]));
       double const along = coefficient * axis - radius;
       double const across = cross(coefficient, axis).Length() + radius;
       if (!(along > 0)) return {};
       steepest = std::max(steepest, across / along);
+      if (!(steepest * steepest < widest * widest * (1 + steepest * steepest))) return {};
     }
   }
   if (!std::isfinite(steepest)) return {};
@@ -239,6 +300,80 @@ std::span<double const> sidesOf(OffsetSide side, Range const& weight) {
   if (side == OffsetSide::Either || !(isPositive || weight.high < 0)) return both;
   bool const isCones = (side == OffsetSide::Along) == isPositive;
   return std::span(both).subspan(isCones ? 0 : 1, 1);
+}
+
+/// The bounds of `boundOfOffset` and `boundAcrossCone` for the offset of a patch whose Cartesian control points are
+/// known to within `placed`, reaching `reach` on `sides`, round cones of its normals.
+class OffsetBounds {
+ public:
+  OffsetBounds(Hull const& box, std::span<Homogeneous<3> const> points, double placed, double reach,
+               std::span<double const> sides)
+      : _box(box), _points(points), _placed(placed), _reach(reach), _sides(sides) {}
+
+  /// The range of the components of the control points along `axis`.
+  Range along(KOVAPoint3D const& axis) const {
+    Range range;
+    for (Homogeneous<3> const& point : _points) range.add(cartesian(point) * axis);
+    return range.widened(_placed);
+  }
+  /// The bound with the normals in `cone`, whose axis has the components `along`.
+  double bound(Cone const& cone, Range const& along) const {
+    return std::max(boundOfOffset(_box, cone, _reach, _sides).bound, boundAcrossCone(along, cone, _reach, _sides));
+  }
+  OffsetMeasures with(Cone const& cone) const {
+    OffsetMeasures measures = boundOfOffset(_box, cone, _reach, _sides);
+    if (cone.sine < 1)
+      measures.bound = std::max(measures.bound, boundAcrossCone(along(cone.axis), cone, _reach, _sides));
+    return measures;
+  }
+  double placed() const { return _placed; }
+  Hull const& box() const { return _box; }
+
+ private:
+  Hull const& _box;
+  std::span<Homogeneous<3> const> _points;
+  double _placed;
+  double _reach;
+  std::span<double const> _sides;
+};
+
+/// The bound that the cone of `coneOfProducts` gives a patch of degrees `p` and `q` whose derivatives' boxes give no
+/// cone of its normals since a side of it collapses into one point, as at a pole; none where no side does, or where
+/// the bound would not exceed `wanted`. The coefficients are only worth
+/// their cost where they give the patch up: the bound falls as the cone widens, and past the widest cone that still
+/// gives it up, found to a share of its sine, they stop.
+///
+/// A side that collapses into one point has no normal of its own: the offset's points there lie a distance |d| from
+/// it along limits of the normals round it, which the cone holds, or are that point itself, and those round it within
+/// the knot tolerance, where the normals have no limit. Next to it the normals come from derivatives that all but
+/// vanish, and their rounding may turn them by a little: the cone is taken at least `collapseTurn` wide there.
+std::optional<double> boundByCoefficients(OffsetBounds const& bounds, std::span<Homogeneous<3> const> points, int p,
+                                          int q, double moved, double wanted) {
+  int const collapsed = collapsedSides(points, p, q);
+  if (collapsed == 0) return std::nullopt;
+  std::optional<ProductAxis> const sums = productAxisOf(points, p, q);
+  if (!sums) return std::nullopt;
+  KOVAPoint3D const axis = points[0][3] < 0 ? -sums->axis : sums->axis;
+  Range const along = bounds.along(axis);
+  auto const givesUp = [&](double sine) { return bounds.bound(Cone{axis, sine}, along) > wanted; };
+  if (!givesUp(collapseTurn)) return std::nullopt;
+  double narrow = collapseTurn;
+  double wide = 1;
+  for (int step = 0; step < widestSteps; ++step) {
+    double const middle = (narrow + wide) / 2;
+    (givesUp(middle) ? narrow : wide) = middle;
+  }
+  Cone products = coneOfProducts(points, p, q, moved, *sums, wide, collapsed);
+  if (!(products.sine < 1)) return std::nullopt;
+  products.sine = std::max(products.sine, collapseTurn);
+  double bound = bounds.with(products).bound;
+  auto const at = [&](int i, int j) -> Homogeneous<3> const& { return points[i * (q + 1) + j]; };
+  std::array<Homogeneous<3> const*, 4> const corners{&at(0, 0), &at(p, 0), &at(0, 0), &at(0, q)};
+  for (int side = 0; side < 4; ++side)
+    if ((collapsed & (1 << side)) != 0)
+      bound = std::min(bound,
+                       cartesian(*corners[side]).Length() - bounds.placed() - collapseReach * bounds.box().diameter());
+  return bound;
 }
 
 }  // namespace
@@ -671,27 +806,23 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach, OffsetSid
   double leastWeight = std::numeric_limits<double>::infinity();
   for (int i = 0; i < _points.size(); ++i) leastWeight = std::min(leastWeight, std::abs(_points[i][3]));
   double const placed = (rounding.coordinate + rounding.weight * box.upperBound()) / leastWeight;
-  auto const alongAxisOf = [&](Cone const& cone) {
-    Range along;
-    for (int i = 0; i < _points.size(); ++i) along.add(cartesian(_points[i]) * cone.axis);
-    return along.widened(placed);
-  };
-  auto const boundsWith = [&](Cone const& cone) {
-    OffsetMeasures measures = boundOfOffset(box, cone, reach, sides);
-    if (cone.sine < 1)
-      measures.bound = std::max(measures.bound, boundAcrossCone(alongAxisOf(cone), cone, reach, sides));
-    return measures;
-  };
+  std::span<Homogeneous<3> const> const points(&_points[0], _points.size());
+  OffsetBounds const bounds(box, points, placed, reach, sides);
   Cone const cone = coneOf(g, gu, gv);
-  OffsetMeasures const measures = boundsWith(cone);
-  // A narrower cone round about the same axis can only help where the slab across it, with normals that do not turn
-  // at all, lies beyond what is wanted.
-  if (measures.bound > wanted || rounding.weight != 0 || !(cone.sine < 1) ||
-      !(boundAcrossCone(alongAxisOf(cone), Cone{cone.axis, 0}, reach, sides) > wanted))
-    return measures;
-  Cone const products = coneOfProducts(std::span(&_points[0], _points.size()), p, q, moved);
+  OffsetMeasures const measures = bounds.with(cone);
+  // A narrower cone can only help where the slab across its axis, with normals that do not turn at all, lies beyond
+  // what is wanted. Where the boxes give no cone, as where a side collapses into a pole, the coefficients may.
+  if (measures.bound > wanted || rounding.weight != 0) return measures;
+  if (!(cone.sine < 1)) {
+    std::optional<double> const bound = boundByCoefficients(bounds, points, p, q, moved, wanted);
+    return bound ? OffsetMeasures{std::max(measures.bound, *bound), measures.extent} : measures;
+  }
+  std::optional<ProductAxis> const sums = productAxisOf(points, p, q);
+  if (!sums) return measures;
+  if (!(boundAcrossCone(bounds.along(cone.axis), Cone{cone.axis, 0}, reach, sides) > wanted)) return measures;
+  Cone const products = coneOfProducts(points, p, q, moved, *sums);
   if (!(products.sine < cone.sine)) return measures;
-  return {std::max(measures.bound, boundsWith(products).bound), measures.extent};
+  return {std::max(measures.bound, bounds.with(products).bound), measures.extent};
 }
 
 // With P = G / w, w taken positive, P · Pu = (P · Gu - |P|² wu) / w² and Pu = (Gu - P wu) / w, so that the weight

@@ -648,7 +648,7 @@ class OffsetSearch {
   }
   /// The stretch along a pole over which the strip `across` beside it may hold a point of the offset nearer than the
   /// best foot, by the bounds of its patches at the pole, if there is one: a strip that lies well within the distance
-  /// from the target holds none, as one far beyond it does.
+  /// from the target holds none, as one far beyond it does, and neither does one whose normals turn too little.
   [[gnu::noinline]] std::optional<Gk_Domain> openStretchBeside(int axis, Stretch const& across) const {
     Gk_Partition const& knots = _net.knotsAlong(1 - axis);
     Stretch const all = Stretch::of(knots);
@@ -663,6 +663,8 @@ class OffsetSearch {
       patch.extract(cell, _view);
       Hull const hull = patch.measures().hull;
       if (!hull.holdsSurface() || !isOpen(provedBound(boundAtPole(hull.lowerBound(), hull.upperBound())))) continue;
+      if (!isOpen(patch.offsetBound(hull, _reference.reach, OffsetSide::Either, _best.distance - _margin).bound))
+        continue;
       open = open ? Gk_Domain(open->low(), along.high) : Gk_Domain(along.low, along.high);
     }
     return open;
@@ -966,8 +968,11 @@ class OffsetSearch {
     bound = std::max(bound, patch.tangentBound(hull));
     if (!isOpen(bound)) return {cell, bound, axis, 0};
     // The search for the target alone halves its pieces until they are given up for the margin: for those its
-    // bound takes the narrower cone.
-    double const wanted = _ceiling < infinity ? std::min(_best.distance - _margin, _ceiling) : infinity;
+    // bound takes the narrower cone. So does a cell at a pole, where the boxes of the derivatives hold no cone at all
+    // and the cells would otherwise stay open down to the knot tolerance.
+    double const wanted = _ceiling < infinity ? std::min(_best.distance - _margin, _ceiling)
+                          : touchesPole(cell) ? _best.distance - _margin
+                                              : infinity;
     OffsetMeasures const offset = patch.offsetBound(hull, _reference.reach, sideOf(cell), wanted);
     return {cell, std::max(bound, offset.bound), axis, offset.extent};
   }

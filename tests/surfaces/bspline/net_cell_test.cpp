@@ -86,6 +86,45 @@ void forEachRandomCellOf(Shape const (&shapes)[count], unsigned seed, int rounds
   }
 }
 
+/// A target near the offset of a cell of a net by a random reach, on the side of its normal in even rounds and on the
+/// other in odd ones, on either side of the offset or beyond the net, and the view from it along the frame at the
+/// cell's middle; its v derivative is turned over where `isMirrored`, which mirrors the view.
+struct OffsetTarget {
+  double reach;
+  double e;  ///< The reach, with the side.
+  KOVAPoint3D target;
+  View view;
+};
+OffsetTarget offsetTargetOver(KOVABSplineNetDef3D const& net, Cell const& cell, int round, Draws& draws, double spread,
+                              bool isMirrored) {
+  KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
+  oracle::Quotients const there = oracle::cartesian(net, middle, 1);
+  KOVAPoint3D const normal = cross(there.derivatives.elem(1, 0), there.derivatives.elem(0, 1)).Normalize();
+  double const reach = 0.05 + 0.3 * draws.share();
+  double const e = round % 2 == 0 ? reach : -reach;
+  KOVAPoint3D const target =
+      there.derivatives.elem(0, 0) + normal * (e * 2 * draws.share() - e / 2) + draws.gaussian() * spread;
+  KOVAPoint3D const dv = there.derivatives.elem(0, 1) * (isMirrored ? -1 : 1);
+  return {reach, e, target, View(target, Gk_Flat3(there.derivatives.elem(0, 0), there.derivatives.elem(1, 0), dv))};
+}
+
+/// The nearest to `target` of the points P + e N of the cell on a grid of `count` steps each way, N the unit normal;
+/// the first line of the grid along u lies `inset` inside the cell.
+double nearestOffsetPoint(KOVABSplineNetDef3D const& net, Cell const& cell, double e, KOVAPoint3D const& target,
+                          int count, double inset = 0) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= count; ++i) {
+    for (int j = 0; j <= count; ++j) {
+      double const u = i == 0 ? cell[0].low + inset : cell[0].low + (cell[0].high - cell[0].low) * i / count;
+      KOVAPoint2D const uv(u, cell[1].low + (cell[1].high - cell[1].low) * j / count);
+      oracle::Quotients const exact = oracle::cartesian(net, uv, 1);
+      KOVAPoint3D const unit = cross(exact.derivatives.elem(1, 0), exact.derivatives.elem(0, 1)).Normalize();
+      nearest = std::min(nearest, (exact.derivatives.elem(0, 0) + unit * e).DistanceTo(target));
+    }
+  }
+  return nearest;
+}
+
 }  // namespace
 
 // Every derivative of the patch of a cell, up to the third order, lies within the bounds that its control points set,
@@ -236,33 +275,15 @@ TEST(BezierPatch, BoundsItsOffsetOnTheSideThatItLies) {
                           {"rational biquadratic", 2, 2, wavy, varied},
                           {"negative weights", 2, 3, wavy, negative}};
   forEachRandomCellOf(shapes, 11, 24, [](KOVABSplineNetDef3D const& net, Cell const& cell, int round, Draws& draws) {
-    KOVAPoint2D const middle(cell[0].middle(), cell[1].middle());
-    oracle::Quotients const there = oracle::cartesian(net, middle, 1);
-    KOVAPoint3D const normal = cross(there.derivatives.elem(1, 0), there.derivatives.elem(0, 1)).Normalize();
-    double const reach = 0.05 + 0.3 * draws.share();
-    double const e = round % 2 == 0 ? reach : -reach;
-    // Near the offset, on either side of it, or beyond the net.
-    KOVAPoint3D const target =
-        there.derivatives.elem(0, 0) + normal * (e * 2 * draws.share() - e / 2) + draws.gaussian() * 0.05;
     // Its y axis follows the v derivative of the frame, and so a frame with the opposite one mirrors the view.
-    KOVAPoint3D const dv = there.derivatives.elem(0, 1) * (round % 4 < 2 ? 1 : -1);
-    View const view(target, Gk_Flat3(there.derivatives.elem(0, 0), there.derivatives.elem(1, 0), dv));
+    auto const [reach, e, target, view] = offsetTargetOver(net, cell, round, draws, 0.05, round % 4 >= 2);
     BezierPatch patch(net);
     patch.extract(cell, view);
     Hull const hull = patch.measures().hull;
     OffsetSide const side = view.seen(e > 0 ? OffsetSide::Along : OffsetSide::Against);
     double const bound = patch.offsetBound(hull, reach, side).bound;
     EXPECT_GE(bound, patch.offsetBound(hull, reach, OffsetSide::Either).bound);
-    double nearest = std::numeric_limits<double>::infinity();
-    for (int i = 0; i <= 8; ++i) {
-      for (int j = 0; j <= 8; ++j) {
-        KOVAPoint2D const uv(cell[0].low + (cell[0].high - cell[0].low) * i / 8,
-                             cell[1].low + (cell[1].high - cell[1].low) * j / 8);
-        oracle::Quotients const exact = oracle::cartesian(net, uv, 1);
-        KOVAPoint3D const unit = cross(exact.derivatives.elem(1, 0), exact.derivatives.elem(0, 1)).Normalize();
-        nearest = std::min(nearest, (exact.derivatives.elem(0, 0) + unit * e).DistanceTo(target));
-      }
-    }
+    double const nearest = nearestOffsetPoint(net, cell, e, target, 8);
     EXPECT_LE(bound, nearest * (1 + 1e-9) + 1e-12) << "round " << round;
     // Where a bound beyond the first is wanted, the cone of the products of the derivatives' coefficients may serve.
     for (double const wanted : {0.0, nearest / 2, 0.9 * nearest, nearest})
@@ -280,4 +301,52 @@ TEST(BezierPatch, BoundsItsOffsetOnTheSideThatItLies) {
   EXPECT_NEAR(patch.offsetBound(hull, 0.2, fromBeneath.seen(OffsetSide::Along)).bound, 0.5, 1e-9);
   EXPECT_NEAR(patch.offsetBound(hull, 0.2, fromBeneath.seen(OffsetSide::Against)).bound, 0.1, 1e-9);
   EXPECT_NEAR(patch.offsetBound(hull, 0.2, OffsetSide::Either).bound, 0.1, 1e-9);
+}
+
+// Next to a side that collapses into one point, as at a pole, the boxes of the derivatives give no cone of the
+// normals, and the coefficients of Pu × Pv do: the points P + e N of a cell there, with the limits of the normals
+// on that side, and the point itself, lie no nearer to the origin of a view than the bound, whatever is wanted. Over
+// a flat fan, a target between the plane and its offset is proved to lie as far from the offset as it does.
+TEST(BezierPatch, BoundsItsOffsetNextToASideThatCollapsesIntoAPoint) {
+  auto const dome = [](double s, double t) {
+    return KOVAPoint3D(s * std::cos(2 * t), s * std::sin(2 * t), 0.5 - 0.3 * s * s + 0.1 * s * std::sin(5 * t));
+  };
+  auto const fan = [](double s, double t) { return KOVAPoint3D(s * std::cos(t), s * std::sin(t), 0); };
+  Shape const shapes[] = {{"dome", 3, 3, dome, alike}, {"fan", 3, 2, fan, alike}};
+  Draws draws(23);
+  for (Shape const& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    KOVABSplineNetDef3D const net = netOf(even(shape.uDegree, 3), even(shape.vDegree, 2), shape.points, alike);
+    for (int round = 0; round < 24; ++round) {
+      Cell cell = draws.cellWithinASpan(net);
+      cell[0] = Stretch::of(net.uKnots(), 0, 0);
+      cell[0].high *= 0.05 + 0.95 * draws.share();
+      auto const [reach, e, target, view] = offsetTargetOver(net, cell, round, draws, 0.02, false);
+      BezierPatch patch(net);
+      patch.extract(cell, view);
+      Hull const hull = patch.measures().hull;
+      OffsetSide const side = view.seen(e > 0 ? OffsetSide::Along : OffsetSide::Against);
+      // The side u = 0 is one point; the normals there are the limits of those beside it.
+      KOVAPoint2D const onSide(cell[0].low, cell[1].middle());
+      double const nearest = std::min(oracle::cartesian(net, onSide, 0).derivatives.elem(0, 0).DistanceTo(target),
+                                      nearestOffsetPoint(net, cell, e, target, 16, 1e-9));
+      for (OffsetSide const sides : {side, OffsetSide::Either})
+        for (double const wanted : {0.0, nearest / 2, 0.9 * nearest, nearest})
+          EXPECT_LE(patch.offsetBound(hull, reach, sides, wanted).bound, nearest * (1 + 1e-9) + 1e-12)
+              << "round " << round << ", wanted " << wanted;
+    }
+  }
+  // A target between the fan z = 0 and its offset by 0.2 along +z, and one beyond the offset.
+  KOVABSplineNetDef3D const net = netOf(even(3, 1), even(2, 1), fan, alike);
+  Cell const whole{Stretch::of(net.uKnots()), Stretch::of(net.vKnots())};
+  for (double const height : {0.05, 0.35}) {
+    KOVAPoint3D const target(0.4, 0.3, height);
+    View const view(target, Gk_Flat3(KOVAPoint3D(0.4, 0.3, 0), KOVAPoint3D(1, 0, 0), KOVAPoint3D(0, 1, 0)));
+    BezierPatch patch(net);
+    patch.extract(whole, view);
+    Hull const hull = patch.measures().hull;
+    double const apart = std::abs(height - 0.2);
+    EXPECT_GT(patch.offsetBound(hull, 0.2, OffsetSide::Either, apart - 1e-4).bound, apart - 1e-4) << height;
+    EXPECT_LE(patch.offsetBound(hull, 0.2, OffsetSide::Either, apart - 1e-4).bound, apart) << height;
+  }
 }

@@ -653,6 +653,27 @@ TEST(OffsetInversion, FindsTheFanOfAnOffsetBesideAPole) {
   }
 }
 
+/// A flat fan whose side at u = 0 collapses into its hub, as a cap of a part often is, offset to either side: targets
+/// between the fan and its offset, beyond the offset and on the fan's other side come back to the point of the offset
+/// straight above or below them, however near the hub.
+TEST(OffsetInversion, FindsTheNearestPointOfAnOffsetOfAFlatFan) {
+  KOVABSplineNetDef3D const net = netOf(
+      even(3, 1), even(1, 1), [](double s, double t) { return KOVAPoint3D(s * std::cos(t), s * std::sin(t), 0.25); });
+  for (double const distance : {-0.02, 0.001, 0.05}) {
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), distance);
+    for (KOVAPoint2D const& uv : {KOVAPoint2D(0.6, 0.4), KOVAPoint2D(0.05, 0.9), KOVAPoint2D(1e-4, 0.5)}) {
+      KOVAPoint3D const below = offset.eval(uv, nullptr);
+      ASSERT_NEAR(below[2], 0.25 + distance, 1e-15);
+      for (double const height : {-0.6, 0.3, 1e-4, -1e-4, -1.8, 1.8}) {
+        KOVAPoint3D const target = below + KOVAPoint3D(0, 0, height * std::abs(distance));
+        double const found = offset.eval(offset.invert(target, nullptr), nullptr).DistanceTo(target);
+        EXPECT_NEAR(found, std::abs(height * distance), Gk_Def::FuzzPos / 2)
+            << "distance " << distance << ", above " << uv << " by " << height * distance;
+      }
+    }
+  }
+}
+
 /// A biquadratic net whose side at u = 0 collapses to a point, offset by several times its size: next to the pole the
 /// offset's points are those of the pole's normals, which turn along it, and a point there came back as another
 /// point of the offset nearby, across a fold.
