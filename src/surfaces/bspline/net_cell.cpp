@@ -339,9 +339,9 @@ class OffsetBounds {
 
 /// The bound that the cone of `coneOfProducts` gives a patch of degrees `p` and `q` whose derivatives' boxes give no
 /// cone of its normals since a side of it collapses into one point, as at a pole; none where no side does, or where
-/// the bound would not exceed `wanted`. The coefficients are only worth
-/// their cost where they give the patch up: the bound falls as the cone widens, and past the widest cone that still
-/// gives it up, found to a share of its sine, they stop.
+/// the bound would not exceed `wanted`. The coefficients are only worth their cost where they give the patch up: the
+/// bound falls as the cone widens, and past the widest cone that still gives it up, found to a share of its sine, they
+/// stop.
 ///
 /// A side that collapses into one point has no normal of its own: the offset's points there lie a distance |d| from
 /// it along limits of the normals round it, which the cone holds, or are that point itself, and those round it within
