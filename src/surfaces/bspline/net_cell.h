@@ -220,6 +220,9 @@ class BezierPatch {
   /// square of the patch's size where the box closes in with its size. `box` is the hull that `measures` gives. Where
   /// the bound is no more than `wanted`, the weights are all alike and a narrower cone could help, the cone is that of
   /// the Bernstein coefficients of Pu × Pv as well, which is several times narrower but costs some (p q)² products.
+  /// So it is where a side of the patch is one point, as at a pole, and the boxes give no cone at all, if that cone
+  /// would give the patch up: there it is taken at least a fiftieth of a radian wide, and the bound is no more than
+  /// the distance of that point, which is the offset's own point where the normals have no limit.
   OffsetMeasures offsetBound(Hull const& box, double reach, OffsetSide side,
                              double wanted = std::numeric_limits<double>::infinity()) const;
   /// A distance from the origin that no point P + e N of the patch comes nearer than, for any e, N the unit normal:
