@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -106,6 +107,41 @@ void requireInversionOnTheCurve(Input& in, KOVABaseCurveOf<Dim> const& curve, do
 
 /// The least distance from `point` to the points of `curve` at the probes of its knots, each also refined by Newton's
 /// iteration and kept within the domain.
+/// Whether the weight of the continuation of `curve` stays positive from its end at `end` to `t`. There it is one
+/// polynomial, that of the end span: over each of a few pieces of that stretch its Bernstein coefficients, from its
+/// Taylor series at the piece's far end, must all be positive. Samples alone cannot tell a weight that only touches
+/// zero between them.
+template <int Dim>
+bool keepsPositiveWeight(KOVABSplineDefOf<Dim> const& curve, double end, double t) {
+  int const p = curve.degree();
+  constexpr int pieces = 8;
+  auto const binomial = [](int n, int k) {
+    double product = 1;
+    for (int m = 0; m < k; ++m) product = product * (n - m) / (m + 1);
+    return product;
+  };
+  for (int piece = 0; piece < pieces; ++piece) {
+    double const near = end + (t - end) * piece / pieces;
+    double const far = end + (t - end) * (piece + 1) / pieces;
+    // The series in s from 0 at the far end to 1 at the near one.
+    std::array<double, highestOracleDegree + 1> power{};
+    double factorial = 1;
+    for (int k = 0; k <= p; ++k) {
+      factorial *= std::max(k, 1);
+      power[k] = oracle::weighted(curve, far, k).GetWeight() * std::pow(near - far, k) / factorial;
+    }
+    std::array<double, highestOracleDegree + 1> bernstein{};
+    double size = 0;
+    for (int j = 0; j <= p; ++j) {
+      for (int k = 0; k <= j; ++k) bernstein[j] += binomial(j, k) / binomial(p, k) * power[k];
+      size += std::abs(bernstein[j]);
+    }
+    for (int j = 0; j <= p; ++j)
+      if (!(bernstein[j] > 1e-12 * size)) return false;
+  }
+  return true;
+}
+
 template <int Dim>
 double sampledNearest(KOVABaseCurveOf<Dim> const& object, KOVABSplineDefOf<Dim> const& curve,
                       KOVAPointOf<Dim> const& point) {
@@ -165,9 +201,7 @@ void requireNearestFoot(Input& in, KOVABaseCurveOf<Dim> const& object, KOVABSpli
         !(after.DistanceTo(oracle::carefulPoint(curve, next)) <= Gk_Def::FuzzPos / 64))
       return;
   }
-  constexpr int weightProbes = 32;
-  for (int k = 0; k <= weightProbes; ++k)
-    if (!(oracle::weighted(curve, end + (t - end) * k / weightProbes).GetWeight() > 0)) return;
+  if (!keepsPositiveWeight(curve, end, t)) return;
   KOVAPointOf<Dim> across;
   across[std::abs(record[1][0]) < 0.5 * speed ? 0 : Dim - 1] = 1;
   across = across - (across * record[1] / (speed * speed)) * record[1];

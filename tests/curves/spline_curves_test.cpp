@@ -385,6 +385,23 @@ TEST(SplineInversion, TakesNoFootPastAPlaceWhereTheContinuationsWeightVanishes) 
   EXPECT_GE(quintic.invert(point, nullptr), span.low());
 }
 
+// Past the end of this rational cubic, 1e-7 across, its weight touches zero without changing its sign, two spans out:
+// beyond that place the continuation is another branch as well, though a point of it passes 5e-10 from the point.
+TEST(SplineInversion, TakesNoFootPastAPlaceWhereTheContinuationsWeightTouchesZero) {
+  std::vector<std::array<double, 4>> const corners{
+      {5e-8, 5e-8, 1e-7, 2}, {0, 1e-7, 5e-8, 1},      {0, 5e-8, 1e-7, 1.5}, {0, 0, 0, 2},
+      {5e-8, 1e-7, 1e-7, 2}, {1e-7, 5e-8, 1e-7, 1.5}, {0, 0, 5e-8, 1}};
+  KOVAPolygonWeight3D points;
+  for (auto const& [x, y, z, w] : corners) points.add(KOVAWeightPoint3D({x, y, z}, w, true));
+  KOVABSCurve3D const cubic({Gk_Partition(3, {{-1, 2}, {0, 1}, {2.25, 3}, {3.5, 3}}, Gk_Def::FuzzKnot), points, false});
+  // The end span's weight is (s - 2)² (s + 1) / 2 in its own parameter s, which is 0 where t is 4.75.
+  EXPECT_NEAR(oracle::weighted(cubic.getData(), 4.75).GetWeight(), 0, 1e-15);
+  KOVAPoint3D const point(-1.080032897215744e-06, 1.0800146209847723e-06, 3.205318383212955e-07);
+  ASSERT_LT(cubic.eval(7.25, nullptr).DistanceTo(point), 1e-9);
+  double const t = cubic.invert(point, nullptr);
+  EXPECT_TRUE(cubic.getDomain().isContained(t)) << t;
+}
+
 // This rational quintic runs along a line. Past its end its weight vanishes again and again; before its start the
 // continuation passes 4.4e-6 from the point, and is found although the pieces round those places have no bound.
 TEST(SplineInversion, FindsAContinuationFootWhenTheOtherEndRunsIntoPoles) {
