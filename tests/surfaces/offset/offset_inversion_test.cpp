@@ -1072,22 +1072,28 @@ TEST(OffsetInversion, KeepsToTheRectangleOfItsReference) {
 }
 
 TEST(OffsetInversion, NeedsNoMoreThan48KilobytesOfStack) {
-  // Degree 15 each way, in waves that fold an offset by 0.15 on either side.
-  KOVABSplineNetDef3D const net = netOf(
-      even(15, 2), even(15, 2),
-      [](double s, double t) { return KOVAPoint3D(s, t, 0.3 * std::sin(9 * s) * std::cos(7 * t)); },
-      [](double s, double t) { return 1 + s * t; });
+  // Degree 15 each way, in waves that fold an offset by 0.15 on either side; and fans of degree 15 and 7 whose side
+  // at u = 0 collapses into a pole, where the cells take the cone of the coefficients of Pu × Pv.
+  auto const waves = [](double s, double t) { return KOVAPoint3D(s, t, 0.3 * std::sin(9 * s) * std::cos(7 * t)); };
+  auto const fan = [](double s, double t) {
+    return KOVAPoint3D(s * std::cos(t), s * std::sin(t), 0.2 * s * s * std::sin(3 * t));
+  };
+  std::vector<KOVABSplineNetDef3D> const nets{
+      netOf(even(15, 2), even(15, 2), waves, [](double s, double t) { return 1 + s * t; }),
+      netOf(even(15, 2), even(15, 2), fan), netOf(even(7, 2), even(7, 2), fan)};
   std::mt19937 random(3);
-  for (double const distance : {0.15, -0.15}) {
-    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), distance);
-    std::vector<KOVAPoint3D> points;
-    for (KOVAPoint2D const& uv : randomParameters(net.span(), 6)) {
-      KOVAPoint3D const point = offset.eval(uv, nullptr);
-      // Its own points, points off it, where the search spends its budget, and points beyond its rectangle.
-      for (double const lift : {0.0, 1e-3, 5e-2}) points.push_back(point + lift * randomDirection(random));
-      points.push_back(point + KOVAPoint3D(uv[0] < 0.5 ? -0.3 : 0.3, uv[1] < 0.5 ? -0.3 : 0.3, 0));
+  for (KOVABSplineNetDef3D const& net : nets) {
+    for (double const distance : {0.15, -0.15}) {
+      Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), distance);
+      std::vector<KOVAPoint3D> points;
+      for (KOVAPoint2D const& uv : randomParameters(net.span(), 6)) {
+        KOVAPoint3D const point = offset.eval(uv, nullptr);
+        // Its own points, points off it, where the search spends its budget, and points beyond its rectangle.
+        for (double const lift : {0.0, 1e-3, 5e-2}) points.push_back(point + lift * randomDirection(random));
+        points.push_back(point + KOVAPoint3D(uv[0] < 0.5 ? -0.3 : 0.3, uv[1] < 0.5 ? -0.3 : 0.3, 0));
+      }
+      expectInversionOnStackOf(48 * 1024, offset, points);
     }
-    expectInversionOnStackOf(48 * 1024, offset, points);
   }
 }
 
