@@ -587,6 +587,19 @@ std::vector<PoleFixture> poleFixtures() {
        1,
        1e-7,
        1e-8},
+      // The profile ends 5e-12 off the axis, twice as far as its points' rounding lets a derivative be none, at a
+      // parameter of 1e3. With its speed away from the axis of 1 it would meet the axis 5e-12 beyond the end, within
+      // the rounding of that parameter: the tiny circle there has normals at right angles to those of the cone
+      // around it, which are what every place nearby shows.
+      {"spun line that ends within its parameter's rounding of the axis",
+       [] {
+         return spunSegment({0, 5e-12, 0}, {2, 5e-12, 1}, 1e3, {0, 0, 0}, {0, 0, 1}, Gk_Domain(1e3, 1e3 + 2));
+       },
+       {1e3, 1},
+       0,
+       1,
+       1e-6,
+       1e-5},
       // The rounding of the parameter itself puts the profile 5e-12 across the axis.
       {"spun line that meets the axis at a parameter of 1e5",
        [=] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/curves/KOVABSCurve.h"
@@ -193,17 +194,30 @@ KOVAPoint3D Gk_SpunSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const 
   // Only within the tolerance of the axis can the derivative by the angle be rounding. There the scales are those of
   // the stretch of the profile about the pole, and of the numbers that its evaluation and the turn round: not of the
   // point, nor of the far end of a stretch that winds round a periodic profile more than once.
-  if (frame->vSize() > 1 && frame->elem(0, 1).Length() <= Gk_Def::FuzzPos) {
-    Gk_Domain const local = withinOnePeriod(stretch, periodOf(*RevolvedCurve()), uv[0]);
-    scale.steps[0] = local.length();
-    scale.size = roundedSizeOf(*this, local);
-  }
   auto const insideAlong = [&](int axis) {
     bool const isClosed = domain().isUnbounded() && periodOf(*RevolvedCurve()) > 0;
     return axis == 0 && !isClosed ? kova::insideOf(stretch, uv[0]) : kova::Inside::Around;
   };
+  kova::Vanishing recorded = kova::Vanishing::Neither;
+  if (frame->vSize() > 1 && frame->elem(0, 1).Length() <= Gk_Def::FuzzPos) {
+    Gk_Domain const local = withinOnePeriod(stretch, periodOf(*RevolvedCurve()), uv[0]);
+    scale.steps[0] = local.length();
+    scale.size = roundedSizeOf(*this, local);
+    // The derivative by the angle grows with the distance from the axis, at the profile's speed away from it: the
+    // twist. Where the twist carries it as far as its own length within the rounding of the parameter (by the
+    // stretch's length and the parameter's size, as for the points), and the stretch ends here, the profile meets the
+    // axis at a parameter not told from the end: the derivative counts as none however much more than the rounding of
+    // the points it is, for the places nearby have the normals of that meeting, which the twist rules, not those of
+    // the tiny circle here.
+    using kova::pole_detail::largestOf;
+    double const parameterRounding =
+        kova::poleRounding * std::numeric_limits<double>::epsilon() * (scale.steps[0] + std::abs(uv[0]));
+    KOVAPoint3D const twist = rotation.turnVector(profile[1], angle, 1);
+    if (largestOf(frame->elem(0, 1)) <= parameterRounding * largestOf(twist) && insideAlong(0) != kova::Inside::Around)
+      recorded = kova::Vanishing::Dv;
+  }
   kova::settlePole(
-      *frame, scale, kova::Vanishing::Neither,
+      *frame, scale, recorded,
       [&](kova::PoleTable& table, int, kova::PoleScale&) {
         // At a knot of the profile the derivatives are those of one span: take those of the span inside, a little
         // inside, and carry them back by their Taylor series.
