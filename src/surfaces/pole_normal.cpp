@@ -227,9 +227,9 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
   return product;
 }
 
-double towards(double t, Inside inside, Gk_Domain const& range) {
+double towards(double t, Inside inside, Gk_Domain const& range, double hidden) {
   if (inside == Inside::Around || !std::isfinite(t)) return t;
-  double const step = apart(t);
+  double const step = hidden + apart(t);
   double const middle = range.isFinite() ? range.locate(0.5) : t + static_cast<int>(inside) * step;
   return inside == Inside::Above ? std::min(t + step, std::max(middle, t)) : std::max(t - step, std::min(middle, t));
 }

@@ -183,10 +183,10 @@ void tabulatePole(PoleTable& table, Derivative const& derivative) {
 }
 
 /// `t` moved into the side `inside` by a little more than knots are told apart (4·`FuzzKnot`, or 4 units in the last
-/// place of `t` where that is more), but not
-/// beyond the middle of `range`: so that a span that ends at `t` is left for the one on that side. `t` itself where
-/// the domain lies around it.
-double towards(double t, Inside inside, Gk_Domain const& range);
+/// place of `t` where that is more) beyond `hidden`, the reach within which the evaluation takes a knot to lie at the
+/// parameter; but not beyond the middle of `range`: so that a span that ends at `t` is left for the one on that side.
+/// `t` itself where the domain lies around it.
+double towards(double t, Inside inside, Gk_Domain const& range, double hidden = 0);
 
 /// Where `t` lies in `range` of a direction that is not periodic: around it where the ends of `range` are within its
 /// tolerance (or `FuzzKnot`) of each other.

@@ -600,6 +600,31 @@ std::vector<PoleFixture> poleFixtures() {
        1,
        1e-6,
        1e-5},
+      // The profile runs at a third of the speed of its spline's parameter, so that the knot tolerance of its end,
+      // within which the evaluation takes the knot to lie at the parameter, reaches 1.1e-9 into its last span, 1.1e-6
+      // long, where the normals turn at 1e7 radian a unit: the limit is that of the span beyond the tolerance, carried
+      // back to the end.
+      {"spun profile whose knot tolerance at the pole reaches into its short last span",
+       [] {
+         KOVAPolygonWeight3D const points{{{3, 3, 2}, 1, true},
+                                          {{3, 2, 2.5}, 1, true},
+                                          {{3, 3, 2}, 1, true},
+                                          {{3, 3, 2.5}, 1, true},
+                                          {{2.5, 3, 2.5}, 1, true}};
+         Gk_Partition const knots(2, {{-0.33333366666666669, 2}, {-0.166667, 1}, {-1.0 / 3e6, 1}, {0, 1}, {1.0 / 3, 1}},
+                                  1e-9 / 3);
+         Gk_LinMap const slower(-0.3, 0);
+         KOVACurve3DHandle const profile =
+             KOVACurve3D::Create(new KOVABSCurve3D(KOVABSplineDef3D(knots, points, false)), &slower);
+         return Gk_BaseSurface3Handle(new Gk_SpunSurface3(profile, profile->eval(0, nullptr),
+                                                          {-0.99589320646770385, -0.090535746042518531, 0}, {0, 0, 1},
+                                                          Gk_Domain(0, 1.1111122222222223)));
+       },
+       {0, 3 * pi / 4},
+       0,
+       1,
+       2e-9,
+       1e-3},
       // The rounding of the parameter itself puts the profile 5e-12 across the axis.
       {"spun line that meets the axis at a parameter of 1e5",
        [=] {

@@ -116,6 +116,16 @@ double periodOf(KOVACurve3D const& profile) {
   return repeats ? profile.principalRange().length() : 0;
 }
 
+/// How far from a knot of `profile`, in its own parameter, its evaluation takes the knot to lie at the parameter: the
+/// tolerance of a spline's knots, through the map of the profile's parameter onto it. 0 for any other.
+double knotReachOf(KOVACurve3D const& profile) {
+  auto const* spline = dynamic_cast<KOVABSCurve3D const*>(profile.getBase().get());
+  double scale = 1;
+  if (!spline || !profile.GetParamScale(scale) || !(std::abs(scale) > 0)) return 0;
+  double const reach = spline->getData().knots().tolerance() / std::abs(scale);
+  return std::isfinite(reach) ? reach : 0;
+}
+
 /// `range` cut to one period from its finite end nearer `t` where it is longer: every place of such a profile lies
 /// within one.
 Gk_Domain withinOnePeriod(Gk_Domain const& range, double period, double t) {
@@ -219,9 +229,10 @@ KOVAPoint3D Gk_SpunSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const 
   kova::settlePole(
       *frame, scale, recorded,
       [&](kova::PoleTable& table, int, kova::PoleScale&) {
-        // At a knot of the profile the derivatives are those of one span: take those of the span inside, a little
-        // inside, and carry them back by their Taylor series.
-        double const from = kova::towards(uv[0], insideAlong(0), stretch);
+        // At a knot of the profile the derivatives are those of one span, and within the knot's tolerance those of
+        // a profile whose knot is moved to the place: take those of the span inside, beyond that tolerance, and carry
+        // them back by their Taylor series.
+        double const from = kova::towards(uv[0], insideAlong(0), stretch, knotReachOf(*RevolvedCurve()));
         KOVACurveDerivatives3D deeper(kova::poleOrder + 1);
         RevolvedCurve()->eval(from, &deeper);
         KOVADynamicArray<KOVAPoint3D> back;
