@@ -144,12 +144,15 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       bool isSeen = false;
       bool isSameStretch = true;
     };
+    // Bounds keep the parameters within their rectangle: a step beyond it sees the rectangle's side, not the step.
+    auto const* bounded = dynamic_cast<Gk_BoundedSurface3 const*>(&surface);
     auto const lookAt = [&](double step) {
       KOVAPoint2D inside = uv;
       double const move = step * std::max(1.0, std::abs(uv[axis]));
       inside[axis] += move;
       if (std::abs(move) > longest || !(std::abs(inside[axis] - uv[axis] - move) <= 0.1 * std::abs(move)))
         return Look{};
+      if (bounded && !(axis == 0 ? bounded->uSpan() : bounded->vSpan()).isContained(inside[axis])) return Look{};
       Gk_Flat3 near(2);
       surface.eval(inside, &near);
       if (!near.hasNormal() || near.isSingular()) return Look{};

@@ -405,6 +405,19 @@ TEST(PoleNormal, IsThatOfTheDerivativesWhereAProfilePassesTheAxisByMoreThanRound
   }
 }
 
+TEST(PoleNormal, IsTheUnderlyingLimitWhereBoundsReachALittlePastAPole) {
+  // Bounds that reach 1.9e-10 past the start of a cone whose profile starts on the axis, and on into its stretch:
+  // the pole keeps the limit from the stretch, which the normals a little inside tend to.
+  Gk_BaseSurface3Handle const cone = spunSegment({0, 0, 0}, {2, 0, 1}, 0, {0, 0, 0}, {0, 0, 1}, Gk_Domain(0, 2));
+  Gk_BoundedSurface3 const bounded(cone, Gk_Span({-1.9e-10, 9e-6}, {0, 0.025}));
+  KOVAPoint2D const apex(0, 0.01);
+  Gk_Flat3 const frame = frameAt(bounded, apex, 2);
+  ASSERT_TRUE(frame.hasNormal());
+  EXPECT_THAT(frame.normal(), IsNear(frameAt(*cone, apex, 2).normal(), 1e-15));
+  KOVAPoint3D const near = normalInside(bounded, apex, 0, 1e-6);
+  EXPECT_LT(angleBetween(frame.normal(), (2 * near - normalInside(bounded, apex, 0, 2e-6)).Normalize()), 1e-9);
+}
+
 /// The net of plain arrays: degrees, sizes, u and v breaks with their multiplicities, and weighted points x, y, z, w;
 /// periodic in u if asked.
 KOVABSplineNetDef3D netFrom(int uDegree, int vDegree, int uSize, int vSize, std::vector<double> const& uBreaks,
