@@ -405,6 +405,19 @@ TEST(PoleNormal, IsThatOfTheDerivativesWhereAProfilePassesTheAxisByMoreThanRound
   }
 }
 
+TEST(PoleNormal, IsThatOfTheDerivativesWhereAProfileEndsFarMoreThanItsRoundingFromTheAxis) {
+  // A line that starts 1e-12 off the axis, and runs away from it at a speed of 1: it would meet it 1e-12 beyond the
+  // start, hundreds of times the rounding of that parameter, over a stretch of 2 or one without an end alike.
+  for (double const end : {2.0, HUGE_VAL}) {
+    Gk_BaseSurface3Handle const ring =
+        spunSegment({0, 1e-12, 0}, {2, 1e-12, 1}, 0, {0, 0, 0}, {0, 0, 1}, Gk_Domain(0, end));
+    Gk_Flat3 const frame = frameAt(*ring, {0, 1}, 2);
+    ASSERT_TRUE(frame.hasNormal()) << end;
+    EXPECT_FALSE(frame.isSingular()) << end;
+    EXPECT_THAT(frame.normal(), IsNear(cross(frame.elem(1, 0), frame.elem(0, 1)).Normalize(), 1e-15)) << end;
+  }
+}
+
 TEST(PoleNormal, IsTheUnderlyingLimitWhereBoundsReachALittlePastAPole) {
   // Bounds that reach 1.9e-10 past the start of a cone whose profile starts on the axis, and on into its stretch:
   // the pole keeps the limit from the stretch, which the normals a little inside tend to.

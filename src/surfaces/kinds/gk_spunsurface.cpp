@@ -220,8 +220,8 @@ KOVAPoint3D Gk_SpunSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const 
     // the points it is, for the places nearby have the normals of that meeting, which the twist rules, not those of
     // the tiny circle here.
     using kova::pole_detail::largestOf;
-    double const parameterRounding =
-        kova::poleRounding * std::numeric_limits<double>::epsilon() * (scale.steps[0] + std::abs(uv[0]));
+    double const parameterRounding = kova::poleRounding * std::numeric_limits<double>::epsilon() *
+                                     (kova::pole_detail::usable(scale.steps[0]) + std::abs(uv[0]));
     KOVAPoint3D const twist = rotation.turnVector(profile[1], angle, 1);
     if (largestOf(frame->elem(0, 1)) <= parameterRounding * largestOf(twist) && insideAlong(0) != kova::Inside::Around)
       recorded = kova::Vanishing::Dv;
