@@ -210,6 +210,10 @@ KOVAPoint3D limitNormal(PoleTable const& table, int axis, Inside inside, PoleSca
         continue;
       }
     }
+    // Past the reach of the derivatives the surface may turn a corner: where the derivative that counts as none stays
+    // rounding all the way there, the points that it rules lie on the pole, and one meets another piece's normals.
+    if (double const reach = scale.reach[1 - axis]; reach < reign && staysRounding(vanishing, way, noneBelow, reach))
+      return productOver(length, m);
     // It decides the normals nearest the pole only if, within `poleSpread` of a step, it outgrows the rounding of
     // those before it, and the product at the pole: where it does not, the normals there are the product's, or the
     // rounding's.

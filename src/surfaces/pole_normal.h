@@ -38,7 +38,10 @@
 /// the rounding's to the next coefficient's, and C_m counts with the rounding that they must outgrow. Nor where the
 /// next coefficients overtake C_m within the distance at which the evaluation still gives the pole's own frame, as
 /// within the knot tolerance of a net's knot: the normals that it rules are met nowhere, and those met nearest the
-/// pole are the next coefficient's, with C_m counted as rounding as before. Nor is C_m the
+/// pole are the next coefficient's, with C_m counted as rounding as before. Nor where the derivatives tell the surface
+/// only as far in as a corner, as the next knot of a profile at which its derivative may jump, and the derivative that
+/// counts as none stays rounding all the way there: the points that C_m rules lie on the pole up to their rounding, the
+/// normals one meets are another piece's, and those nearest the pole the product's, or none. Nor is C_m the
 /// limit where C_m outgrows the rounding of the coefficients before it, and the product at the pole, only farther in
 /// than `poleSpread` of a step: the normals nearest the pole are then the product's, where the derivative that counts
 /// as none is well more than its rounding, as on a recorded pole whose points lie apart by a little (see
@@ -83,6 +86,9 @@ struct PoleScale {
   /// How far from the place each parameter may lie and still be evaluated as the place's own, as within the knot
   /// tolerance of a knot of a net; 0 for none.
   std::array<double, 2> hidden{0, 0};
+  /// How far in from the place along each parameter the derivatives that the limit is sought from tell the surface, as
+  /// up to the next corner of a profile, where its derivative may jump; infinity for all the way.
+  std::array<double, 2> reach{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
 };
 
 namespace pole_detail {

@@ -681,6 +681,27 @@ std::vector<PoleFixture> poleFixtures() {
        0,
        1,
        0},
+      // A closed profile of degree 5, some 1e-7 across at 1e4 from the origin, turns a corner on the axis 9e-6 before
+      // the end of the stretch and leaves it so slowly that it stays within the rounding of the axis up to the end:
+      // the normals of that last piece are met nowhere, and those met inside, past the corner, are another span's.
+      {"spun profile whose last piece stays within the rounding of the axis from a corner on it",
+       [] {
+         double const far = 1e4 + 1e-7;
+         double const points[] = {far, far, far, far, 1e4, 1e4, 1e4, far, far, far, 1e4,
+                                  1e4, far, 1e4, far, 1e4, 1e4, far, far, far, far};
+         double const weights[] = {2, 1, 1, 1, 2, 2, 2};
+         double const breaks[] = {1e4, 10000.5, 10001};
+         int const multiplicities[] = {5, 1, 5};
+         KOVABSplineDef3D const closed(5, 7, points, 3, breaks, multiplicities, weights, true);
+         return Gk_BaseSurface3Handle(
+             new Gk_SpunSurface3(curveOf(new KOVABSCurve3D(closed)), {far, far, far},
+                                 {0.39973495753862481, 0.50680682116504217, 0.7637792938684439}, {1, 0, 0},
+                                 Gk_Domain(0, 10000.000008999999)));
+       },
+       {10000.000008999999, 3 * pi / 4},
+       0,
+       -1,
+       0},
       // Over a short stretch the series of the normals turns within 3e-4 of the pole, and so it does over one that
       // winds round the ellipse three times.
       {"slender ellipse spun about an axis through its vertex, within a turn",

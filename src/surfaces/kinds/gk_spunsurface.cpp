@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <span>
 
 #include "kova/base/KOVAStreamFormatter.h"
 #include "kova/curves/KOVABSCurve.h"
@@ -10,6 +12,7 @@
 
 #include "algorithms/interpolation/interpolate.h"
 #include "curves/harmonics.h"
+#include "foundation/point_kernel.h"
 #include "surfaces/kinds/foot_search.h"
 #include "surfaces/kinds/formulas.h"
 #include "surfaces/kinds/sampled_net.h"
@@ -126,6 +129,33 @@ double knotReachOf(KOVACurve3D const& profile) {
   return std::isfinite(reach) ? reach : 0;
 }
 
+/// How far from `at` into the side `inside` a spline `profile` runs from `from`, a place a little that way, before a
+/// corner, a knot at which its first derivative may jump, in the profile's own parameter: the derivatives at `from`
+/// tell the profile only as far. Infinity for any other profile, and where there is no such knot.
+double reachBeforeCorner(KOVACurve3D const& profile, double at, double from, kova::Inside inside) {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  auto const* spline = dynamic_cast<KOVABSCurve3D const*>(profile.getBase().get());
+  double const scale = profile.getMap().scale();
+  if (!spline || inside == kova::Inside::Around || !(std::abs(scale) > 0) || !std::isfinite(scale)) return infinity;
+  KOVABSplineDef3D const& curve = spline->getData();
+  double t = profile.getMap()(from);
+  if (curve.isPeriodic()) t = kova::foldedInto(curve.knots(), t);
+  if (!std::isfinite(t)) return infinity;
+  // The spline's parameter of `at`, beside that of `from`, and the way in along it.
+  double const start = t + (at - from) * scale;
+  bool const isUp = (inside == kova::Inside::Above) == (scale > 0);
+  int const degree = curve.degree();
+  auto const isCorner = [&](Gk_BreakPt const& knot) {
+    return knot.multiplicity >= degree && (isUp ? knot.value > t : knot.value < t);
+  };
+  std::span<Gk_BreakPt const> const breaks = curve.knots().breaks();
+  auto const up = std::ranges::find_if(breaks, isCorner);
+  auto const down = std::ranges::find_if(breaks.rbegin(), breaks.rend(), isCorner);
+  if (isUp ? up == breaks.end() : down == breaks.rend()) return infinity;
+  double const far = isUp ? up->value : down->value;
+  return std::abs(far - start) / std::abs(scale);
+}
+
 /// `range` cut to one period from its finite end nearer `t` where it is longer: every place of such a profile lies
 /// within one.
 Gk_Domain withinOnePeriod(Gk_Domain const& range, double period, double t) {
@@ -228,11 +258,12 @@ KOVAPoint3D Gk_SpunSurface3::eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const 
   }
   kova::settlePole(
       *frame, scale, recorded,
-      [&](kova::PoleTable& table, int, kova::PoleScale&) {
+      [&](kova::PoleTable& table, int, kova::PoleScale& atPole) {
         // At a knot of the profile the derivatives are those of one span, and within the knot's tolerance those of
         // a profile whose knot is moved to the place: take those of the span inside, beyond that tolerance, and carry
-        // them back by their Taylor series.
+        // them back by their Taylor series. They tell the profile as far in as its next corner.
         double const from = kova::towards(uv[0], insideAlong(0), stretch, knotReachOf(*RevolvedCurve()));
+        atPole.reach[0] = reachBeforeCorner(*RevolvedCurve(), uv[0], from, insideAlong(0));
         KOVACurveDerivatives3D deeper(kova::poleOrder + 1);
         RevolvedCurve()->eval(from, &deeper);
         KOVADynamicArray<KOVAPoint3D> back;

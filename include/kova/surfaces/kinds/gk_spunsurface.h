@@ -59,7 +59,8 @@ class Gk_SpunSurface3 final : public Gk_BaseSurface3, public Gk_SpunSurface3Def 
   /// rounding, 64·ε·(|P| + |Pu|·range of u)/2π in largest components, counts as none, and so does one at an end of the
   /// stretch no longer than Puv times the rounding of u there, 64·ε·(range of u + |u|); the normal is then
   /// that met along the profile from inside its stretch, beyond the tolerance of the profile's knots, or none where
-  /// the stretch goes on past the axis, or is no longer than the knot tolerance.
+  /// the stretch goes on past the axis, or is no longer than the knot tolerance, or where the profile stays within the
+  /// rounding of the axis as far in as a corner.
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override;
   /// Turns `point` to the profile and ends with `invertNewton`. The angle is not folded into the principal range.
   KOVAPoint2D invert(KOVAPoint3D const& point, Gk_Flat3* frame) const override;
