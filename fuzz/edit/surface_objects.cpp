@@ -155,12 +155,12 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       if (bounded && !(axis == 0 ? bounded->uSpan() : bounded->vSpan()).isContained(inside[axis])) return Look{};
       Gk_Flat3 near(2);
       surface.eval(inside, &near);
-      if (!near.hasNormal() || near.isSingular()) return Look{};
-      // A little inside must still be the same stretch of the surface: a speed that changes by far there belongs to
-      // a span too short to see from there.
+      // A little inside must still be the same stretch of the surface, whether it shows a normal there or not: a
+      // speed that changes by far there belongs to a span too short to see from there.
       double const speed = near.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
       double const speedHere = frame.elem(axis == 0 ? 1 : 0, axis == 0 ? 0 : 1).Length();
       if (!(speed < 2 * speedHere && speedHere < 2 * speed)) return Look{{}, false, false};
+      if (!near.hasNormal() || near.isSingular()) return Look{};
       return Look{near.normal(), true};
     };
     // Which side is inside, a pole does not say, nor how near the rounding of a given surface lets the normals come
