@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <numeric>
 #include <optional>
 #include <span>
 
@@ -467,6 +469,16 @@ class OffsetSearch {
   static constexpr int fanSamples = 32;
   static constexpr int fanEndLevels = 10;
   static constexpr int maxFanLevels = 14;
+  /// The search for creases: how many times a stretch of a line of the grid is halved where the net may fold on it;
+  /// the cosine of the turn of the normals between places above which it need not be, where the net does not run
+  /// back; the halvings that find a crease; the share of the turn across a crease at either edge of its fan that the
+  /// golden sections leave out; how many times the best foot's distance the sphere round the nearest crease may lie
+  /// from the target for the crease to be followed across the lines of the grid.
+  static constexpr int foldDepth = 5;
+  static constexpr double foldTurn = 0.5;
+  static constexpr int foldHalvings = 64;
+  static constexpr double fanEdge = 0.001;
+  static constexpr double followReach = 4;
 
   /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
   /// the offset crosses itself, another sheet may pass that near the target, with a foot of its own.
@@ -585,20 +597,24 @@ class OffsetSearch {
       KOVAPoint2D const uv = _reference.toOffset(axis == 0 ? KOVAPoint2D(at, t) : KOVAPoint2D(t, at));
       return Foot{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
     };
-    double const step = (along.high() - along.low()) / lineSamples;
+    searchEvenly(along.low(), along.high(), lineSamples, footAt);
+  }
+  /// `footAt` at `samples` + 1 even places from `low` to `high`, and golden sections between the neighbours of the
+  /// nearest, where the distance falls to a valley.
+  template <class FootAt>
+  void searchEvenly(double low, double high, int samples, FootAt const& footAt) {
+    double const step = (high - low) / samples;
     Foot nearest{_best.uv, infinity};
     int place = 0;
-    for (int k = 0; k <= lineSamples; ++k) {
-      Foot const foot = footAt(along.low() + step * k);
+    for (int k = 0; k <= samples; ++k) {
+      Foot const foot = footAt(low + step * k);
       if (foot.distance < nearest.distance) {
         nearest = foot;
         place = k;
       }
     }
     if (nearest.distance < _best.distance) _best = nearest;
-    // The distance along the line falls to a valley next to the nearest place, between its neighbours.
-    goldenSection(along.low() + step * std::max(0, place - 1), along.low() + step * std::min(lineSamples, place + 1),
-                  footAt);
+    goldenSection(low + step * std::max(0, place - 1), low + step * std::min(samples, place + 1), footAt);
   }
   /// Beside a pole the normals turn from the pole's to those inside over a stretch of the parameters across it that may
   /// be many times smaller than its span, as where its points lie only a little apart: there the offset fans out round
@@ -738,29 +754,35 @@ class OffsetSearch {
   /// nearest of those tried.
   template <class FootAt>
   double goldenSection(double low, double high, FootAt const& footAt) {
+    double const place = leastBetween(low, high, [&](double t) { return footAt(t).distance; });
+    Foot const nearer = footAt(place);
+    if (nearer.distance < _best.distance) _best = nearer;
+    return place;
+  }
+  /// The place between `low` and `high` at which `valueAt` is least, by golden sections.
+  template <class ValueAt>
+  static double leastBetween(double low, double high, ValueAt const& valueAt) {
     constexpr double golden = 0.6180339887498949;
     double a = high - golden * (high - low);
     double b = low + golden * (high - low);
-    Foot atA = footAt(a);
-    Foot atB = footAt(b);
+    double atA = valueAt(a);
+    double atB = valueAt(b);
     for (int k = 0; k < goldenSections && low < a && b < high; ++k) {
-      if (atA.distance <= atB.distance) {
+      if (atA <= atB) {
         high = b;
         b = a;
         atB = atA;
         a = high - golden * (high - low);
-        atA = footAt(a);
+        atA = valueAt(a);
       } else {
         low = a;
         a = b;
         atA = atB;
         b = low + golden * (high - low);
-        atB = footAt(b);
+        atB = valueAt(b);
       }
     }
-    Foot const& nearer = atA.distance <= atB.distance ? atA : atB;
-    if (nearer.distance < _best.distance) _best = nearer;
-    return atA.distance <= atB.distance ? a : b;
+    return atA <= atB ? a : b;
   }
   /// Where the search for the target alone runs out, the best foot may lie on another stretch of the offset that
   /// passes near the target, round which the cells took the pieces, while the cells left over the target's own stretch
@@ -800,7 +822,191 @@ class OffsetSearch {
     int const count = valleysOf(_offset, places, _reference.isMapped ? &_reference.map : nullptr, _target, valleys);
     Foot const foot = footFromValleys(_offset, _target, std::span(valleys.data(), count), _limits);
     if (foot.distance < _best.distance) _best = foot;
+    closeInAcrossFolds(places);
   }
+
+  /// Where the net turns back on itself across a crease, as where it folds over a line along which Pu × Pv vanishes,
+  /// its normal flips over a stretch of the parameters that may be far narrower than a step of the grid or a cell, and
+  /// there the offset fans out into a half-tube of radius |d| round the crease. The fan's points are the offset's like
+  /// any others, and may be the nearest, though no place of the grid and no middle of a cell comes near them. So along
+  /// the lines of the grid, between places next to each other whose normals lie more than a quarter-turn apart, the
+  /// crease is found, and round it the nearest point of the fan; between places whose normals lie far apart, or where
+  /// the net runs back, the stretch is looked at more closely. From the nearest of those points, steps close in along
+  /// the crease.
+  void closeInAcrossFolds(std::array<std::span<double const>, 2> const& places) {
+    if (_best.distance <= exactEnough) return;
+    double const before = _best.distance;
+    // Row by row along v, each place of the grid looked at once: the stretches along u within a row, and those along
+    // v from the row before. A place with no normal, as on a crease itself, lies between the two round it.
+    std::array<std::optional<LinePlace>, maxGridPlaces> above;
+    for (double const v : places[1]) {
+      std::optional<LinePlace> left;
+      for (std::size_t i = 0; i < places[0].size(); ++i) {
+        double const u = places[0][i];
+        auto const [alongU, alongV] = placesAt({u, v});
+        if (!alongU.normal) continue;
+        if (left) searchForFold(0, v, *left, alongU);
+        if (above[i]) searchForFold(1, u, *above[i], alongV);
+        left = alongU;
+        above[i] = alongV;
+      }
+    }
+    followNearestCrease(places);
+    if (!(_best.distance < before)) return;
+    Foot const onward = firstOrderFoot(_offset, _target, _best.uv, _limits, nullptr);
+    if (onward.distance < _best.distance) _best = onward;
+  }
+
+  /// The net's point at `t` on the line of its parameters where the other axis than `axis` has the value `at`, its
+  /// derivative along the line, and its unit normal, where it has one.
+  struct LinePlace {
+    double t;
+    KOVAPoint3D point;
+    KOVAPoint3D along;
+    std::optional<KOVAPoint3D> normal;
+  };
+  LinePlace placeOnLine(int axis, double at, double t) {
+    std::array<LinePlace, 2> const along = placesAt(axis == 0 ? KOVAPoint2D(t, at) : KOVAPoint2D(at, t));
+    return along[axis];
+  }
+  /// The net's place at `uv` as a place of the line along u and of the line along v through it.
+  std::array<LinePlace, 2> placesAt(KOVAPoint2D const& uv) {
+    --_foldPlacesLeft;
+    Gk_Flat3 frame(2);
+    KOVAPoint3D const point = _reference.surface.eval(uv, &frame);
+    std::optional<KOVAPoint3D> normal;
+    if (frame.hasNormal()) normal = frame.normal();
+    return {LinePlace{uv[0], point, frame.elem(1, 0), normal}, LinePlace{uv[1], point, frame.elem(0, 1), normal}};
+  }
+
+  /// Looks for creases of the net between `a` and `b`, places of one line, and for the nearest points of their fans.
+  /// Where the normals lie far apart, or the net runs back, the stretch is halved first: a crease may hide another
+  /// next to it, which turns the normal back.
+  void searchForFold(int axis, double at, LinePlace const& a, LinePlace const& b, int depth = 0) {
+    if (!a.normal || !b.normal || _foldPlacesLeft <= 0) return;
+    if (depth == 0) _foldStretch = {a.t, b.t};
+    double const turn = *a.normal * *b.normal;
+    double const chord = a.point.DistanceTo(b.point);
+    double const run = (a.along.Length() + b.along.Length()) / 2 * (b.t - a.t);
+    double const middle = std::midpoint(a.t, b.t);
+    if (depth < foldDepth && (turn < foldTurn || chord < run / 2) && a.t < middle && middle < b.t) {
+      // A middle with no normal, as on the crease itself, leaves the stretch whole.
+      LinePlace const between = placeOnLine(axis, at, middle);
+      if (between.normal) {
+        searchForFold(axis, at, a, between, depth + 1);
+        searchForFold(axis, at, between, b, depth + 1);
+        return;
+      }
+    }
+    if (turn < 0) searchFan(axis, at, a, b);
+  }
+
+  /// Between `a` and `b`, whose normals lie more than a quarter-turn apart: the crease where the normal flips, and the
+  /// stretch round it over which the normal turns from all but a's to all but b's, on which the offset fans out |d|
+  /// round the crease's point. Where that sphere passes nearer than the best foot, golden sections along the stretch
+  /// close in on the fan's nearest point.
+  void searchFan(int axis, double at, LinePlace const& a, LinePlace const& b) {
+    LinePlace const middle = turnedBy(axis, at, a, b, 0.5, 0.25, a.t, b.t);
+    double const crease = middle.t;
+    double const gap = std::abs(_target.DistanceTo(middle.point) - _reference.reach);
+    double const reach = fanReachOf(a, middle, b);
+    Crease const here{axis, at, _foldStretch[0], _foldStretch[1], gap, reach, false};
+    if (!_nearestCrease.holdsBestFoot && reach < _nearestCrease.reach) _nearestCrease = here;
+    if (!(gap < _best.distance) || _foldPlacesLeft <= 0) return;
+    double const before = _best.distance;
+    auto const footAt = [&](double t) {
+      KOVAPoint2D const uv = _reference.toOffset(axis == 0 ? KOVAPoint2D(t, at) : KOVAPoint2D(at, t));
+      return Foot{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
+    };
+    double const low = turnedBy(axis, at, a, b, fanEdge, 0, a.t, crease).t;
+    double const high = turnedBy(axis, at, a, b, 1 - fanEdge, 0, crease, b.t).t;
+    searchEvenly(low, high, fanSamples, footAt);
+    // A fan that holds the best foot leads the crease to follow, before any whose arc only would come nearer.
+    if (_best.distance < before) _nearestCrease = {here.axis, here.at, here.low, here.high, here.gap, reach, true};
+  }
+
+  /// Halves the stretch of the line from `low` to `high`, between `a` and `b`, towards the places whose normal has
+  /// turned from a's by `share` of the whole turn to b's, until one has turned by a share within `spread` of it;
+  /// returns that place, or the nearest beyond which the normal has turned by more.
+  LinePlace turnedBy(int axis, double at, LinePlace const& a, LinePlace const& b, double share, double spread,
+                     double low, double high) {
+    double const whole = angleBetween(*a.normal, *b.normal);
+    for (int k = 0; k < foldHalvings && _foldPlacesLeft > 0; ++k) {
+      double const middle = std::midpoint(low, high);
+      if (!(low < middle && middle < high)) break;
+      LinePlace const place = placeOnLine(axis, at, middle);
+      double const turned = place.normal ? angleBetween(*a.normal, *place.normal) / whole : 1;
+      if (std::abs(turned - share) <= spread) return place;
+      (turned < share ? low : high) = middle;
+    }
+    return placeOnLine(axis, at, high);
+  }
+
+  /// How near the target the fan round the crease at `middle`, between `a` and `b`, would come, were it the arc of
+  /// radius |d| that turns from a's normal to b's in the plane of a's normal and the crease's: where the target lies
+  /// off that arc's side, one of its ends. The crease that the search follows is the one whose fan comes nearest.
+  double fanReachOf(LinePlace const& a, LinePlace const& middle, LinePlace const& b) const {
+    KOVAPoint3D const toTarget = _target - middle.point;
+    double const gap = std::abs(toTarget.Length() - _reference.reach);
+    if (!middle.normal) return gap;
+    KOVAPoint3D const first = *a.normal;
+    KOVAPoint3D across = *middle.normal - (*middle.normal * first) * first;
+    double const size = across.Length();
+    if (!(size > 0)) return gap;
+    across = across * (1 / size);
+    double const whole = angleBetween(first, *b.normal);
+    double const along = toTarget * first;
+    double const aside = toTarget * across;
+    double const heading = std::atan2(aside, along);
+    double const reach = _reference.signedReach;
+    double most = -infinity;
+    for (double const turn : {0.0, whole, heading, heading + std::numbers::pi, heading - std::numbers::pi})
+      if (0 <= turn && turn <= whole) most = std::max(most, reach * (along * std::cos(turn) + aside * std::sin(turn)));
+    return std::sqrt(std::max(0.0, toTarget.squaredLength() + reach * reach - 2 * most));
+  }
+
+  /// A crease that the search came across: the axis and the line that it crossed, the stretch of the line between
+  /// places of the grid that holds it, how near the target the sphere of radius |d| round it passes, and its arc
+  /// (`fanReachOf`), and whether its fan holds the best foot.
+  struct Crease {
+    int axis = 0;
+    double at = 0;
+    double low = 0;
+    double high = 0;
+    double gap = infinity;
+    double reach = infinity;
+    bool holdsBestFoot = false;
+  };
+  /// The crease runs on across the lines of the grid. From the one whose fan holds the best foot, or else whose arc
+  /// passed nearest, golden sections across the lines on either side of its own find the line on which its arc
+  /// passes nearest, and its fan is searched there.
+  void followNearestCrease(std::array<std::span<double const>, 2> const& places) {
+    Crease const crease = _nearestCrease;
+    if (!(crease.gap < followReach * _best.distance) || _foldPlacesLeft <= 0) return;
+    std::span<double const> const lines = places[1 - crease.axis];
+    auto const own = std::ranges::find(lines, crease.at);
+    if (own == lines.end()) return;
+    double const from = own == lines.begin() ? *own : *(own - 1);
+    double const to = own + 1 == lines.end() ? *own : *(own + 1);
+    auto const endsOn = [&](double at) {
+      return std::pair(placeOnLine(crease.axis, at, crease.low), placeOnLine(crease.axis, at, crease.high));
+    };
+    auto const isCrossed = [](LinePlace const& a, LinePlace const& b) {
+      return a.normal && b.normal && *a.normal * *b.normal < 0;
+    };
+    double const at = leastBetween(from, to, [&](double line) {
+      if (_foldPlacesLeft <= 0) return infinity;
+      auto const [a, b] = endsOn(line);
+      if (!isCrossed(a, b)) return infinity;
+      return fanReachOf(a, turnedBy(crease.axis, line, a, b, 0.5, 0.25, a.t, b.t), b);
+    });
+    auto const [a, b] = endsOn(at);
+    if (isCrossed(a, b)) searchFan(crease.axis, at, a, b);
+  }
+  static double angleBetween(KOVAPoint3D const& a, KOVAPoint3D const& b) {
+    return std::atan2(cross(a, b).Length(), a * b);
+  }
+
   /// The places of the grid along an axis with `knots`: every break, and even places within each span, a few or as
   /// many as make `minGridPlaces` in all, where they leave room; or, where the breaks are too many for the room, even
   /// places.
@@ -1470,6 +1676,13 @@ class OffsetSearch {
   std::array<Basin, maxBasins> _basins{};
   int _basinCount = 0;
   int _nextBasin = 0;
+  /// The places of the net that the search for creases may look at, its ceiling, and those left.
+  static constexpr int foldPlaces = 4096;
+  int _foldPlacesLeft = foldPlaces;
+  Crease _nearestCrease;  ///< The crease to follow.
+  /// The stretch between two places of the grid that the search for creases is in: a crease that passes near is
+  /// followed within it.
+  std::array<double, 2> _foldStretch{};
 };
 
 /// The search on a frame of its own, so that its queue takes no room on the stack while the reference is inverted.

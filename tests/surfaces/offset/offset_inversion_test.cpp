@@ -1099,6 +1099,12 @@ TEST(OffsetInversion, NeedsNoMoreThan48KilobytesOfStack) {
 
 using CorpusOffsetInversion = CorpusTest;
 
+/// The corpus net whose name ends with `shape`, if there is one.
+corpus::Surface const* surfaceNamed(std::vector<corpus::Surface> const& surfaces, std::string const& shape) {
+  auto const found = std::ranges::find_if(surfaces, [&](auto const& record) { return record.name.ends_with(shape); });
+  return found == surfaces.end() ? nullptr : &*found;
+}
+
 /// A point of the offset of a corpus net by `share` of its size.
 struct OwnPoint {
   std::string shape;
@@ -1192,13 +1198,49 @@ TEST_F(CorpusOffsetInversion, ComesAsNearAsAValleyThatNoDescentFinds) {
                                 {11.34925905498018, 35.275546725738309, 4.7215865966882502},
                                 {0.84523895819069317, 0.87367961854134968}}}) {
     SCOPED_TRACE(test.shape);
-    auto const record =
-        std::ranges::find_if(surfaces(), [&](auto const& candidate) { return candidate.name.ends_with(test.shape); });
-    ASSERT_NE(record, surfaces().end());
+    corpus::Surface const* const record = surfaceNamed(surfaces(), test.shape);
+    ASSERT_NE(record, nullptr);
     Gk_OffsetSurface3 const offset(new Gk_BSSurface3(definitionOf(*record)), 5e-2 * record->size);
     double const valley = offset.eval(test.nearer, nullptr).DistanceTo(test.target);
     EXPECT_LE(offset.eval(offset.invert(test.target, nullptr), nullptr).DistanceTo(test.target),
               valley + Gk_Def::FuzzPos / 2);
+  }
+}
+
+/// Points off the offsets of corpus nets that fold back across creases, where the normal flips over a stretch of the
+/// parameters far narrower than any cell or step of a grid, and the offset fans out round the crease: the nearest
+/// point lies in such a fan, 2 to 16 times nearer than the foot of the search, which runs out before it is sure. Each
+/// with the parameters of a point of the fan.
+TEST_F(CorpusOffsetInversion, ComesAsNearAsTheFanOfACrease) {
+  struct Case {
+    std::string shape;
+    double share;
+    KOVAPoint3D target;
+    KOVAPoint2D inFan;
+  };
+  for (Case const& test : {Case{"linkrods/s0",
+                                1e-3,
+                                {4.3455862729869956, 2.6759888268464036, 0.600333779214964},
+                                {-0.47497538324833438, -0.303208896236}},
+                           Case{"linkrods/s7",
+                                5e-2,
+                                {3.5723572519732452, 2.4588643536093167, 1.4425811561715327},
+                                {0.37969395340157103, 3.8857622451347988}},
+                           Case{"linkrods/s6",
+                                5e-2,
+                                {4.6442845996538482, 2.5672765128402513, 1.5210854792743211},
+                                {-1.468356132674755, -0.024029674840432034}},
+                           Case{"linkrods/s13",
+                                -5e-2,
+                                {4.1180654957013738, 3.1317807220602467, 0.71702239927636213},
+                                {0.185732540817268, 3.6044850575503764}}}) {
+    SCOPED_TRACE(test.shape);
+    corpus::Surface const* const record = surfaceNamed(surfaces(), test.shape);
+    ASSERT_NE(record, nullptr);
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(definitionOf(*record)), test.share * record->size);
+    double const fan = offset.eval(test.inFan, nullptr).DistanceTo(test.target);
+    EXPECT_LE(offset.eval(offset.invert(test.target, nullptr), nullptr).DistanceTo(test.target),
+              fan + Gk_Def::FuzzPos / 2);
   }
 }
 
