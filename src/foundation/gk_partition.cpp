@@ -197,7 +197,19 @@ double Gk_Partition::guessKnotCPData(int i, double f) const {
     sum += knot(k);
     nextSum += knot(k + 1);
   }
-  return ((1.0 - f) * sum + f * nextSum) / _degree;
+  double const guess = ((1.0 - f) * sum + f * nextSum) / _degree;
+  if (std::isfinite(guess) || _degree < 1) return guess;
+  // Knots so large that their sums overflow: the same sums of the knots scaled by a power of two that keeps them
+  // finite, and a mean that keeps to the finite numbers, as the knots do.
+  double const scale = std::ldexp(1.0, -(std::ilogb(_degree) + 1));
+  double low = 0.0;
+  double high = 0.0;
+  for (int k = i; k < i + _degree; ++k) {
+    low += scale * knot(k);
+    high += scale * knot(k + 1);
+  }
+  double const most = std::numeric_limits<double>::max();
+  return std::clamp(((1.0 - f) * low + f * high) / (scale * _degree), -most, most);
 }
 
 bool Gk_Partition::find(double t, int* index) const {

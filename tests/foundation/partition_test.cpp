@@ -111,6 +111,11 @@ TEST(Partition, StepsAndAveragesOverFlatKnots) {
   EXPECT_DOUBLE_EQ(knots.knotToInsert(2, 0.25), 2);
   EXPECT_DOUBLE_EQ(knots.guessKnotCPData(2, 0.25), 0.75 * 5 / 3 + 0.25 * 3);
   EXPECT_DOUBLE_EQ(knots.guessKnotCPData(5, 0.5), 5);
+  // Knots whose sums overflow still have their means.
+  double const most = std::numeric_limits<double>::max();
+  Gk_Partition const vast = cubic({{-most, 3}, {3.3e-7, 3}});
+  EXPECT_DOUBLE_EQ(vast.guessKnotCPData(0, 0), -most);
+  EXPECT_DOUBLE_EQ(vast.guessKnotCPData(0, 0.5), -most / 2 - most / 3 + 3.3e-7 / 6);
 }
 
 TEST(Partition, TheSearchMovesTheNearestBreakForAllSharers) {

@@ -396,6 +396,27 @@ TEST(BSplineInversion, EndsOnNetsWithoutAProperShape) {
   }
 }
 
+/// A net whose knots run from the most negative number, so that the sums of the knots that average them for the
+/// first guess overflow, and whose points lie at 1e160: a point near the origin still inverts to a parameter of the
+/// net's rectangle.
+TEST(BSplineInversion, AnswersAParameterWhereTheSumsOfItsKnotsOverflow) {
+  double const most = std::numeric_limits<double>::max();
+  std::vector<double> coordinates;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      coordinates.insert(coordinates.end(), {(j - 10.5 + 0.1 * i) * 1e159, 1e159 + 8e158 * j, 2e159});
+  std::vector<double> const weights(16, 1.0);
+  std::array<double, 2> const u{-0.1, 0.8};
+  std::array<double, 2> const v{-most, 3.3e-7};
+  std::array<int, 2> const ends{3, 3};
+  Net const net(3, 3, 4, 4, coordinates.data(), weights.data(), 2, u.data(), ends.data(), 2, v.data(), ends.data(), 0,
+                0, false);
+  ASSERT_TRUE(net.isConsistent());
+  KOVAPoint2D const found = Gk_BSSurface3(net).invert({1e-160, -0.04, -0.04}, nullptr);
+  EXPECT_TRUE(std::isfinite(found[0]) && std::isfinite(found[1])) << found;
+  EXPECT_EQ(found, net.span().stick(found));
+}
+
 /// A net on which a foot found locally is often not the nearest point, with points where it is not.
 struct ManyFeet {
   std::string name;
