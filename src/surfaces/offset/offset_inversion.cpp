@@ -479,6 +479,9 @@ class OffsetSearch {
   static constexpr int foldHalvings = 64;
   static constexpr double fanEdge = 0.001;
   static constexpr double followReach = 4;
+  /// The golden sections that follow a crease across the lines of the grid: to some 1e-5 of their distance, from
+  /// where the steps close in.
+  static constexpr int creaseSections = 24;
 
   /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
   /// the offset crosses itself, another sheet may pass that near the target, with a foot of its own.
@@ -754,20 +757,20 @@ class OffsetSearch {
   /// nearest of those tried.
   template <class FootAt>
   double goldenSection(double low, double high, FootAt const& footAt) {
-    double const place = leastBetween(low, high, [&](double t) { return footAt(t).distance; });
+    double const place = leastBetween(low, high, goldenSections, [&](double t) { return footAt(t).distance; });
     Foot const nearer = footAt(place);
     if (nearer.distance < _best.distance) _best = nearer;
     return place;
   }
-  /// The place between `low` and `high` at which `valueAt` is least, by golden sections.
+  /// The place between `low` and `high` at which `valueAt` is least, by `sections` golden sections.
   template <class ValueAt>
-  static double leastBetween(double low, double high, ValueAt const& valueAt) {
+  static double leastBetween(double low, double high, int sections, ValueAt const& valueAt) {
     constexpr double golden = 0.6180339887498949;
     double a = high - golden * (high - low);
     double b = low + golden * (high - low);
     double atA = valueAt(a);
     double atB = valueAt(b);
-    for (int k = 0; k < goldenSections && low < a && b < high; ++k) {
+    for (int k = 0; k < sections && low < a && b < high; ++k) {
       if (atA <= atB) {
         high = b;
         b = a;
@@ -870,13 +873,18 @@ class OffsetSearch {
     return along[axis];
   }
   /// The net's place at `uv` as a place of the line along u and of the line along v through it.
+  /// The normal is that of Pu × Pv: the search only tells by it how the net turns, and a pole's limit tells nothing of
+  /// that.
   std::array<LinePlace, 2> placesAt(KOVAPoint2D const& uv) {
     --_foldPlacesLeft;
-    Gk_Flat3 frame(2);
-    KOVAPoint3D const point = _reference.surface.eval(uv, &frame);
+    std::array<KOVAPoint3D, 4> jet;
+    _net.evalCartesian(uv, 1, jet);
+    auto const& [point, alongV, alongU, unused] = jet;
+    KOVAPoint3D const product = cross(alongU, alongV);
+    double const size = product.Length();
     std::optional<KOVAPoint3D> normal;
-    if (frame.hasNormal()) normal = frame.normal();
-    return {LinePlace{uv[0], point, frame.elem(1, 0), normal}, LinePlace{uv[1], point, frame.elem(0, 1), normal}};
+    if (size > 0 && std::isfinite(size)) normal = product * (1 / size);
+    return {LinePlace{uv[0], point, alongU, normal}, LinePlace{uv[1], point, alongV, normal}};
   }
 
   /// Looks for creases of the net between `a` and `b`, places of one line, and for the nearest points of their fans.
@@ -898,7 +906,17 @@ class OffsetSearch {
         return;
       }
     }
-    if (turn < 0) searchFan(axis, at, a, b);
+    if (turn < 0 && mayHoldNearerFan(a, b, std::max(chord, run))) searchFan(axis, at, a, b);
+  }
+
+  /// Whether a crease between `a` and `b`, whose points lie `apart`, may hold a fan nearer than `followReach` times the
+  /// best foot: its sphere of radius |d| lies about as far from the target as theirs do, give or take twice the way
+  /// that the net goes between them.
+  bool mayHoldNearerFan(LinePlace const& a, LinePlace const& b, double apart) const {
+    auto const sphereGap = [&](LinePlace const& place) {
+      return std::abs(_target.DistanceTo(place.point) - _reference.reach);
+    };
+    return std::min(sphereGap(a), sphereGap(b)) - 2 * apart < followReach * _best.distance;
   }
 
   /// Between `a` and `b`, whose normals lie more than a quarter-turn apart: the crease where the normal flips, and the
@@ -906,7 +924,9 @@ class OffsetSearch {
   /// round the crease's point. Where that sphere passes nearer than the best foot, golden sections along the stretch
   /// close in on the fan's nearest point.
   void searchFan(int axis, double at, LinePlace const& a, LinePlace const& b) {
-    LinePlace const middle = turnedBy(axis, at, a, b, 0.5, 0.25, a.t, b.t);
+    std::optional<LinePlace> const found = creaseBetween(axis, at, a, b);
+    if (!found) return;
+    LinePlace const& middle = *found;
     double const crease = middle.t;
     double const gap = std::abs(_target.DistanceTo(middle.point) - _reference.reach);
     double const reach = fanReachOf(a, middle, b);
@@ -923,6 +943,25 @@ class OffsetSearch {
     searchEvenly(low, high, fanSamples, footAt);
     // A fan that holds the best foot leads the crease to follow, before any whose arc only would come nearer.
     if (_best.distance < before) _nearestCrease = {here.axis, here.at, here.low, here.high, here.gap, reach, true};
+  }
+
+  /// The place of the crease between `a` and `b`, where the normal has turned half-way, found by halving, or none
+  /// where the sphere of radius |d| round it lies no nearer than the best foot: the crease lies between the ends of
+  /// the stretch left, and its point about as far from theirs as they lie apart.
+  std::optional<LinePlace> creaseBetween(int axis, double at, LinePlace const& a, LinePlace const& b) {
+    double const whole = angleBetween(*a.normal, *b.normal);
+    std::array<LinePlace, 2> ends{a, b};
+    for (int k = 0; k < foldHalvings && _foldPlacesLeft > 0; ++k) {
+      double const middle = std::midpoint(ends[0].t, ends[1].t);
+      if (!(ends[0].t < middle && middle < ends[1].t)) break;
+      LinePlace const place = placeOnLine(axis, at, middle);
+      double const turned = place.normal ? angleBetween(*a.normal, *place.normal) / whole : 1;
+      if (std::abs(turned - 0.5) <= 0.25) return place;
+      ends[turned < 0.5 ? 0 : 1] = place;
+      double const apart = ends[0].point.DistanceTo(ends[1].point);
+      if (std::abs(_target.DistanceTo(place.point) - _reference.reach) - apart >= _best.distance) return std::nullopt;
+    }
+    return ends[1];
   }
 
   /// Halves the stretch of the line from `low` to `high`, between `a` and `b`, towards the places whose normal has
@@ -994,11 +1033,12 @@ class OffsetSearch {
     auto const isCrossed = [](LinePlace const& a, LinePlace const& b) {
       return a.normal && b.normal && *a.normal * *b.normal < 0;
     };
-    double const at = leastBetween(from, to, [&](double line) {
+    double const at = leastBetween(from, to, creaseSections, [&](double line) {
       if (_foldPlacesLeft <= 0) return infinity;
       auto const [a, b] = endsOn(line);
       if (!isCrossed(a, b)) return infinity;
-      return fanReachOf(a, turnedBy(crease.axis, line, a, b, 0.5, 0.25, a.t, b.t), b);
+      std::optional<LinePlace> const middle = creaseBetween(crease.axis, line, a, b);
+      return middle ? fanReachOf(a, *middle, b) : infinity;
     });
     auto const [a, b] = endsOn(at);
     if (isCrossed(a, b)) searchFan(crease.axis, at, a, b);
