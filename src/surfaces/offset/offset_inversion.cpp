@@ -872,20 +872,32 @@ class OffsetSearch {
     std::array<LinePlace, 2> const along = placesAt(axis == 0 ? KOVAPoint2D(t, at) : KOVAPoint2D(at, t));
     return along[axis];
   }
-  /// The net's place at `uv` as a place of the line along u and of the line along v through it.
-  /// The normal is that of Pu × Pv: the search only tells by it how the net turns, and a pole's limit tells nothing of
-  /// that.
+  /// The net's place at `uv` as a place of the line along u and of the line along v through it, with the normal that
+  /// the surface gives: none where Pu × Pv is only rounding, as next to a pole. Where the first derivatives are of
+  /// like lengths and lie well apart, that is the unit vector of their product, and the surface's own frame, which
+  /// weighs the rounding, is spared.
   std::array<LinePlace, 2> placesAt(KOVAPoint2D const& uv) {
     --_foldPlacesLeft;
     std::array<KOVAPoint3D, 4> jet;
     _net.evalCartesian(uv, 1, jet);
     auto const& [point, alongV, alongU, unused] = jet;
     KOVAPoint3D const product = cross(alongU, alongV);
-    double const size = product.Length();
+    double const speeds = alongU.Length() * alongV.Length();
+    double const lopsided = std::min(alongU.Length(), alongV.Length()) / std::max(alongU.Length(), alongV.Length());
+    if (product.Length() > plainSine * speeds && lopsided > plainRatio && std::isfinite(speeds)) {
+      KOVAPoint3D const normal = product * (1 / product.Length());
+      return {LinePlace{uv[0], point, alongU, normal}, LinePlace{uv[1], point, alongV, normal}};
+    }
+    Gk_Flat3 frame(2);
+    _reference.surface.eval(uv, &frame);
     std::optional<KOVAPoint3D> normal;
-    if (size > 0 && std::isfinite(size)) normal = product * (1 / size);
+    if (frame.hasNormal()) normal = frame.normal();
     return {LinePlace{uv[0], point, alongU, normal}, LinePlace{uv[1], point, alongV, normal}};
   }
+  /// The least sine of the angle of the first derivatives, and the least ratio of their lengths, at which their product
+  /// is far above its rounding.
+  static constexpr double plainSine = 1e-3;
+  static constexpr double plainRatio = 1e-4;
 
   /// Looks for creases of the net between `a` and `b`, places of one line, and for the nearest points of their fans.
   /// Where the normals lie far apart, or the net runs back, the stretch is halved first: a crease may hide another
