@@ -479,9 +479,6 @@ class OffsetSearch {
   static constexpr int foldHalvings = 64;
   static constexpr double fanEdge = 0.001;
   static constexpr double followReach = 4;
-  /// The golden sections that follow a crease across the lines of the grid: to some 1e-5 of their distance, from
-  /// where the steps close in.
-  static constexpr int creaseSections = 24;
 
   /// Where the best foot lies within the margin, no cell is open any more. Nearer than `FuzzPos` is not enough: where
   /// the offset crosses itself, another sheet may pass that near the target, with a foot of its own.
@@ -1728,6 +1725,9 @@ class OffsetSearch {
   std::array<Basin, maxBasins> _basins{};
   int _basinCount = 0;
   int _nextBasin = 0;
+  /// The golden sections that follow a crease across the lines of the grid: to some 1e-5 of their distance, from
+  /// where the steps close in.
+  static constexpr int creaseSections = 24;
   /// The places of the net that the search for creases may look at, its ceiling, and those left.
   static constexpr int foldPlaces = 4096;
   int _foldPlacesLeft = foldPlaces;
