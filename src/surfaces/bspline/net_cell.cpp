@@ -68,7 +68,10 @@ struct PointSizes {
   /// `steps` roundings by a unit in the last place of the largest coordinate, or of the weight times the view's origin
   /// of size `originSize`, taken 16 times over.
   PointRounding rounding(int steps, double originSize) const {
-    double const units = 16 * steps * std::numeric_limits<double>::epsilon();
+    return roundingBy(16 * steps * std::numeric_limits<double>::epsilon(), originSize);
+  }
+  /// Roundings by `units` times the largest coordinate, or the weight times the view's origin of size `originSize`.
+  PointRounding roundingBy(double units, double originSize) const {
     return {units * (std::max(largest, heaviest) + heaviest * originSize), isWeightShared ? 0 : units * heaviest};
   }
 };
@@ -803,9 +806,7 @@ OffsetMeasures BezierPatch::offsetBound(Hull const& box, double reach, OffsetSid
   std::span<double const> const sides = sidesOf(side, g[3]);
   // The surface keeps to the hull of its Cartesian control points, which are as uncertain as their weighted
   // coordinates and their weights, over the least weight.
-  double leastWeight = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < _points.size(); ++i) leastWeight = std::min(leastWeight, std::abs(_points[i][3]));
-  double const placed = (rounding.coordinate + rounding.weight * box.upperBound()) / leastWeight;
+  double const placed = placedBy(rounding, box);
   std::span<Homogeneous<3> const> const points(&_points[0], _points.size());
   OffsetBounds const bounds(box, points, placed, reach, sides);
   Cone const cone = coneOf(g, gu, gv);
@@ -833,9 +834,7 @@ double BezierPatch::tangentBound(Hull const& box) const {
   double const sign = _points[0][3] < 0 ? -1 : 1;
   // The Cartesian points are as uncertain as their weighted coordinates and their weights, over the least weight.
   PointRounding const rounding = pointRounding();
-  double leastWeight = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < _points.size(); ++i) leastWeight = std::min(leastWeight, std::abs(_points[i][3]));
-  double const placed = (rounding.coordinate + rounding.weight * box.upperBound()) / leastWeight;
+  double const placed = placedBy(rounding, box);
   Ranges position;
   for (int k = 0; k < 3; ++k) position[k] = Range{box.low(k), box.high(k)}.widened(placed);
   Range const squared{std::pow(std::max(0.0, box.lowerBound() - placed), 2), std::pow(box.upperBound() + placed, 2)};
@@ -1027,6 +1026,18 @@ PointRounding BezierPatch::pointRounding() const {
   PointSizes sizes;
   for (int i = 0; i < _points.size(); ++i) sizes.add(_points[i]);
   return sizes.rounding(4 * (_counts[0] + _counts[1] - 1), _view.originSize());
+}
+
+double BezierPatch::placedBy(PointRounding const& rounding, Hull const& box) const {
+  double leastWeight = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < _points.size(); ++i) leastWeight = std::min(leastWeight, std::abs(_points[i][3]));
+  return (rounding.coordinate + rounding.weight * box.upperBound()) / leastWeight;
+}
+
+double BezierPatch::evaluationRounding(Hull const& box) const {
+  PointSizes sizes;
+  for (int i = 0; i < _points.size(); ++i) sizes.add(_points[i]);
+  return placedBy(sizes.roundingBy(4 * std::numeric_limits<double>::epsilon(), _view.originSize()), box);
 }
 
 void BezierPatch::narrow(int axis, Stretch const& stretch) {

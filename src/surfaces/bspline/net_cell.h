@@ -231,6 +231,9 @@ class BezierPatch {
   /// where the weights do not have one sign. Its ranges take in the rounding of the control points, which on a tiny
   /// patch far from the origin leaves little of Pu. `box` is the hull that `measures` gives.
   double tangentBound(Hull const& box) const;
+  /// How far the rounding of one evaluation may put a point of the patch: a few units in the last place of its largest
+  /// weighted coordinate in the model's axes, over the least weight. `box` is the hull that `measures` gives.
+  double evaluationRounding(Hull const& box) const;
   /// A bound below on the distance of the patch from the origin, by the ratios of its points turned back to the
   /// model's axes.
   double boundInModelAxes() const;
@@ -263,6 +266,9 @@ class BezierPatch {
   /// all points share stays exact. A difference of two points is as uncertain as twice that: on a tiny patch far from
   /// the origin, all of its size.
   PointRounding pointRounding() const;
+  /// How far the Cartesian points of the patch may lie from the hull `box` of its control points, whose weighted
+  /// coordinates and weights may lie `rounding` from their exact values.
+  double placedBy(PointRounding const& rounding, Hull const& box) const;
 
   /// The index of point `k` of a control polygon that runs along `axis`.
   int indexOf(int axis, int line, int k) const { return axis == 0 ? k * _counts[1] + line : line * _counts[1] + k; }

@@ -1147,16 +1147,18 @@ class OffsetSearch {
     return touchesPole(cell) ? OffsetSide::Either : _view.seen(_reference.side);
   }
 
-  /// A cell within one span, with the bound of its patch, and the axis along which it is to be halved.
+  /// A cell within one span, with the bound of its patch, the axis along which it is to be halved, and whether the
+  /// rounding of an evaluation blurs its points as far as the best foot lies.
   ///
   /// A patch of the reference that is a speck is no speck of the offset: over it the normal may turn as far as over
   /// any other patch, and swing the offset's points round the sphere of radius |d|. So a cell is halved for as long as
-  /// it can be, and only its bound gives it up.
+  /// it can be, and only its bound gives it up, or a blur that no halving clears.
   struct Measured {
     Cell cell;
     double bound;
     int axis;
     double extent;
+    bool isBlurred = false;
   };
 
   /// Halves the cell of `piece`: queues the halves of several spans, and measures into `measured` those within one
@@ -1214,6 +1216,11 @@ class OffsetSearch {
     // Where the weights pass through zero, none of the bounds closes in, and the search for the target alone, which
     // only adds to the first one, gives the patch up.
     if (_ceiling < infinity && !hull.holdsSurface()) return {cell, infinity, axis, 0};
+    // Where an evaluation's rounding blurs the patch's points as far as the best foot lies, as where its control
+    // points lie astronomically far, no bound on it or on its halves proves that it holds nothing nearer, nor could
+    // a point of it be told from the target: its middle is tried, and it is halved no further.
+    if (hull.holdsSurface() && !(patch.evaluationRounding(hull) < _best.distance))
+      return {cell, std::max(boundOf(cell, low, hull.upperBound()), basinBoundOf(cell)), axis, 0, true};
     // The bound from the distances of the reference fails where its points lie about as far as the offset's distance
     // from the target; that from the tangent plane, near the points whose normal passes through the target; that from
     // the box of the offset's points, where its normals turn. They go from the cheapest on: a patch that one of them
@@ -1259,7 +1266,7 @@ class OffsetSearch {
     if (!isOpen(patch.bound)) return;
     double const middle = tryMiddleOf(cell);
     if (middle < _closeInBelow && isNearlyFound()) closeInFromMiddleOf(cell, middle);
-    if (!isOpen(patch.bound)) return;
+    if (!isOpen(patch.bound) || patch.isBlurred) return;
     // The search along the pole looks at those points instead, once the cells are done.
     if (int const poles = polesUnder(cell)) {
       _polesLeftOpen |= poles;

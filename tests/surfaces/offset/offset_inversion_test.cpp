@@ -1071,6 +1071,53 @@ TEST(OffsetInversion, KeepsToTheRectangleOfItsReference) {
   }
 }
 
+/// A bicubic strip over the plane z = 0, three spans along u, whose last control points lie 1e150 off: only the last
+/// span takes them in, and no evaluation knows its points to within any distance that a point near the plane has.
+KOVABSplineNetDef3D stripWithAFarSpan() {
+  std::vector<double> coordinates;
+  for (double const x : {0.0, 0.6, 1.2, 1.8, 2.4, 1e150})
+    for (double const y : {0.0, 1.0}) coordinates.insert(coordinates.end(), {x, y, 0});
+  std::vector<double> const weights(12, 1.0);
+  std::array<double, 4> const uKnots{0, 1, 2, 3};
+  std::array<int, 4> const uMultiplicities{3, 1, 1, 3};
+  std::array<double, 2> const vKnots{0, 1};
+  std::array<int, 2> const vMultiplicities{1, 1};
+  return {3,
+          1,
+          6,
+          2,
+          coordinates.data(),
+          weights.data(),
+          4,
+          uKnots.data(),
+          uMultiplicities.data(),
+          2,
+          vKnots.data(),
+          vMultiplicities.data(),
+          false,
+          false,
+          false};
+}
+
+// The search gives up a piece whose points the rounding of an evaluation blurs as far as the best foot lies, and
+// halves it no further; the spans beside it are searched as ever.
+TEST(OffsetInversion, FindsTheNearestPointBesideASpanThatLiesAstronomicallyFar) {
+  KOVABSplineNetDef3D const net = stripWithAFarSpan();
+  for (double const distance : {0.1, -0.1}) {
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(net), distance);
+    for (double const u : {0.1, 0.9, 1.5, 1.95}) {
+      for (double const height : {0.35, -0.2, 0.02}) {
+        Gk_Flat3 frame(2);
+        KOVAPoint3D const under = offset.eval({u, 0.4}, &frame);
+        ASSERT_TRUE(frame.hasNormal());
+        KOVAPoint3D const point = under + KOVAPoint3D(0, 0, height);
+        double const found = offset.eval(offset.invert(point, nullptr), nullptr).DistanceTo(point);
+        EXPECT_NEAR(found, std::abs(height), Gk_Def::FuzzPos) << distance << " " << point;
+      }
+    }
+  }
+}
+
 TEST(OffsetInversion, NeedsNoMoreThan48KilobytesOfStack) {
   // Degree 15 each way, in waves that fold an offset by 0.15 on either side; and fans of degree 15 and 7 whose side
   // at u = 0 collapses into a pole, where the cells take the cone of the coefficients of Pu × Pv.
