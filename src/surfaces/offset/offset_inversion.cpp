@@ -368,7 +368,8 @@ class OffsetSearch {
     // are searched once more for such a point alone, without descents, unless the best foot is already within the
     // margin. Where the queue lost none of them, the cells left hold every point of the offset that may be nearer,
     // and the search goes on from them.
-    if (_mayBeOnIt && _queueSize > 0 && !isFound()) {
+    bool const isTargetSought = _mayBeOnIt && _queueSize > 0 && !isFound();
+    if (isTargetSought) {
       _ceiling = _margin;
       _descents = maxDescents;
       _pieces = 0;
@@ -385,6 +386,7 @@ class OffsetSearch {
       closeIn();
     }
     if (isUnsure && !isFound()) closeInFromValleys();
+    if (isTargetSought) closeInAlongBreaks();
     return _best.uv;
   }
 
@@ -590,19 +592,100 @@ class OffsetSearch {
       }
     }
   }
+  /// At a break of the knots inside the rectangle where the net is only continuous, and at the seam of a periodic
+  /// direction whose ends are clamped, the normal may jump, and the offset's sheet on either side ends there as it does
+  /// at a side of the rectangle. A point of it next to the break may lie on a narrow strip between the break and a
+  /// fold of the offset, which steps from the middles of the cells, beyond the fold, never reach, while the bounds of
+  /// cells far from the origin may prove nothing. Where the search for the target alone runs out, the sides of breaks
+  /// that the cells left open touch, the nearest few of them by those cells' middles, are searched as a side is: along
+  /// a line just beyond the knot tolerance, over the stretch of those cells, or over all of it where the queue lost
+  /// cells for want of room. Steps that keep to that side close in from the line's nearest place. This comes last,
+  /// and only ever takes a nearer foot.
+  void closeInAlongBreaks() {
+    if (isFound()) return;
+    std::array<BreakSide, maxBreakSides> sides;
+    int count = 0;
+    for (int axis = 0; axis < 2; ++axis) {
+      Gk_Partition const& knots = _net.knotsAlong(axis);
+      Stretch const whole = Stretch::of(knots);
+      for (int index = knots.begin(); index <= knots.end(); ++index) {
+        bool const isStart = index == knots.begin();
+        bool const isEnd = index == knots.end();
+        bool const isBreak = isStart || isEnd ? _net.isPeriodicAlong(axis) && knots.isClamped(isStart)
+                                              : knots.multiplicity(index) >= knots.degree();
+        if (!isBreak) continue;
+        double const at = knots.value(index);
+        double const inset = insetBeyondPole(knots, at);
+        for (bool const isBelow : {true, false}) {
+          if ((isStart && isBelow) || (isEnd && !isBelow)) continue;
+          double const line = isBelow ? at - inset : at + inset;
+          if (!(whole.low < line && line < whole.high)) continue;
+          BreakSide side{axis, line, isBelow ? Gk_Domain(whole.low, line) : Gk_Domain(line, whole.high), {}, infinity};
+          std::optional<Gk_Domain> along;
+          for (Piece const& piece : std::span(_queue, _queueSize)) {
+            Stretch const& across = piece.cell[axis];
+            bool const touches = isBelow ? across.low < at && at <= across.high : across.low <= at && at < across.high;
+            if (!touches || !isOpen(piece.bound)) continue;
+            Stretch const& stretch = piece.cell[1 - axis];
+            along = along ? Gk_Domain(std::min(along->low(), stretch.low), std::max(along->high(), stretch.high))
+                          : Gk_Domain(stretch.low, stretch.high);
+            side.nearest = std::min(side.nearest, piece.middle);
+          }
+          if (!along) continue;
+          // Where the queue lost cells for want of room, those that it lost may lie anywhere along the line.
+          side.along = _isQueueWhole ? *along : Gk_Domain(_net.span()[1 - axis]);
+          int place = std::min(count, maxBreakSides - 1);
+          if (count == maxBreakSides && !(side.nearest < sides[place].nearest)) continue;
+          for (; place > 0 && side.nearest < sides[place - 1].nearest; --place) sides[place] = sides[place - 1];
+          sides[place] = side;
+          count = std::min(count + 1, maxBreakSides);
+        }
+      }
+    }
+    for (BreakSide const& side : std::span(sides.data(), count)) {
+      if (isFound()) return;
+      KOVAPoint2D const nearest = searchAlongLine(side.axis, side.place, side.along);
+      // The steps start from the line's nearest place even where another sheet passes nearer: the target's own strip
+      // may reach the break only farther off. They keep to the line's side of the break, and do not fold across a seam.
+      ParameterLimits off = limitsOf(_net);
+      off.span[side.axis] = side.beside;
+      off.isPeriodic[side.axis] = false;
+      ParameterLimits const limits = _reference.toOffset(off);
+      Foot foot = descendToFoot(_offset, _target, nearest, limits);
+      if (!foot.isTarget()) {
+        Foot const onward = firstOrderFoot(_offset, _target, foot.uv, limits, nullptr);
+        if (onward.distance < foot.distance) foot = onward;
+      }
+      if (foot.distance < _best.distance) _best = foot;
+    }
+  }
+  /// The side of a break that `closeInAlongBreaks` searches: the axis across which the break lies, the line along
+  /// which it is searched, the stretch of that line that cells left open touch, and the distance of the nearest middle
+  /// of those cells, which puts the sides in order.
+  struct BreakSide {
+    int axis;
+    double place;
+    Gk_Domain beside;  ///< The stretch across the break, on the line's side of it, to which the steps keep.
+    Gk_Domain along;
+    double nearest;
+  };
+  /// The sides of breaks searched at most.
+  static constexpr int maxBreakSides = 4;
   /// The offset's points at even places along the line of the net's parameters where `axis` has the value `at`, and
-  /// round the nearest of them, golden sections.
-  void searchAlongLine(int axis, double at, Gk_Domain const& along) {
-    auto const footAt = [&](double t) {
-      KOVAPoint2D const uv = _reference.toOffset(axis == 0 ? KOVAPoint2D(at, t) : KOVAPoint2D(t, at));
-      return Foot{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
+  /// round the nearest of them, golden sections; returns the place where those end, in the offset's parameters.
+  KOVAPoint2D searchAlongLine(int axis, double at, Gk_Domain const& along) {
+    auto const placeAt = [&](double t) {
+      return _reference.toOffset(axis == 0 ? KOVAPoint2D(at, t) : KOVAPoint2D(t, at));
     };
-    searchEvenly(along.low(), along.high(), lineSamples, footAt);
+    auto const footAt = [&](double t) {
+      return Foot{placeAt(t), _offset.eval(placeAt(t), nullptr).DistanceTo(_target)};
+    };
+    return placeAt(searchEvenly(along.low(), along.high(), lineSamples, footAt));
   }
   /// `footAt` at `samples` + 1 even places from `low` to `high`, and golden sections between the neighbours of the
-  /// nearest, where the distance falls to a valley.
+  /// nearest, where the distance falls to a valley; returns the place where those end.
   template <class FootAt>
-  void searchEvenly(double low, double high, int samples, FootAt const& footAt) {
+  double searchEvenly(double low, double high, int samples, FootAt const& footAt) {
     double const step = (high - low) / samples;
     Foot nearest{_best.uv, infinity};
     int place = 0;
@@ -614,7 +697,7 @@ class OffsetSearch {
       }
     }
     if (nearest.distance < _best.distance) _best = nearest;
-    goldenSection(low + step * std::max(0, place - 1), low + step * std::min(samples, place + 1), footAt);
+    return goldenSection(low + step * std::max(0, place - 1), low + step * std::min(samples, place + 1), footAt);
   }
   /// Beside a pole the normals turn from the pole's to those inside over a stretch of the parameters across it that may
   /// be many times smaller than its span, as where its points lie only a little apart: there the offset fans out round

@@ -843,6 +843,47 @@ TEST(OffsetInversion, FindsItsOwnPointsJustInsideASideThatItCrossesFast) {
   }
 }
 
+/// A quartic net whose points lie on a grid of 5e-4 at 1e4 from the origin, periodic along v, with breaks of full
+/// multiplicity at 1.75 along u and at 50.3 and 52.05 along v, and ends clamped at its seam, so that it is only
+/// continuous across each of them. Each point is three digits, the multiples of 5e-4 of x, y and z; each string a row.
+KOVABSplineNetDef3D foldedQuartic() {
+  std::array<char const*, 10> const rows{
+      "120 100 202 201 102 111 112 110 222 122 011 011 120", "211 021 200 022 220 120 100 202 110 111 122 220 211",
+      "010 120 001 112 011 021 111 201 022 021 122 201 010", "111 221 120 122 210 110 110 200 220 120 200 012 111",
+      "222 212 102 221 121 210 100 202 110 101 122 211 222", "201 122 212 022 222 021 010 200 001 212 100 112 201",
+      "200 010 220 220 011 002 021 111 121 202 210 201 200", "210 002 220 112 221 222 110 220 012 201 110 102 210",
+      "221 211 000 200 201 122 100 222 122 102 101 021 221", "010 022 001 021 000 022 122 211 212 022 222 110 010"};
+  std::vector<std::vector<KOVAPoint3D>> points;
+  for (char const* row : rows) {
+    std::vector<KOVAPoint3D>& line = points.emplace_back();
+    for (char const* digits = row; *digits; digits += digits[3] ? 4 : 3) {
+      auto const at = [&](int k) { return 10000 + (digits[k] - '0') * 0.0005; };
+      line.emplace_back(at(0), at(1), at(2));
+    }
+  }
+  Gk_Partition const u(4, {{-1, 4}, {-0.5, 1}, {1.75, 4}, {1.750001, 1}, {2.750001, 1}, {3.750001, 2}}, 1e-10);
+  Gk_Partition const v(4, {{0.3, 4}, {50.3, 4}, {52.05, 4}, {102.05, 4}}, 1e-10);
+  return netOfRows(u, v, points, true);
+}
+
+/// An offset of that net by 1.96, some two thousand times its size, folds a little way from each break along v, and
+/// its points between the fold and the break, on either side of each, lie on a strip that no middle of a cell and no
+/// step from beyond the fold comes to, while the bounds of the cells, so far from the origin, prove nothing. Other
+/// sheets pass within 5e-6 to 1e-4 of those points.
+TEST(OffsetInversion, FindsItsOwnPointsBetweenAFoldAndABreakOfTheNet) {
+  Gk_OffsetSurface3 const offset(new Gk_BSSurface3(foldedQuartic()), 1.96);
+  for (KOVAPoint2D const& uv : std::vector<KOVAPoint2D>{{0, 102.04998},
+                                                        {-0.10624967, 102.05},
+                                                        {0.23750045, 102.0499},
+                                                        {-0.58749985, 0.300001},
+                                                        {-0.38124977, 52.0499},
+                                                        {0.78750065, 50.30001}}) {
+    KOVAPoint3D const point = offset.eval(uv, nullptr);
+    KOVAPoint2D const found = offset.invert(point, nullptr);
+    EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos / 2)) << uv << " gives " << found;
+  }
+}
+
 // The floor of the squared distance round a foot, which gives up the cells next to it, is the least of a quadratic
 // form over a rectangle: it is never above a value the form takes there, and it is that least, whether the form is
 // positive, has a saddle, falls every way, or has its valley outside the rectangle, as at a foot on a side.
