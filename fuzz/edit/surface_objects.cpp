@@ -224,14 +224,22 @@ void requirePoleNormalIsLimit(Gk_BaseSurface3 const& surface) {
       nearest = std::min(nearest, missOfBend(ladder));
     }
     // A frame whose own derivatives give its normal has the normals of those derivatives only as near as the short one
-    // outgrows what the twist adds to it, which far from 0 may be nearer than the first step of the ladders, a share of
-    // the parameter: the normals there are looked at from a few units of the parameter's last place on.
-    if (double const scale = std::abs(uv[axis]); isJudged && !frame.isSingular() && scale > 1) {
+    // outgrows what the twist adds to it, which may lie nearer than the first step of the ladders, a share of the
+    // parameter or of 1: far from 0, or where the short one is tiny beside the twist, as at the end of a profile that
+    // passes the axis that closely. The normals there are looked at from a few units of the parameter's last place on,
+    // but no nearer than where what the twist adds is a few times the rounding of the points, which the derivative
+    // along the steps makes as large as it carries them over the parameter and its range: nearer, a step sees no more
+    // of the short one than its rounding.
+    if (double const scale = std::abs(uv[axis]); isJudged && !frame.isSingular()) {
+      double const reach = std::max(1.0, scale);
       double const unit = std::nextafter(scale, HUGE_VAL) - scale;
+      double const twist = bending.elem(1, 1).Length();
+      double const size = point.Length() + along.Length() * (scale + (range.isFinite() ? std::abs(range.length()) : 1));
+      double const first = std::max(16 * unit, 16 * std::numeric_limits<double>::epsilon() * size / twist);
       for (int const side : {0, 1}) {
         std::vector<Look> near;
-        for (double move = 16 * unit; move < 1e-12 * scale; move *= 2)
-          near.push_back(lookAt((side == 0 ? 1 : -1) * move / scale));
+        for (double move = first; move < 1e-12 * reach; move *= 2)
+          near.push_back(lookAt((side == 0 ? 1 : -1) * move / reach));
         for (std::size_t k = 0; k + 1 < near.size(); ++k)
           if (near[k].isSeen && near[k + 1].isSeen)
             nearest = std::min(nearest, std::abs(2 * angleTo(near[k]) - angleTo(near[k + 1])));
