@@ -1115,29 +1115,9 @@ TEST(OffsetInversion, KeepsToTheRectangleOfItsReference) {
 /// A bicubic strip over the plane z = 0, three spans along u, whose last control points lie 1e150 off: only the last
 /// span takes them in, and no evaluation knows its points to within any distance that a point near the plane has.
 KOVABSplineNetDef3D stripWithAFarSpan() {
-  std::vector<double> coordinates;
-  for (double const x : {0.0, 0.6, 1.2, 1.8, 2.4, 1e150})
-    for (double const y : {0.0, 1.0}) coordinates.insert(coordinates.end(), {x, y, 0});
-  std::vector<double> const weights(12, 1.0);
-  std::array<double, 4> const uKnots{0, 1, 2, 3};
-  std::array<int, 4> const uMultiplicities{3, 1, 1, 3};
-  std::array<double, 2> const vKnots{0, 1};
-  std::array<int, 2> const vMultiplicities{1, 1};
-  return {3,
-          1,
-          6,
-          2,
-          coordinates.data(),
-          weights.data(),
-          4,
-          uKnots.data(),
-          uMultiplicities.data(),
-          2,
-          vKnots.data(),
-          vMultiplicities.data(),
-          false,
-          false,
-          false};
+  std::vector<std::vector<KOVAPoint3D>> rows;
+  for (double const x : {0.0, 0.6, 1.2, 1.8, 2.4, 1e150}) rows.push_back({{x, 0, 0}, {x, 1, 0}});
+  return netOfRows(clamped(3, {0, 1, 2, 3}), clamped(1, {0, 1}), rows);
 }
 
 // The search gives up a piece whose points the rounding of an evaluation blurs as far as the best foot lies, and
