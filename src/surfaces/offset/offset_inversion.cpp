@@ -934,10 +934,23 @@ class OffsetSearch {
         above[i] = alongV;
       }
     }
-    followNearestCrease(places);
-    if (!(_best.distance < before)) return;
-    Foot const onward = firstOrderFoot(_offset, _target, _best.uv, _limits, nullptr);
-    if (onward.distance < _best.distance) _best = onward;
+    // The crease whose fan holds the best foot, or else whose arc passed nearest, is followed first. Those whose arcs
+    // passed nearest may be others, which run across other lines, and are followed as well.
+    Crease const first = _holdingCrease.holdsBestFoot ? _holdingCrease : _nearestArcs.front();
+    auto const arcs = _nearestArcs;
+    followCrease(first, places);
+    Foot const followed = _best;
+    for (Crease const& crease : arcs)
+      if (!isSame(crease, first)) followCrease(crease, places);
+    // Steps close in from the best foot of the fans, and from that of the first crease, which may lead elsewhere.
+    auto const closeInFrom = [&](Foot const& from) {
+      if (!(from.distance < before)) return;
+      Foot const onward = firstOrderFoot(_offset, _target, from.uv, _limits, nullptr);
+      if (onward.distance < _best.distance) _best = onward;
+    };
+    Foot const fanned = _best;
+    closeInFrom(fanned);
+    if (!(followed.uv == fanned.uv)) closeInFrom(followed);
   }
 
   /// The net's point at `t` on the line of its parameters where the other axis than `axis` has the value `at`, its
@@ -1023,7 +1036,7 @@ class OffsetSearch {
     double const gap = std::abs(_target.DistanceTo(middle.point) - _reference.reach);
     double const reach = fanReachOf(a, middle, b);
     Crease const here{axis, at, _foldStretch[0], _foldStretch[1], gap, reach, false};
-    if (!_nearestCrease.holdsBestFoot && reach < _nearestCrease.reach) _nearestCrease = here;
+    keepArc(here);
     if (!(gap < _best.distance) || _foldPlacesLeft <= 0) return;
     double const before = _best.distance;
     auto const footAt = [&](double t) {
@@ -1033,8 +1046,7 @@ class OffsetSearch {
     double const low = turnedBy(axis, at, a, b, fanEdge, 0, a.t, crease).t;
     double const high = turnedBy(axis, at, a, b, 1 - fanEdge, 0, crease, b.t).t;
     searchEvenly(low, high, fanSamples, footAt);
-    // A fan that holds the best foot leads the crease to follow, before any whose arc only would come nearer.
-    if (_best.distance < before) _nearestCrease = {here.axis, here.at, here.low, here.high, here.gap, reach, true};
+    if (_best.distance < before) _holdingCrease = {here.axis, here.at, here.low, here.high, here.gap, reach, true};
   }
 
   /// The place of the crease between `a` and `b`, where the normal has turned half-way, found by halving, or none
@@ -1108,17 +1120,34 @@ class OffsetSearch {
     double reach = infinity;
     bool holdsBestFoot = false;
   };
-  /// The crease runs on across the lines of the grid. From the one whose fan holds the best foot, or else whose arc
-  /// passed nearest, golden sections across the lines on either side of its own find the line on which its arc
-  /// passes nearest, and its fan is searched there.
-  void followNearestCrease(std::array<std::span<double const>, 2> const& places) {
-    Crease const crease = _nearestCrease;
+  static bool isSame(Crease const& a, Crease const& b) {
+    return a.axis == b.axis && a.at == b.at && a.low == b.low && a.high == b.high;
+  }
+  /// Keeps `crease` among those whose arcs pass nearest, nearest first, once for each line and stretch.
+  void keepArc(Crease const& crease) {
+    auto const same = std::ranges::find_if(_nearestArcs, [&](Crease const& kept) { return isSame(kept, crease); });
+    if (same != _nearestArcs.end()) {
+      if (!(crease.reach < same->reach)) return;
+      std::move(same + 1, _nearestArcs.end(), same);
+      _nearestArcs.back() = Crease{};
+    }
+    auto const place =
+        std::ranges::find_if(_nearestArcs, [&](Crease const& kept) { return crease.reach < kept.reach; });
+    if (place == _nearestArcs.end()) return;
+    std::move_backward(place, _nearestArcs.end() - 1, _nearestArcs.end());
+    *place = crease;
+  }
+  /// The crease runs on across the lines of the grid. From `crease`, golden sections across the lines on either side of
+  /// its own find the line on which its arc passes nearest, and its fan is searched there.
+  void followCrease(Crease const& crease, std::array<std::span<double const>, 2> const& places) {
     if (!(crease.gap < followReach * _best.distance) || _foldPlacesLeft <= 0) return;
     std::span<double const> const lines = places[1 - crease.axis];
     auto const own = std::ranges::find(lines, crease.at);
     if (own == lines.end()) return;
     double const from = own == lines.begin() ? *own : *(own - 1);
     double const to = own + 1 == lines.end() ? *own : *(own + 1);
+    // The fans met on the way lie in the crease's stretch of the lines.
+    _foldStretch = {crease.low, crease.high};
     auto const endsOn = [&](double at) {
       return std::pair(placeOnLine(crease.axis, at, crease.low), placeOnLine(crease.axis, at, crease.high));
     };
@@ -1821,7 +1850,9 @@ class OffsetSearch {
   /// The places of the net that the search for creases may look at, its ceiling, and those left.
   static constexpr int foldPlaces = 4096;
   int _foldPlacesLeft = foldPlaces;
-  Crease _nearestCrease;  ///< The crease to follow.
+  Crease _holdingCrease;  ///< The last crease whose fan gave the best foot.
+  static constexpr int followedArcs = 4;
+  std::array<Crease, followedArcs> _nearestArcs;  ///< The creases whose arcs passed nearest the target, nearest first.
   /// The stretch between two places of the grid that the search for creases is in: a crease that passes near is
   /// followed within it.
   std::array<double, 2> _foldStretch{};

@@ -1277,8 +1277,9 @@ TEST_F(CorpusOffsetInversion, ComesAsNearAsAValleyThatNoDescentFinds) {
 
 /// Points off the offsets of corpus nets that fold back across creases, where the normal flips over a stretch of the
 /// parameters far narrower than any cell or step of a grid, and the offset fans out round the crease: the nearest
-/// point lies in such a fan, 2 to 16 times nearer than the foot of the search, which runs out before it is sure. Each
-/// with the parameters of a point of the fan.
+/// point lies in such a fan, 2 to 16 times nearer than the foot of the search, which runs out before it is sure. On
+/// linkrods/s6 the fan of one crease holds the foot of the search while that of another, which crosses the lines of
+/// the other axis at a slant, comes nearer, by 3 % and by 43 %. Each with the parameters of a point of the fan.
 TEST_F(CorpusOffsetInversion, ComesAsNearAsTheFanOfACrease) {
   struct Case {
     std::string shape;
@@ -1298,6 +1299,14 @@ TEST_F(CorpusOffsetInversion, ComesAsNearAsTheFanOfACrease) {
                                 5e-2,
                                 {4.6442845996538482, 2.5672765128402513, 1.5210854792743211},
                                 {-1.468356132674755, -0.024029674840432034}},
+                           Case{"linkrods/s6",
+                                -2e-2,
+                                {4.4034405999423321, 2.6841740378092473, 1.3621377463242701},
+                                {-0.26967038102759722, -0.0067797658130645802}},
+                           Case{"linkrods/s6",
+                                5e-2,
+                                {4.5652046542538347, 2.61340042050956, 1.5534433566980566},
+                                {-1.1989405313271457, -0.020819013076315541}},
                            Case{"linkrods/s13",
                                 -5e-2,
                                 {4.1180654957013738, 3.1317807220602467, 0.71702239927636213},
