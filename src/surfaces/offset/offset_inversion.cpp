@@ -560,11 +560,26 @@ class OffsetSearch {
         // The cells left on the pole need it searched once.
         bool const isLeftOpen = (_polesLeftOpen & poleBit(axis, end)) != 0;
         _polesLeftOpen &= ~poleBit(axis, end);
-        if (_net.hasPole(axis, end) && (isNearly || isNear || isLeftOpen || apart <= Gk_Def::FuzzKnot))
+        if (_net.hasPole(axis, end) && (isNearly || isNear || isLeftOpen || apart <= Gk_Def::FuzzKnot) &&
+            isPoleOpen(axis, end == Net::Pole::Start))
           searchAlongLine(axis, pole, whole.span[1 - axis]);
       }
     }
   }
+  /// Whether the pole where `axis` starts, or ends, may hold a point of the offset as near as the best foot, by the
+  /// bounds of the patches of a strip along it a few times the knot tolerance wide, which hold the pole's points.
+  bool isPoleOpen(int axis, bool isStart) const {
+    Gk_Partition const& knots = _net.knotsAlong(axis);
+    Stretch const all = Stretch::of(knots);
+    int const span = isStart ? all.firstSpan : all.lastSpan;
+    Stretch const endSpan = Stretch::of(knots, span, span);
+    double const width =
+        std::min(poleStripInsets * insetBeyondPole(knots, isStart ? all.low : all.high), endSpan.high - endSpan.low);
+    Stretch const strip{span, span, isStart ? all.low : all.high - width, isStart ? all.low + width : all.high};
+    return stretchBeside(axis, strip, _best.distance, _best.distance).has_value();
+  }
+  /// The width of that strip, in insets beyond the knot tolerance.
+  static constexpr double poleStripInsets = 4;
   /// Along a side of the rectangle the offset may move so fast across it that no middle of the cells, which are
   /// halved no finer than the knot tolerance, comes near its points there, nor does a step from farther in reach them.
   /// Where the search for the target alone runs out with every cell that may hold the target still in its queue, each
@@ -749,6 +764,13 @@ class OffsetSearch {
   /// best foot, by the bounds of its patches at the pole, if there is one: a strip that lies well within the distance
   /// from the target holds none, as one far beyond it does, and neither does one whose normals turn too little.
   [[gnu::noinline]] std::optional<Gk_Domain> openStretchBeside(int axis, Stretch const& across) const {
+    return stretchBeside(axis, across, std::min(_best.distance - _margin, _ceiling), _best.distance - _margin);
+  }
+  /// The stretch along a pole over which the strip `across` beside it may hold a point of the offset that comes as near
+  /// as `reach`; a patch whose bound is no more than `wanted` has it taken with a narrower cone of normals, where that
+  /// may help.
+  std::optional<Gk_Domain> stretchBeside(int axis, Stretch const& across, double reach, double wanted) const {
+    auto const isWithin = [reach](double bound) { return !(bound > reach); };
     Gk_Partition const& knots = _net.knotsAlong(1 - axis);
     Stretch const all = Stretch::of(knots);
     BezierPatch patch(_net);
@@ -761,9 +783,8 @@ class OffsetSearch {
       cell[1 - axis] = along;
       patch.extract(cell, _view);
       Hull const hull = patch.measures().hull;
-      if (!hull.holdsSurface() || !isOpen(provedBound(boundAtPole(hull.lowerBound(), hull.upperBound())))) continue;
-      if (!isOpen(patch.offsetBound(hull, _reference.reach, OffsetSide::Either, _best.distance - _margin).bound))
-        continue;
+      if (!hull.holdsSurface() || !isWithin(provedBound(boundAtPole(hull.lowerBound(), hull.upperBound())))) continue;
+      if (!isWithin(patch.offsetBound(hull, _reference.reach, OffsetSide::Either, wanted).bound)) continue;
       open = open ? Gk_Domain(open->low(), along.high) : Gk_Domain(along.low, along.high);
     }
     return open;
