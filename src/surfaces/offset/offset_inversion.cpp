@@ -576,7 +576,7 @@ class OffsetSearch {
     double const width =
         std::min(poleStripInsets * insetBeyondPole(knots, isStart ? all.low : all.high), endSpan.high - endSpan.low);
     Stretch const strip{span, span, isStart ? all.low : all.high - width, isStart ? all.low + width : all.high};
-    return stretchBeside(axis, strip, _best.distance, _best.distance).has_value();
+    return stretchBeside(axis, strip, _best.distance, _best.distance, true).has_value();
   }
   /// The width of that strip, in insets beyond the knot tolerance.
   static constexpr double poleStripInsets = 4;
@@ -764,12 +764,14 @@ class OffsetSearch {
   /// best foot, by the bounds of its patches at the pole, if there is one: a strip that lies well within the distance
   /// from the target holds none, as one far beyond it does, and neither does one whose normals turn too little.
   [[gnu::noinline]] std::optional<Gk_Domain> openStretchBeside(int axis, Stretch const& across) const {
-    return stretchBeside(axis, across, std::min(_best.distance - _margin, _ceiling), _best.distance - _margin);
+    return stretchBeside(axis, across, std::min(_best.distance - _margin, _ceiling), _best.distance - _margin, false);
   }
   /// The stretch along a pole over which the strip `across` beside it may hold a point of the offset that comes as near
   /// as `reach`; a patch whose bound is no more than `wanted` has it taken with a narrower cone of normals, where that
-  /// may help.
-  std::optional<Gk_Domain> stretchBeside(int axis, Stretch const& across, double reach, double wanted) const {
+  /// may help. A patch whose weights do not have one sign, which its control points do not bound, counts as one that
+  /// may where `isUnboundedOpen`.
+  std::optional<Gk_Domain> stretchBeside(int axis, Stretch const& across, double reach, double wanted,
+                                         bool isUnboundedOpen) const {
     auto const isWithin = [reach](double bound) { return !(bound > reach); };
     Gk_Partition const& knots = _net.knotsAlong(1 - axis);
     Stretch const all = Stretch::of(knots);
@@ -783,8 +785,12 @@ class OffsetSearch {
       cell[1 - axis] = along;
       patch.extract(cell, _view);
       Hull const hull = patch.measures().hull;
-      if (!hull.holdsSurface() || !isWithin(provedBound(boundAtPole(hull.lowerBound(), hull.upperBound())))) continue;
-      if (!isWithin(patch.offsetBound(hull, _reference.reach, OffsetSide::Either, wanted).bound)) continue;
+      bool const isOpenPatch =
+          hull.holdsSurface()
+              ? isWithin(provedBound(boundAtPole(hull.lowerBound(), hull.upperBound()))) &&
+                    isWithin(patch.offsetBound(hull, _reference.reach, OffsetSide::Either, wanted).bound)
+              : isUnboundedOpen;
+      if (!isOpenPatch) continue;
       open = open ? Gk_Domain(open->low(), along.high) : Gk_Domain(along.low, along.high);
     }
     return open;
