@@ -15,6 +15,8 @@ constexpr int maxSteps = 50;
 /// The longest loop of places that Newton's iteration is watched for.
 constexpr int maxLoop = 4;
 constexpr int maxHalvings = 16;
+/// The halvings of a step that settles a descent: so many that only a negligible step is left.
+constexpr int deepHalvings = 64;
 /// Steps in a row that bring the point no nearer beyond rounding, after which a descent has settled.
 constexpr int maxStalls = 3;
 /// Where less than this share of the gap to the target lies in the tangent plane, the target lies off the surface, or
@@ -75,8 +77,9 @@ struct Quadratic {
 /// One run of an iteration.
 class Iteration {
  public:
-  Iteration(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, ParameterLimits const& limits)
-      : _surface(surface), _target(target), _limits(limits), _noise(rounding * target.Length()) {}
+  Iteration(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, ParameterLimits const& limits,
+            int halvings = maxHalvings)
+      : _surface(surface), _target(target), _limits(limits), _noise(rounding * target.Length()), _halvings(halvings) {}
 
   /// The surface at the place last visited. It starts fresh, since not every surface writes second derivatives, and a
   /// caller's frame could pass off another surface's.
@@ -159,12 +162,19 @@ class Iteration {
 
   /// Steps downhill, each shortened until it brings the point no farther, until they bring it no nearer beyond
   /// rounding. Where the distance is flat to rounding, as where the points lie far from the origin, steps that are all
-  /// but alike would otherwise go on until they ran out.
+  /// but alike would otherwise go on until they ran out. Where the halvings run until what is left of a step is
+  /// negligible, a descent that comes to a saddle, where the slope vanishes but the distance still falls along a way
+  /// across it, goes on along that way.
   Foot descend(KOVAPoint2D const& start) {
     Foot current = visit(_limits.constrain(start));
     int stalls = 0;
     for (int count = 0; count < maxSteps && !isExact(current) && stalls < maxStalls; ++count) {
-      std::optional<Foot> const next = nearerAlong(downhillStep(current), current);
+      std::optional<KOVAPoint2D> const across = _halvings > maxHalvings ? wayOffSaddle(current) : std::nullopt;
+      std::optional<Foot> next = nearerAlong(downhillStep(current), current);
+      if (across && (!next || !isFarther(current, *next))) {
+        std::optional<Foot> const off = nearerOnEitherSide(*across, current);
+        if (off && (!next || isFarther(*next, *off))) next = off;
+      }
       if (!next) break;
       stalls = isFarther(current, *next) ? 0 : stalls + 1;
       current = *next;
@@ -266,6 +276,28 @@ class Iteration {
     return best;
   }
 
+  /// Where the squared distance curves down along some way at `from`, whose frame the iteration holds, a step along
+  /// that way, as long as the distance itself on the surface; none where it curves up along every way.
+  std::optional<KOVAPoint2D> wayOffSaddle(Foot const& from) const {
+    Quadratic const here = model();
+    double const mean = (here.a + here.c) / 2;
+    double const least = mean - std::hypot((here.a - here.c) / 2, here.b);
+    if (!(least < 0)) return std::nullopt;
+    // The eigenvector of the least eigenvalue, from whichever row of the Hessian less that value is longer.
+    KOVAPoint2D const fromRow(here.b, least - here.a);
+    KOVAPoint2D const fromColumn(least - here.c, here.b);
+    KOVAPoint2D const way = sumNorm(fromRow) >= sumNorm(fromColumn) ? fromRow : fromColumn;
+    double const move = (way[0] * _frame.elem(1, 0) + way[1] * _frame.elem(0, 1)).Length();
+    if (!(move > 0) || !std::isfinite(move)) return std::nullopt;
+    return way * (from.distance / move);
+  }
+
+  /// The first place no farther than `from`, as `step`, or else the step the other way, is halved.
+  std::optional<Foot> nearerOnEitherSide(KOVAPoint2D const& step, Foot const& from) {
+    if (std::optional<Foot> const next = halvingsOf(step, from)) return next;
+    return halvingsOf(-step, from);
+  }
+
   /// The first place, as `step` is halved, that is no farther from the target than `from`. Where a boundary cuts the
   /// step off, halves of it may lead to the place just tried, which is as far again. Along a periodic direction, a
   /// model that is all but flat along one way can send a step across many periods, which folds it and its halves to
@@ -284,7 +316,7 @@ class Iteration {
 
   std::optional<Foot> halvingsOf(KOVAPoint2D step, Foot const& from) {
     std::optional<KOVAPoint2D> tried;
-    for (int count = 0; count < maxHalvings && !isNegligible(step, from.uv); ++count, step *= 0.5) {
+    for (int count = 0; count < _halvings && !isNegligible(step, from.uv); ++count, step *= 0.5) {
       KOVAPoint2D const uv = _limits.constrain(from.uv + step);
       if (!isFinite(uv) || (tried && *tried == uv)) continue;
       tried = uv;
@@ -304,6 +336,7 @@ class Iteration {
   KOVAPoint3D const& _target;
   ParameterLimits const& _limits;
   double _noise;
+  int _halvings;
   Gk_Flat3 _frame{newtonFrameSize};
   Gk_Flat3 _slopes{newtonFrameSize - 1};
   Gk_Flat3 const* _seen = &_frame;
@@ -336,6 +369,11 @@ Foot closeInFrom(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVA
 Foot descendToFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
                    ParameterLimits const& limits) {
   return Iteration(surface, target, limits).descend(start);
+}
+
+Foot settleToFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
+                  ParameterLimits const& limits) {
+  return Iteration(surface, target, limits, deepHalvings).descend(start);
 }
 
 }  // namespace kova

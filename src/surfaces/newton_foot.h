@@ -51,6 +51,13 @@ Foot newtonFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAP
 Foot descendToFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
                    ParameterLimits const& limits);
 
+/// `descendToFoot`, with each step halved until what is left of it is negligible, rather than a fixed number of times:
+/// along the floor of a valley that is long and narrow across, the model's step can run so far along it that only a
+/// tiny share of it still leads downhill; and across a saddle of the distance, along the way on which it falls. For
+/// settling an answer once, at the end of a search.
+Foot settleToFoot(Gk_BaseSurface3 const& surface, KOVAPoint3D const& target, KOVAPoint2D const& start,
+                  ParameterLimits const& limits);
+
 /// `newtonFoot`, but with steps that need first derivatives only for as long as they do as well: while a fair share of
 /// the gap to `target` lies in the tangent plane, as near a point of the surface. `frame`, unless null, becomes the
 /// frame of size 3 at the answer, which may take one more evaluation.

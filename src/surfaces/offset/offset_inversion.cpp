@@ -387,6 +387,7 @@ class OffsetSearch {
     }
     if (isUnsure && !isFound()) closeInFromValleys();
     if (isTargetSought) closeInAlongBreaks();
+    settle();
     return _best.uv;
   }
 
@@ -501,6 +502,21 @@ class OffsetSearch {
     closeInAlongPoles();
     closeInBesidePoles();
   }
+  /// Steps downhill from the best foot, each halved as often as it must be: where the offset's valley is long and
+  /// narrow across, as over the short spans of a net of high degree, the descents of the search may stop on its floor
+  /// well short of its lowest place. A descent that stalls where its steps only slide along a side of the rectangle
+  /// may go on from there afresh, and does while each comes nearer by more than rounding.
+  void settle() {
+    for (int round = 0; round < settleRounds && _best.distance > exactEnough; ++round) {
+      Foot const settled = settleToFoot(_offset, _target, _best.uv, _limits);
+      if (!(settled.distance < _best.distance)) return;
+      bool const isNearer = settled.distance < _best.distance - _rounding;
+      _best = settled;
+      if (!isNearer) return;
+    }
+  }
+  /// The most descents that settle the answer.
+  static constexpr int settleRounds = 4;
   /// Within the knot tolerance of a pole of the net, the offset has the pole's frame, whose first derivatives are the
   /// reference's: along the pole they all but vanish, though the offset's points move there with the pole's normal, so
   /// that steps stall on it. Next to it the normals may turn so fast that the offset's points nearest the target lie

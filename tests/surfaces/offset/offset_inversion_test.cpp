@@ -1275,50 +1275,82 @@ TEST_F(CorpusOffsetInversion, ComesAsNearAsAValleyThatNoDescentFinds) {
   }
 }
 
+/// A point off the offset of a corpus net by `share` of its size, with the parameters of a point of the offset that
+/// lies nearer to it than the foot that the search once gave.
+struct NearerPoint {
+  std::string shape;
+  double share;
+  KOVAPoint3D target;
+  KOVAPoint2D nearer;
+};
+
+/// Expects each target to invert no farther than the point at its `nearer` parameters.
+void expectAsNearAs(std::vector<corpus::Surface> const& surfaces, std::vector<NearerPoint> const& cases) {
+  for (NearerPoint const& test : cases) {
+    SCOPED_TRACE(test.shape);
+    corpus::Surface const* const record = surfaceNamed(surfaces, test.shape);
+    ASSERT_NE(record, nullptr);
+    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(definitionOf(*record)), test.share * record->size);
+    double const nearer = offset.eval(test.nearer, nullptr).DistanceTo(test.target);
+    EXPECT_LE(offset.eval(offset.invert(test.target, nullptr), nullptr).DistanceTo(test.target),
+              nearer + Gk_Def::FuzzPos / 2);
+  }
+}
+
+/// Points off the offsets of corpus nets whose nearest point lies on the floor of a valley that is long and narrow
+/// across: over short spans of a net of degree 10, and in the fan beside a pole next to a corner, where the model's
+/// steps run so far along the floor that only a tiny share of each still leads downhill, and descents that halve them
+/// a fixed number of times stop part of the way; beyond a saddle of the distance, at which the search's descents end;
+/// and along a side of the rectangle, where a descent stalls as it comes to the side.
+TEST_F(CorpusOffsetInversion, ComesToTheFloorOfANarrowValley) {
+  expectAsNearAs(surfaces(), {{"linkrods/s16",
+                               -2e-2,
+                               {3.9547524980294124, 3.2272896800711925, 1.517558346227682},
+                               {-0.79484966742927987, -3.6126346166956025}},
+                              {"bottom/s2",
+                               2e-2,
+                               {-93.47503792880684, -51.68560118301298, 40.407025993233454},
+                               {0.99999626841601807, 6.2107675764756622e-09}},
+                              {"bottom/s87",
+                               -2e-2,
+                               {-61.82129718814012, -196.3701386408519, 25.316532093361005},
+                               {0.063836860790996139, 0.27813051578950199}},
+                              {"bottom/s35",
+                               -2e-2,
+                               {-119.79798354490168, -162.23462725433893, -30.368245778769378},
+                               {1, 0.96972379588987667}}});
+}
+
 /// Points off the offsets of corpus nets that fold back across creases, where the normal flips over a stretch of the
 /// parameters far narrower than any cell or step of a grid, and the offset fans out round the crease: the nearest
 /// point lies in such a fan, 2 to 16 times nearer than the foot of the search, which runs out before it is sure. On
 /// linkrods/s6 the fan of one crease holds the foot of the search while that of another, which crosses the lines of
 /// the other axis at a slant, comes nearer, by 3 % and by 43 %. Each with the parameters of a point of the fan.
 TEST_F(CorpusOffsetInversion, ComesAsNearAsTheFanOfACrease) {
-  struct Case {
-    std::string shape;
-    double share;
-    KOVAPoint3D target;
-    KOVAPoint2D inFan;
-  };
-  for (Case const& test : {Case{"linkrods/s0",
-                                1e-3,
-                                {4.3455862729869956, 2.6759888268464036, 0.600333779214964},
-                                {-0.47497538324833438, -0.303208896236}},
-                           Case{"linkrods/s7",
-                                5e-2,
-                                {3.5723572519732452, 2.4588643536093167, 1.4425811561715327},
-                                {0.37969395340157103, 3.8857622451347988}},
-                           Case{"linkrods/s6",
-                                5e-2,
-                                {4.6442845996538482, 2.5672765128402513, 1.5210854792743211},
-                                {-1.468356132674755, -0.024029674840432034}},
-                           Case{"linkrods/s6",
-                                -2e-2,
-                                {4.4034405999423321, 2.6841740378092473, 1.3621377463242701},
-                                {-0.26967038102759722, -0.0067797658130645802}},
-                           Case{"linkrods/s6",
-                                5e-2,
-                                {4.5652046542538347, 2.61340042050956, 1.5534433566980566},
-                                {-1.1989405313271457, -0.020819013076315541}},
-                           Case{"linkrods/s13",
-                                -5e-2,
-                                {4.1180654957013738, 3.1317807220602467, 0.71702239927636213},
-                                {0.185732540817268, 3.6044850575503764}}}) {
-    SCOPED_TRACE(test.shape);
-    corpus::Surface const* const record = surfaceNamed(surfaces(), test.shape);
-    ASSERT_NE(record, nullptr);
-    Gk_OffsetSurface3 const offset(new Gk_BSSurface3(definitionOf(*record)), test.share * record->size);
-    double const fan = offset.eval(test.inFan, nullptr).DistanceTo(test.target);
-    EXPECT_LE(offset.eval(offset.invert(test.target, nullptr), nullptr).DistanceTo(test.target),
-              fan + Gk_Def::FuzzPos / 2);
-  }
+  expectAsNearAs(surfaces(), {{"linkrods/s0",
+                               1e-3,
+                               {4.3455862729869956, 2.6759888268464036, 0.600333779214964},
+                               {-0.47497538324833438, -0.303208896236}},
+                              {"linkrods/s7",
+                               5e-2,
+                               {3.5723572519732452, 2.4588643536093167, 1.4425811561715327},
+                               {0.37969395340157103, 3.8857622451347988}},
+                              {"linkrods/s6",
+                               5e-2,
+                               {4.6442845996538482, 2.5672765128402513, 1.5210854792743211},
+                               {-1.468356132674755, -0.024029674840432034}},
+                              {"linkrods/s6",
+                               -2e-2,
+                               {4.4034405999423321, 2.6841740378092473, 1.3621377463242701},
+                               {-0.26967038102759722, -0.0067797658130645802}},
+                              {"linkrods/s6",
+                               5e-2,
+                               {4.5652046542538347, 2.61340042050956, 1.5534433566980566},
+                               {-1.1989405313271457, -0.020819013076315541}},
+                              {"linkrods/s13",
+                               -5e-2,
+                               {4.1180654957013738, 3.1317807220602467, 0.71702239927636213},
+                               {0.185732540817268, 3.6044850575503764}}});
 }
 
 }  // namespace
