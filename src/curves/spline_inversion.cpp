@@ -119,6 +119,15 @@ class CurveJets {
     if (!isOutside(t) || !evaluateBeyondKnots(t, jet)) _curve.evalCartesian(principalParam(_curve, t), jet);
   }
 
+  /// The reciprocals of the supports in the triangle of the basis of the end span whose control points start at
+  /// `first`, where they have been taken for parameters beyond an end, in the layout of `reciprocalAt`; null where
+  /// they have not.
+  double const* reciprocalsOf(int first) const {
+    for (EndBasis const& end : _ends)
+      if (end.firstPoint >= 0 && end.firstPoint == first) return end.inverse.data();
+    return nullptr;
+  }
+
   /// The curve's point alone at `t`, as `evalCartesian` gives it without derivatives: from the coordinates as they
   /// stand.
   void evaluatePoint(double t, KOVAPointOf<Dim>& point) const {
@@ -133,7 +142,7 @@ class CurveJets {
   }
 
   /// The reciprocals and terms of the end beyond which `t` lies by more than the knots' tolerance, taken where they
-  /// are not yet; null where it does not lie there, or where they are not worth taking yet.
+  /// are not yet; null where it does not lie there.
   struct EndBasis;
   EndBasis* endBeyond(double t) const {
     int const p = _curve.degree();
@@ -145,11 +154,7 @@ class CurveJets {
     bool const isHigh = t > flat.back() && !(t - flat.back() <= tolerance);
     if (!isLow && !isHigh) return nullptr;
     EndBasis& end = _ends[isHigh ? 1 : 0];
-    // Near the curve a run seldom goes beyond an end more than once, which is not worth taking the reciprocals.
-    if (end.firstPoint < 0 && !end.isVisited) {
-      end.isVisited = true;
-      return nullptr;
-    }
+    // They cost no more divisions than one evaluation of the triangle as it comes.
     if (end.firstPoint < 0) {
       // Beyond the knots every parameter has the same first point, and so the same origin and terms.
       end.firstPoint = Basis<Fixed<0>>(knots, t, Fixed<0>()).firstPoint();
@@ -230,8 +235,7 @@ class CurveJets {
   /// The reciprocals of the supports of an end span's basis beyond the knots; with the origin that its points are
   /// measured from and those points as terms of the sums, where the curve has them all.
   struct EndBasis {
-    int firstPoint = -1;     ///< Negative until they are taken.
-    bool isVisited = false;  ///< Whether a parameter beyond the end has been evaluated.
+    int firstPoint = -1;  ///< Negative until they are taken.
     bool fits = false;
     std::array<double, reciprocalAt(highestEndDegree, highestEndDegree) + 1> inverse;
     Origin<Dim> origin;
@@ -264,7 +268,8 @@ class SpanSearch {
         _domain(curve.domain()),
         _isPeriodic(curve.isPeriodic()),
         _piece(curve.degree() + 1),
-        _span(curve.degree() + 1) {
+        _span(curve.degree() + 1),
+        _endSpans(findEndSpans()) {
     for (int k = 0; k < Dim; ++k) _frame[k][k] = 1;
     _slack = std::max(Gk_Def::FuzzPos / 4, roundingSlack * std::numeric_limits<double>::epsilon() * point.Length());
   }
@@ -276,9 +281,9 @@ class SpanSearch {
     CurveFoot<Dim> const& first = initial.foot;
     double const start = initial.start;
     consider(first);
-    if (!isFound() && isOnDomain(_curve, first.t) && isCutShort(first)) consider(localFoot(_curve, _point, first.t, 0));
+    if (!isFound() && isOnDomain(first.t) && isCutShort(first)) consider(localFoot(_curve, _point, first.t, 0));
     // The start's jet is the run's first: where it is no nearer than the best foot, no point alone there counts.
-    if (!isFound() && initial.evaluations > 0 && isOnDomain(_curve, start)) {
+    if (!isFound() && initial.evaluations > 0 && isOnDomain(start)) {
       CurveFoot<Dim> const atStart = initial.startFoot();
       if (_point.DistanceTo(atStart.jet[0]) < _best.gap && isNearer(start)) consider(atStart);
     } else if (!isFound() && isNearer(start)) {
@@ -342,6 +347,9 @@ class SpanSearch {
 
   bool isFound() const { return _best.gap <= Gk_Def::FuzzPos; }
 
+  /// `isOnDomain`, with the domain that the search keeps.
+  bool isOnDomain(double t) const { return _isPeriodic ? std::isfinite(t) : _domain.isContained(t); }
+
   /// The distance within which the curve may still hold a point nearer than the best foot.
   double reach() const { return std::max(Gk_Def::FuzzPos, _best.gap - _slack); }
 
@@ -380,7 +388,7 @@ class SpanSearch {
   void consider(CurveFoot<Dim> const& foot) {
     double gap = _point.DistanceTo(foot.jet[0]);
     if (std::isnan(gap) || !std::isfinite(foot.t)) return;
-    bool const isOwn = isOnDomain(_curve, foot.t);
+    bool const isOwn = isOnDomain(foot.t);
     Candidate<Dim>& rival = isOwn ? _best : _beyond;
     if (!(gap < rival.gap)) return;
     if (!isOwn) {
@@ -822,13 +830,14 @@ class SpanSearch {
     double const near = (1 + endShare) * _best.gap + Gk_Def::FuzzPos;
     if (!(low < high) || !(floorOf(Hull<Dim>(_curve.controlPoints().data() + first, p + 1)) <= near)) return;
     // The point and tangent of a jet are those of an evaluation without the second derivative: where the first run
-    // started at the end, its first jet serves.
+    // started at the end, its first jet serves; otherwise the end's jet, which Newton's iteration from it starts with.
     std::array<KOVAPointOf<Dim>, 2> jet;
-    if (end == _initial->start && _initial->evaluations > 0 && isOnDomain(_curve, end)) {
+    if (end == _initial->start && _initial->evaluations > 0 && isOnDomain(end)) {
       CurveFoot<Dim> const atStart = _initial->startFoot();
       jet = {atStart.jet[0], atStart.jet[1]};
     } else {
-      _curve.evalCartesian(end, jet);
+      Jet<Dim> const full = footOf(end).jet;
+      jet = {full[0], full[1]};
     }
     if (!(_point.DistanceTo(jet[0]) <= near) || !(side * ((_point - jet[0]) * jet[1]) > 0)) return;
     // Newton's iteration from the end mostly finds the foot, however far out, and has a budget of its own; the
@@ -967,7 +976,9 @@ class SpanSearch {
 
   /// The first control points of the spans at the low and the high end of the domain, whose polynomials go on past
   /// it: where the knots go on beyond the domain, those are not the outermost spans.
-  std::pair<int, int> endSpans() const {
+  std::pair<int, int> endSpans() const { return _endSpans; }
+
+  std::pair<int, int> findEndSpans() const {
     Gk_Partition const& knots = _curve.knots();
     int const p = _curve.degree();
     int const lastFirst = std::min(_curve.controlPoints().size(), knots.pointCount()) - 1 - p;
@@ -979,7 +990,7 @@ class SpanSearch {
   /// The end span at `t` outside the domain, with the p knots on each side of it.
   std::pair<int, double const*> endSpanAt(double t) const {
     auto const [low, high] = endSpans();
-    int const first = t < _curve.domain().low() ? low : high;
+    int const first = t < _domain.low() ? low : high;
     return {first, _curve.knots().flatKnots().data() + first};
   }
 
@@ -1068,7 +1079,7 @@ class SpanSearch {
     std::array<double, maxCarefulDegree + 1> basis;
     std::array<double, maxCarefulDegree + 1> sizes;
     basis[0] = sizes[0] = 1;
-    double const* const inverses = supportInverses(t < _domain.low() ? 0 : 1, knot);
+    double const* const inverses = supportInverses(t < _domain.low() ? 0 : 1, first, knot);
     for (int j = 1; j <= p; ++j) {
       double saved = 0;
       double savedSize = 0;
@@ -1108,13 +1119,15 @@ class SpanSearch {
     return bound <= continuationRounding / 2;
   }
 
-  /// The reciprocals of the supports in the triangle of the basis of the end span on `side`, whose knots start at
-  /// `knot`, taken once for each side; null above `maxInverseDegree`.
-  double const* supportInverses(int side, double const* knot) const {
+  /// The reciprocals of the supports in the triangle of the basis of the end span on `side`, whose control points
+  /// start at `first` and knots at `knot`, taken once for each side, or those that the evaluations beyond the knots
+  /// have taken for that span; null above `maxInverseDegree`.
+  double const* supportInverses(int side, int first, double const* knot) const {
     int const p = _curve.degree();
     if (p > maxInverseDegree) return nullptr;
     std::array<double, inverseAt(maxInverseDegree + 1, 0)>& inverses = _inverses[side];
     if (!_hasInverses[side]) {
+      if (double const* const taken = _jets.reciprocalsOf(first)) return taken;
       for (int j = 1; j <= p; ++j)
         for (int r = 0; r < j; ++r) inverses[inverseAt(j, r)] = 1 / (knot[p + r] - knot[p - j + r]);
       _hasInverses[side] = true;
@@ -1239,7 +1252,7 @@ class SpanSearch {
     CurveFoot<Dim> foot;
     if (initial.isRepeatedBy(start, leastStep, _evaluationsLeft) && _initial->evaluations > 0) {
       foot = _initial->foot;
-      first = isOnDomain(_curve, start) ? _initial->startFoot() : footOf(start);
+      first = isOnDomain(start) ? _initial->startFoot() : footOf(start);
       _evaluationsLeft -= _initial->evaluations;
     } else if (cut >= 0) {
       first = *path.start;
@@ -1268,8 +1281,14 @@ class SpanSearch {
     return foot;
   }
 
-  /// The curve's jet at `t`, as `evalCartesian` gives it.
-  void evaluateAt(double t, Jet<Dim>& jet) const { _jets.evaluate(t, jet); }
+  /// The curve's jet at `t`, as `evalCartesian` gives it. Those at the ends of an open domain are kept: the search
+  /// weighs the ends, goes on from them to the continuations, and comes back to them as the ends of spans.
+  void evaluateAt(double t, Jet<Dim>& jet) const {
+    if (_isPeriodic || (t != _domain.low() && t != _domain.high())) return _jets.evaluate(t, jet);
+    std::optional<Jet<Dim>>& kept = _endJets[t == _domain.low() ? 0 : 1];
+    if (!kept) _jets.evaluate(t, kept.emplace());
+    jet = *kept;
+  }
 
   /// A run of Newton's iteration from a start of the search, and what it cost: a first part, and a second one without
   /// a least step where the first one ended with a step that was cut short.
@@ -1338,8 +1357,10 @@ class SpanSearch {
   mutable std::array<double, 2> _weightLost{infinity, infinity};
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _piece;
   KOVAScratch<KOVAWeightPointOf<Dim>, stackCount> _span;  ///< The Bezier points of the end span at `_continued`.
+  std::pair<int, int> const _endSpans;                    ///< Those of `endSpans`.
   int _continued = -1;
-  LocalRun<Dim> const* _initial = nullptr;  ///< The run from the first guess.
+  LocalRun<Dim> const* _initial = nullptr;                  ///< The run from the first guess.
+  mutable std::array<std::optional<Jet<Dim>>, 2> _endJets;  ///< At the low and the high end of the domain.
 };
 
 /// `SpanSearch::run`, in a frame of its own: the search's room on the stack is only taken where the first foot does
