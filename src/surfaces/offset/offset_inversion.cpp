@@ -875,7 +875,23 @@ class OffsetSearch {
       if (onward.distance < foot.distance) foot = onward;
     }
     if (foot.distance < _best.distance) _best = foot;
+    closeInNextToCorners(axis, along, std::min<double>(levels, cornerLevels), {spots[1], spots[count - 2]}, footAt);
   }
+  /// Where the stretch `along` a pole ends at a corner of the rectangle, a fold of the net that meets the pole there
+  /// may fan the offset out over a stretch so short along the pole and so narrow across the lines beside it that no
+  /// place but those next to the corner lies in it: golden sections across the first `levels` lines close in from the
+  /// place next to each such corner, the first or the last of `nextToEnds`.
+  template <class FootAt>
+  void closeInNextToCorners(int axis, Gk_Domain const& along, double levels, std::array<double, 2> const& nextToEnds,
+                            FootAt const& footAt) {
+    Gk_Domain const side = limitsOf(_net).span[1 - axis];
+    for (int end = 0; end < 2; ++end) {
+      if (isFound() || (end == 0 ? along.low() != side.low() : along.high() != side.high())) continue;
+      goldenSection(0, levels, [&](double s) { return footAt(s, nextToEnds[end]); });
+    }
+  }
+  /// How many lines from the pole the golden sections next to a corner span.
+  static constexpr double cornerLevels = 2;
   /// The place between `low` and `high` at which `footAt` is nearest, by golden sections; the best foot takes the
   /// nearest of those tried.
   template <class FootAt>

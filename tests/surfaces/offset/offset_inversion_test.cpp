@@ -1321,6 +1321,21 @@ TEST_F(CorpusOffsetInversion, ComesToTheFloorOfANarrowValley) {
                                {1, 0.96972379588987667}}});
 }
 
+/// Points off the offsets of two corpus nets, each the other's mirror, at a corner where a fold of the net meets a
+/// pole: the offset fans out round the corner's point over a stretch some 1e-5 long along the pole and some 3e-11 wide
+/// across the lines beside it, which no line and no place along the lines but the ones next to the corner reaches,
+/// and there comes 1.2 % nearer than anywhere else.
+TEST_F(CorpusOffsetInversion, ComesAsNearAsTheFanWhereAFoldMeetsAPoleAtACorner) {
+  expectAsNearAs(surfaces(), {{"bottom/s1",
+                               -1e-3,
+                               {-107.05835947025095, -142.63806671783607, -12.713492995238747},
+                               {1.1828681508661107e-05, 1.1402569580330785e-09}},
+                              {"bottom/s16",
+                               -1e-3,
+                               {-107.05843497201836, -142.63808311852264, 12.676546751422327},
+                               {0.99998720658377926, 1.2253467216031928e-09}}});
+}
+
 /// Points off the offsets of corpus nets that fold back across creases, where the normal flips over a stretch of the
 /// parameters far narrower than any cell or step of a grid, and the offset fans out round the crease: the nearest
 /// point lies in such a fan, 2 to 16 times nearer than the foot of the search, which runs out before it is sure. On
