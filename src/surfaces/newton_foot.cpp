@@ -164,20 +164,30 @@ class Iteration {
   /// rounding. Where the distance is flat to rounding, as where the points lie far from the origin, steps that are all
   /// but alike would otherwise go on until they ran out. Where the halvings run until what is left of a step is
   /// negligible, a descent that comes to a saddle, where the slope vanishes but the distance still falls along a way
-  /// across it, goes on along that way.
+  /// across it, goes on along that way; and where the model's step brings the point no nearer, as where the
+  /// derivatives run so nearly parallel that it runs almost along the way that barely moves the point, a step of one
+  /// parameter alone may still.
   Foot descend(KOVAPoint2D const& start) {
     Foot current = visit(_limits.constrain(start));
     int stalls = 0;
     for (int count = 0; count < maxSteps && !isExact(current) && stalls < maxStalls; ++count) {
-      std::optional<KOVAPoint2D> const across = _halvings > maxHalvings ? wayOffSaddle(current) : std::nullopt;
+      // The steps are all taken from the frame at the current place, before any other place is visited.
+      bool const isSettling = _halvings > maxHalvings;
+      std::optional<KOVAPoint2D> const across = isSettling ? wayOffSaddle(current) : std::nullopt;
+      Quadratic const here = model();
       std::optional<Foot> next = nearerAlong(downhillStep(current), current);
       if (across && (!next || !isFarther(current, *next))) {
         std::optional<Foot> const off = nearerOnEitherSide(*across, current);
         if (off && (!next || isFarther(*next, *off))) next = off;
       }
+      for (int axis = 0; isSettling && axis < 2 && (!next || !isFarther(current, *next)); ++axis) {
+        std::optional<Foot> const alone = halvingsOf(here.stepAlong(axis), current);
+        if (alone && isFarther(current, *alone)) next = alone;
+      }
       if (!next) break;
       stalls = isFarther(current, *next) ? 0 : stalls + 1;
       current = *next;
+      frameAt(current);
     }
     return current;
   }

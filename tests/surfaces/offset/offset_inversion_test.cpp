@@ -1321,6 +1321,16 @@ TEST_F(CorpusOffsetInversion, ComesToTheFloorOfANarrowValley) {
                                {1, 0.96972379588987667}}});
 }
 
+/// A point off the offset of a corpus net whose nearest point lies down a gentle slope from where the search's descents
+/// end: the offset's derivatives there run all but parallel, so that the model's step runs nearly along the way that
+/// barely moves the point, and only a step of one parameter alone still leads down.
+TEST_F(CorpusOffsetInversion, ComesDownWhereTheDerivativesRunAllButParallel) {
+  expectAsNearAs(surfaces(), {{"bottom/s87",
+                               -2e-2,
+                               {-61.79065560895102, -196.36046992476685, 25.514723233785066},
+                               {0.05732233443293476, 0.285430988043475}}});
+}
+
 /// Points off the offsets of two corpus nets, each the other's mirror, at a corner where a fold of the net meets a
 /// pole: the offset fans out round the corner's point over a stretch some 1e-5 long along the pole and some 3e-11 wide
 /// across the lines beside it, which no line and no place along the lines but the ones next to the corner reaches,
