@@ -132,6 +132,15 @@ void takeOwnSecondDerivatives(NetReference const& reference, KOVAPoint2D const& 
   frame.elem(0, 2) = (*own)[2];
 }
 
+/// The point, and every entry of `frame` unless null, as not a number: no step is taken to such a place.
+KOVAPoint3D nothing(Gk_Flat3* frame) {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  if (frame)
+    for (int i = 0; i < frame->uSize(); ++i)
+      for (int j = 0; j < frame->vSize(); ++j) frame->elem(i, j) = KOVAPoint3D(none, none, none);
+  return {none, none, none};
+}
+
 /// The offset, for the descents of one search: it counts the places that they ask for, and once they have used up
 /// `budget` answers points that are not a number, which no descent takes a step to. So a descent that stalls, as where
 /// the offset has an edge along a pole of its reference, cannot take the search's time.
@@ -292,13 +301,6 @@ class MeteredSurface final : public SurfaceView {
     frame.takeNormalOf(_kept);
     return _kept.elem(0, 0);
   }
-  static KOVAPoint3D nothing(Gk_Flat3* frame) {
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    if (frame)
-      for (int i = 0; i < frame->uSize(); ++i)
-        for (int j = 0; j < frame->vSize(); ++j) frame->elem(i, j) = KOVAPoint3D(none, none, none);
-    return {none, none, none};
-  }
 
   NetReference const& _reference;
   KOVAPoint3D const& _target;
@@ -323,6 +325,26 @@ class MeteredSurface final : public SurfaceView {
   mutable double _nearest = infinity;   ///< The least distance from the target of the places of the descent.
   mutable KOVAPoint3D _nearestPoint;    ///< The point of that place.
   mutable double _lastMove = infinity;  ///< How far the descent moved when it last came nearer.
+};
+
+/// The offset whose frames of the second order have its own second derivatives, for the steps that settle an answer:
+/// once `budget` places have been asked for, it answers points that are not a number.
+class OwnSecondOrder final : public SurfaceView {
+ public:
+  OwnSecondOrder(Gk_OffsetSurface3 const& surface, NetReference const& reference, int budget)
+      : SurfaceView(surface), _reference(reference), _left(budget) {}
+
+  KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
+    if (_left <= 0) return nothing(frame);
+    --_left;
+    KOVAPoint3D const point = viewed().eval(uv, frame);
+    if (frame && frame->uSize() >= 3 && frame->vSize() >= 3) takeOwnSecondDerivatives(_reference, uv, *frame);
+    return point;
+  }
+
+ private:
+  NetReference const& _reference;
+  mutable int _left;
 };
 
 /// The nearest point of the offset, by branch and bound on the pieces of the reference's net. The distance of a target
@@ -388,6 +410,7 @@ class OffsetSearch {
     if (isUnsure && !isFound()) closeInFromValleys();
     if (isTargetSought) closeInAlongBreaks();
     settle();
+    if (isUnsure) settleOnOwnFrames();
     return _best.uv;
   }
 
@@ -517,6 +540,23 @@ class OffsetSearch {
   }
   /// The most descents that settle the answer.
   static constexpr int settleRounds = 4;
+  /// Where the budget ran out before the search was sure, the best foot may lie on the slope of a valley so narrow
+  /// across, as beside a crease of the offset, that the frames' second derivatives, the reference's, which the offset's
+  /// own differ from by the distance times those of the normal, send each step across it, and the descents stop well
+  /// short of its floor. There the descents go on with the offset's own, for as long as each comes nearer by a share
+  /// of the tolerance, within a budget of evaluations of their own.
+  void settleOnOwnFrames() {
+    OwnSecondOrder const own(_offset, _reference, ownFrameEvaluations);
+    while (_best.distance > exactEnough) {
+      Foot const settled = settleToFoot(own, _target, _best.uv, _limits);
+      if (!(settled.distance < _best.distance)) return;
+      bool const isNearer = settled.distance < _best.distance - std::max(_rounding, Gk_Def::FuzzPos / 16);
+      _best = settled;
+      if (!isNearer) return;
+    }
+  }
+  /// The evaluations that those descents may take: some tens mostly, and a few hundred along a long valley.
+  static constexpr int ownFrameEvaluations = 1024;
   /// Within the knot tolerance of a pole of the net, the offset has the pole's frame, whose first derivatives are the
   /// reference's: along the pole they all but vanish, though the offset's points move there with the pole's normal, so
   /// that steps stall on it. Next to it the normals may turn so fast that the offset's points nearest the target lie

@@ -1346,6 +1346,33 @@ TEST_F(CorpusOffsetInversion, ComesAsNearAsTheFanWhereAFoldMeetsAPoleAtACorner) 
                                {0.99998720658377926, 1.2253467216031928e-09}}});
 }
 
+/// Points off the offsets of corpus nets, where the search runs out before it is sure, whose nearest point lies down
+/// the floor of a valley beside a crease, or beside a pole next to a corner: the valley is so narrow across that steps
+/// modelled on the reference's second derivatives run across it, and the descents stop on its slope, 1e-5 to 1.2e-3
+/// farther. Each with the parameters of a point on the floor.
+TEST_F(CorpusOffsetInversion, ComesDownAValleyThatTheReferencesBendMisleadsStepsAcross) {
+  expectAsNearAs(surfaces(), {{"linkrods/s6",
+                               2e-2,
+                               {4.3577060040957409, 2.5991277091861336, 1.4043836707290571},
+                               {-0.14554933950354901, -0.0047522081437964166}},
+                              {"linkrods/s6",
+                               -2e-2,
+                               {4.5530512089937902, 2.6328186475865771, 1.3783430257730298},
+                               {-1.0197313733100657, -0.019412254940737336}},
+                              {"linkrods/s6",
+                               5e-2,
+                               {4.6226929985832008, 2.6048232968092813, 1.4491363855046095},
+                               {-1.2794173968329987, -0.026768909708183308}},
+                              {"linkrods/s16",
+                               -2e-2,
+                               {4.0904539486807892, 3.388406474487156, 1.3516709368507656},
+                               {-0.20332493453637093, -3.6127524799904056}},
+                              {"bottom/s16",
+                               -5e-2,
+                               {-112.09954517940974, -136.18594743242807, 13.891538602762944},
+                               {0.99998715625074253, 1.2253478572529707e-09}}});
+}
+
 /// Points off the offsets of corpus nets that fold back across creases, where the normal flips over a stretch of the
 /// parameters far narrower than any cell or step of a grid, and the offset fans out round the crease: the nearest
 /// point lies in such a fan, 2 to 16 times nearer than the foot of the search, which runs out before it is sure. On
