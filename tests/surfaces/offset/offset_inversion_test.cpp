@@ -367,6 +367,41 @@ TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
   }
 }
 
+/// A net periodic both ways, as the fuzzer makes them: linear along u, with its seam there collapsed to one point, and
+/// quartic along v, with its ends clamped. Next to the collapsed seam its offset by 5, five times its size, fans out
+/// round that point, and a point of the fan 2e-10 inside both seams comes back within 4e-4 of itself, not on the sheet
+/// beyond the fan.
+TEST(OffsetInversion, FindsItsOwnPointBesideASeamThatCollapsesToAPoint) {
+  KOVAPoint3D const seam{0.092092092092092098, 0.70070070070070067, 0.015015015015015015};
+  std::vector<std::vector<KOVAPoint3D>> const points{std::vector<KOVAPoint3D>(9, seam),
+                                                     {{0.78278278278278279, 0.69369369369369371, 0.55055055055055058},
+                                                      {0.52152152152152154, 0.6266266266266266, 0.7047047047047047},
+                                                      {0.43443443443443441, 0.57457457457457461, 0.066066066066066062},
+                                                      {0.27327327327327328, 0.29129129129129128, 0.85785785785785784},
+                                                      {0.63963963963963966, 0.38638638638638639, 0.39839839839839841},
+                                                      {0.36236236236236236, 0.95395395395395399, 0.98498498498498499},
+                                                      {0.091091091091091092, 0.33933933933933935, 0.22022022022022023},
+                                                      {0.57257257257257255, 0.066066066066066062, 0.73273273273273276},
+                                                      {0.78278278278278279, 0.69369369369369371, 0.55055055055055058}},
+                                                     {{0.90790790790790787, 0.81681681681681684, 0.994994994994995},
+                                                      {0.56756756756756754, 0.39039039039039036, 0.98798798798798804},
+                                                      {0.12912912912912913, 0.55655655655655656, 0.15115115115115116},
+                                                      {0.85585585585585588, 0.84084084084084088, 0.69669669669669665},
+                                                      {0.83683683683683685, 0.33833833833833832, 0.1021021021021021},
+                                                      {0.21421421421421422, 0.96996996996996998, 0.68368368368368371},
+                                                      {0.27827827827827828, 0.6526526526526526, 0.76876876876876876},
+                                                      {0.37537537537537535, 0.79179179179179182, 0.21421421421421422},
+                                                      {0.90790790790790787, 0.81681681681681684, 0.994994994994995}},
+                                                     std::vector<KOVAPoint3D>(9, seam)};
+  Gk_Partition const u(1, {{0, 1}, {500, 1}, {1000, 1}, {1500, 1}}, 1e-10);
+  Gk_Partition const v(4, {{10000, 4}, {10002.25, 1}, {10003.5, 3}, {10004.25, 4}}, 1e-10);
+  Gk_OffsetSurface3 const offset(new Gk_BSSurface3(netOfRows(u, v, points, true, true)), 5);
+  KOVAPoint2D const uv(1499.9999999998099, 10004.249999999811);
+  KOVAPoint3D const point = offset.eval(uv, nullptr);
+  KOVAPoint2D const found = offset.invert(point, nullptr);
+  EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, 4e-4)) << uv << " gives " << found;
+}
+
 /// A bicubic patch a thousandth across whose sides run parallel to within some 4e-12 everywhere, over [-1000, -999.999]
 /// both ways and periodic both ways, as the fuzzer makes them.
 KOVABSplineNetDef3D sliver() {
