@@ -556,6 +556,22 @@ void BezierPatch::extract(Cell const& cell, View const& view) {
   for (int axis = 0; axis < 2; ++axis) narrow(axis, cell[axis]);
 }
 
+std::optional<KOVAPoint3D> BezierPatch::collapsedSide(int axis, bool isHigh, double tolerance) const {
+  int const line = isHigh ? _counts[axis] - 1 : 0;
+  auto const pointAt = [&](int k) -> std::optional<KOVAPoint3D> {
+    Homogeneous<3> const& point = _points[indexOf(1 - axis, line, k)];
+    if (!(point[3] > 0)) return std::nullopt;
+    return KOVAPoint3D(point[0] / point[3], point[1] / point[3], point[2] / point[3]);
+  };
+  std::optional<KOVAPoint3D> const first = pointAt(0);
+  if (!first) return std::nullopt;
+  for (int k = 1; k < _counts[1 - axis]; ++k) {
+    std::optional<KOVAPoint3D> const other = pointAt(k);
+    if (!other || !(other->DistanceTo(*first) <= tolerance)) return std::nullopt;
+  }
+  return first;
+}
+
 // De Casteljau's construction at the middle, on every line along `axis`, all lines a level at a time.
 void BezierPatch::halve(int axis, BezierPatch& upper) {
   upper._view = _view;

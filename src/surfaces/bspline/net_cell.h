@@ -205,6 +205,9 @@ class BezierPatch {
   Homogeneous<3> const& corner(int k) const {
     return _points[indexOf(1, (k & 1) * (_counts[0] - 1), (k >> 1) * (_counts[1] - 1))];
   }
+  /// The point that the side of the patch where `axis` is 0, or 1 if `isHigh`, collapses into, as seen from the view,
+  /// if its points lie within `tolerance` of their first and their weights are positive.
+  std::optional<KOVAPoint3D> collapsedSide(int axis, bool isHigh, double tolerance) const;
   /// Whether the patch is sure to lie outside the ball of `radius` round the origin wherever a function that is
   /// convex over it, and positive and stationary at its foot `distance` along the z axis, is positive: a function of
   /// the parameters that lies above its tangent plane at the foot. Proved from the bounds that the control points set

@@ -106,6 +106,35 @@ double insetBeyondPole(Gk_Partition const& knots, double end) {
   return std::max(Gk_Def::FuzzKnot, knots.tolerance()) * (1 + 8 * eps) + 8 * eps * std::abs(end);
 }
 
+/// The periodic directions of `net`, as bits 1 << axis, whose seam collapses to one point, to within the tolerance of
+/// the net's poles: beside it the offset fans out round that point as it does beside a pole, on both sides of the seam.
+/// On a frame of its own, so that its patch takes no room on the stack of the search that asks.
+[[gnu::noinline]] int collapsedSeams(Net const& net) {
+  int seams = 0;
+  BezierPatch patch(net);
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!net.isPeriodicAlong(axis)) continue;
+    Gk_Partition const& knots = net.knotsAlong(axis);
+    Gk_Partition const& alongKnots = net.knotsAlong(1 - axis);
+    int const firstSpan = Stretch::of(knots).firstSpan;
+    Stretch const all = Stretch::of(alongKnots);
+    std::optional<KOVAPoint3D> seam;
+    bool isCollapsed = true;
+    for (int span = all.firstSpan; span <= all.lastSpan && isCollapsed; ++span) {
+      Cell cell;
+      cell[axis] = Stretch::of(knots, firstSpan, firstSpan);
+      cell[1 - axis] = Stretch::of(alongKnots, span, span);
+      if (!(cell[1 - axis].low < cell[1 - axis].high)) continue;
+      patch.extract(cell, View());
+      std::optional<KOVAPoint3D> const point = patch.collapsedSide(axis, false, Gk_Def::FuzzPos);
+      isCollapsed = point && (!seam || point->DistanceTo(*seam) <= Gk_Def::FuzzPos);
+      if (!seam) seam = point;
+    }
+    if (isCollapsed && seam) seams |= 1 << axis;
+  }
+  return seams;
+}
+
 /// Gives `frame`, the offset's frame of the second order at `uv`, the offset's own second derivatives, where it has
 /// the reference's. At a pole the frame stays as the offset's evaluation gives it.
 void takeOwnSecondDerivatives(NetReference const& reference, KOVAPoint2D const& uv, Gk_Flat3& frame) {
@@ -411,6 +440,7 @@ class OffsetSearch {
     if (isTargetSought) closeInAlongBreaks();
     settle();
     if (isUnsure) settleOnOwnFrames();
+    closeInBesideSeams();
     return _best.uv;
   }
 
@@ -557,6 +587,25 @@ class OffsetSearch {
   }
   /// The evaluations that those descents may take: some tens mostly, and a few hundred along a long valley.
   static constexpr int ownFrameEvaluations = 1024;
+  /// Beside the seam of a periodic direction that collapses to one point, the offset fans out round that point on
+  /// either side of the seam, each with normals of its own, as it does beside a pole, over a stretch across the seam
+  /// that may be as narrow: where the search has not found the target, both sides are searched as the side of a pole
+  /// is, and the answer settles from there. This comes last, and only ever takes a nearer foot.
+  void closeInBesideSeams() {
+    if (isFound()) return;
+    int const seams = collapsedSeams(_net);
+    double const before = _best.distance;
+    for (int axis = 0; axis < 2; ++axis) {
+      if ((seams & (1 << axis)) == 0) continue;
+      for (bool const isStart : {true, false}) {
+        if (isFound()) return;
+        Fan const fan = fanBeside(axis, isStart);
+        std::optional<Gk_Domain> const open = openStretchBeside(axis, fan.strip);
+        if (open) searchBesidePole(axis, fan.side, isStart ? 1 : -1, fan.inset, fan.levels, *open);
+      }
+    }
+    if (_best.distance < before) settle();
+  }
   /// Within the knot tolerance of a pole of the net, the offset has the pole's frame, whose first derivatives are the
   /// reference's: along the pole they all but vanish, though the offset's points move there with the pole's normal, so
   /// that steps stall on it. Next to it the normals may turn so fast that the offset's points nearest the target lie
@@ -908,6 +957,7 @@ class OffsetSearch {
     ParameterLimits off = limitsOf(_net);
     Gk_Domain const across = off.span[axis];
     off.span[axis] = inward > 0 ? Gk_Domain(pole + inset, across.high()) : Gk_Domain(across.low(), pole - inset);
+    off.isPeriodic[axis] = false;
     ParameterLimits const limits = _reference.toOffset(off);
     Foot foot = descendToFoot(_offset, _target, footAt(level, t).uv, limits);
     if (!foot.isTarget()) {

@@ -369,9 +369,9 @@ TEST(OffsetInversion, FindsItsOwnPointsAtCornersAndSeams) {
 
 /// A net periodic both ways, as the fuzzer makes them: linear along u, with its seam there collapsed to one point, and
 /// quartic along v, with its ends clamped. Next to the collapsed seam its offset by 5, five times its size, fans out
-/// round that point, and a point of the fan 2e-10 inside both seams comes back within 4e-4 of itself, not on the sheet
-/// beyond the fan.
-TEST(OffsetInversion, FindsItsOwnPointBesideASeamThatCollapsesToAPoint) {
+/// round that point over a stretch of u some 1e-10 to 1e-8 wide: points of the fan next to the corner where v ends
+/// come back to themselves, not to the sheet beyond the fan.
+TEST(OffsetInversion, FindsItsOwnPointsBesideASeamThatCollapsesToAPoint) {
   KOVAPoint3D const seam{0.092092092092092098, 0.70070070070070067, 0.015015015015015015};
   std::vector<std::vector<KOVAPoint3D>> const points{std::vector<KOVAPoint3D>(9, seam),
                                                      {{0.78278278278278279, 0.69369369369369371, 0.55055055055055058},
@@ -396,10 +396,15 @@ TEST(OffsetInversion, FindsItsOwnPointBesideASeamThatCollapsesToAPoint) {
   Gk_Partition const u(1, {{0, 1}, {500, 1}, {1000, 1}, {1500, 1}}, 1e-10);
   Gk_Partition const v(4, {{10000, 4}, {10002.25, 1}, {10003.5, 3}, {10004.25, 4}}, 1e-10);
   Gk_OffsetSurface3 const offset(new Gk_BSSurface3(netOfRows(u, v, points, true, true)), 5);
-  KOVAPoint2D const uv(1499.9999999998099, 10004.249999999811);
-  KOVAPoint3D const point = offset.eval(uv, nullptr);
-  KOVAPoint2D const found = offset.invert(point, nullptr);
-  EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, 4e-4)) << uv << " gives " << found;
+  // 1.9e-10 inside the end of v, and from 1.5e-10 to 1e-8 inside the end of u.
+  double const t = 10004.25 - 1.9e-10;
+  std::vector<KOVAPoint2D> const uvs{{1500 - 1.5e-10, t}, {1500 - 1.9e-10, t}, {1500 - 3e-10, t},
+                                     {1500 - 6e-10, t},   {1500 - 3e-9, t},    {1500 - 1e-8, t}};
+  for (KOVAPoint2D const& uv : uvs) {
+    KOVAPoint3D const point = offset.eval(uv, nullptr);
+    KOVAPoint2D const found = offset.invert(point, nullptr);
+    EXPECT_THAT(offset.eval(found, nullptr), IsNear(point, Gk_Def::FuzzPos)) << uv << " gives " << found;
+  }
 }
 
 /// A bicubic patch a thousandth across whose sides run parallel to within some 4e-12 everywhere, over [-1000, -999.999]
