@@ -604,7 +604,9 @@ class OffsetSearch {
         if (open) searchBesidePole(axis, fan.side, isStart ? 1 : -1, fan.inset, fan.levels, *open);
       }
     }
-    if (_best.distance < before) settle();
+    if (!(_best.distance < before)) return;
+    settle();
+    settleOnOwnFrames();
   }
   /// Within the knot tolerance of a pole of the net, the offset has the pole's frame, whose first derivatives are the
   /// reference's: along the pole they all but vanish, though the offset's points move there with the pole's normal, so
