@@ -363,6 +363,7 @@ class OwnSecondOrder final : public SurfaceView {
   OwnSecondOrder(Gk_OffsetSurface3 const& surface, NetReference const& reference, int budget)
       : SurfaceView(surface), _reference(reference), _left(budget) {}
 
+  int left() const { return _left; }
   KOVAPoint3D eval(KOVAPoint2D const& uv, Gk_Flat3* frame) const override {
     if (_left <= 0) return nothing(frame);
     --_left;
@@ -574,19 +575,41 @@ class OffsetSearch {
   /// across, as beside a crease of the offset, that the frames' second derivatives, the reference's, which the offset's
   /// own differ from by the distance times those of the normal, send each step across it, and the descents stop well
   /// short of its floor. There the descents go on with the offset's own, for as long as each comes nearer by a share
-  /// of the tolerance, within a budget of evaluations of their own.
+  /// of the tolerance, within a budget of evaluations of their own. Along a valley that is long as well, the steps
+  /// crawl down its floor: so the descents run in chunks, and after each the answer moves on the way that the chunk
+  /// went, twice as far each time, for as long as that brings it nearer.
   void settleOnOwnFrames() {
-    OwnSecondOrder const own(_offset, _reference, ownFrameEvaluations);
-    while (_best.distance > exactEnough) {
+    int left = ownFrameEvaluations;
+    int aheadLeft = aheadEvaluations;
+    while (_best.distance > exactEnough && left > 0) {
+      int const budget = std::min(left, ownFrameChunk);
+      OwnSecondOrder const own(_offset, _reference, budget);
+      Foot const from = _best;
       Foot const settled = settleToFoot(own, _target, _best.uv, _limits);
+      left -= budget - own.left();
       if (!(settled.distance < _best.distance)) return;
-      bool const isNearer = settled.distance < _best.distance - std::max(_rounding, Gk_Def::FuzzPos / 16);
+      // A chunk that the budget cut off was still on its way.
+      bool const isNearer =
+          own.left() <= 0 || settled.distance < _best.distance - std::max(_rounding, Gk_Def::FuzzPos / 16);
       _best = settled;
       if (!isNearer) return;
+      // Along the valley's floor, on from where the chunk went.
+      KOVAPoint2D const way = settled.uv - from.uv;
+      for (double reach = 1; aheadLeft > 0; reach *= 2) {
+        KOVAPoint2D const uv = _limits.constrain(settled.uv + reach * way);
+        --aheadLeft;
+        Foot const ahead{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
+        if (!(ahead.distance < _best.distance)) break;
+        _best = ahead;
+      }
     }
   }
-  /// The evaluations that those descents may take: some tens mostly, and a few hundred along a long valley.
+  /// The evaluations that those descents may take, some tens mostly and a few hundred along a long valley, and those
+  /// of a chunk: the first steps of a crawl take a hundred or so, halved time and again.
   static constexpr int ownFrameEvaluations = 1024;
+  static constexpr int ownFrameChunk = 256;
+  /// The evaluations that the moves on from the chunks may take besides.
+  static constexpr int aheadEvaluations = 64;
   /// Beside the seam of a periodic direction that collapses to one point, the offset fans out round that point on
   /// either side of the seam, each with normals of its own, as it does beside a pole, over a stretch across the seam
   /// that may be as narrow: where the search has not found the target, both sides are searched as the side of a pole

@@ -1413,6 +1413,17 @@ TEST_F(CorpusOffsetInversion, ComesDownAValleyThatTheReferencesBendMisleadsSteps
                                {0.99998715625074253, 1.2253478572529707e-09}}});
 }
 
+/// A point off the offset of a corpus net, where the search runs out before it is sure, whose nearest point lies down
+/// a valley beside a crease that is narrow across and long as well: 0.005 of the parameters along it, the descents on
+/// the offset's own second derivatives crawl its floor, and stop 0.7 % farther within their budget where they are not
+/// carried along it. With the parameters of a point on the floor.
+TEST_F(CorpusOffsetInversion, IsCarriedAlongTheFloorOfALongValley) {
+  expectAsNearAs(surfaces(), {{"linkrods/s6",
+                               -5e-2,
+                               {4.3920200990960199, 2.8706199567106121, 1.364397657090578},
+                               {-0.107540183763881, -0.00410023358767709}}});
+}
+
 /// Points off the offsets of corpus nets that fold back across creases, where the normal flips over a stretch of the
 /// parameters far narrower than any cell or step of a grid, and the offset fans out round the crease: the nearest
 /// point lies in such a fan, 2 to 16 times nearer than the foot of the search, which runs out before it is sure. On
