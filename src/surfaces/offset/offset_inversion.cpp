@@ -576,40 +576,50 @@ class OffsetSearch {
   /// own differ from by the distance times those of the normal, send each step across it, and the descents stop well
   /// short of its floor. There the descents go on with the offset's own, for as long as each comes nearer by a share
   /// of the tolerance, within a budget of evaluations of their own. Along a valley that is long as well, the steps
-  /// crawl down its floor: so the descents run in chunks, and after each the answer moves on the way that the chunk
-  /// went, twice as far each time, for as long as that brings it nearer.
+  /// crawl down its floor, and may use up that budget on their way: then the answer is carried on along the floor.
   void settleOnOwnFrames() {
-    int left = ownFrameEvaluations;
-    int aheadLeft = aheadEvaluations;
-    while (_best.distance > exactEnough && left > 0) {
-      int const budget = std::min(left, ownFrameChunk);
-      OwnSecondOrder const own(_offset, _reference, budget);
-      Foot const from = _best;
+    OwnSecondOrder const own(_offset, _reference, ownFrameEvaluations);
+    KOVAPoint2D way;
+    KOVAPoint2D turn;
+    while (_best.distance > exactEnough) {
       Foot const settled = settleToFoot(own, _target, _best.uv, _limits);
-      left -= budget - own.left();
-      if (!(settled.distance < _best.distance)) return;
-      // A chunk that the budget cut off was still on its way.
-      bool const isNearer =
-          own.left() <= 0 || settled.distance < _best.distance - std::max(_rounding, Gk_Def::FuzzPos / 16);
+      if (!(settled.distance < _best.distance)) break;
+      bool const isNearer = settled.distance < _best.distance - std::max(_rounding, Gk_Def::FuzzPos / 16);
+      turn = settled.uv - _best.uv - way;
+      way = settled.uv - _best.uv;
       _best = settled;
       if (!isNearer) return;
-      // Along the valley's floor, on from where the chunk went.
-      KOVAPoint2D const way = settled.uv - from.uv;
-      for (double reach = 1; aheadLeft > 0; reach *= 2) {
-        KOVAPoint2D const uv = _limits.constrain(settled.uv + reach * way);
-        --aheadLeft;
-        Foot const ahead{uv, _offset.eval(uv, nullptr).DistanceTo(_target)};
-        if (!(ahead.distance < _best.distance)) break;
-        _best = ahead;
+    }
+    if (own.left() <= 0) carryAlongTheFloor(way, turn);
+  }
+  /// The evaluations that those descents may take: some tens mostly, and a few hundred along a long valley.
+  static constexpr int ownFrameEvaluations = 1024;
+  /// Where the descents ran out of their budget still on their way, the answer moves on the way that the last of them
+  /// went, straight on and round the turn that it took from the one before, twice as far each time, and each move
+  /// comes back down to the floor by a short descent, for as long as that brings it nearer: the valley may be so
+  /// narrow that any move along it lands on its side.
+  void carryAlongTheFloor(KOVAPoint2D const& way, KOVAPoint2D const& turn) {
+    int left = carryEvaluations;
+    for (bool isCarried = true; isCarried && left > 0 && _best.distance > exactEnough;) {
+      isCarried = false;
+      for (int bent = 0; bent < 2; ++bent) {
+        Foot const from = _best;
+        for (double reach = 1; left > 0; reach *= 2) {
+          KOVAPoint2D const uv = _limits.constrain(from.uv + reach * way + (bent * reach * (reach + 1) / 2) * turn);
+          int const steps = std::min(left, carryDescent);
+          OwnSecondOrder const down(_offset, _reference, steps);
+          Foot const carried = settleToFoot(down, _target, uv, _limits);
+          left -= steps - down.left();
+          if (!(carried.distance < _best.distance)) break;
+          _best = carried;
+          isCarried = true;
+        }
       }
     }
   }
-  /// The evaluations that those descents may take, some tens mostly and a few hundred along a long valley, and those
-  /// of a chunk: the first steps of a crawl take a hundred or so, halved time and again.
-  static constexpr int ownFrameEvaluations = 1024;
-  static constexpr int ownFrameChunk = 256;
-  /// The evaluations that the moves on from the chunks may take besides.
-  static constexpr int aheadEvaluations = 64;
+  /// The evaluations that moves along the floor may take, and those of one move's descent.
+  static constexpr int carryEvaluations = 256;
+  static constexpr int carryDescent = 24;
   /// Beside the seam of a periodic direction that collapses to one point, the offset fans out round that point on
   /// either side of the seam, each with normals of its own, as it does beside a pole, over a stretch across the seam
   /// that may be as narrow: where the search has not found the target, both sides are searched as the side of a pole
