@@ -599,6 +599,8 @@ class OffsetSearch {
   /// comes back down to the floor by a short descent, for as long as that brings it nearer: the valley may be so
   /// narrow that any move along it lands on its side.
   void carryAlongTheFloor(KOVAPoint2D const& way, KOVAPoint2D const& turn) {
+    // Descents that never came nearer went no way.
+    if (way[0] == 0 && way[1] == 0) return;
     int left = carryEvaluations;
     for (bool isCarried = true; isCarried && left > 0 && _best.distance > exactEnough;) {
       isCarried = false;
